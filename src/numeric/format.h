@@ -1,0 +1,72 @@
+#pragma once
+// Number forms shared by the screens and the files: numeric pictures, the
+// general number form, the comma-separated line form and the free-format reader.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Nearest integer, halves to the even neighbour (the program's rounding).
+int round_half_even(double v);
+
+// The general number form: at most 7 significant digits of the single-precision
+// value, "-" only when negative, no zero before the point (".5"), exponent form
+// ("1E-07", "1.5E+08") for very large and very small magnitudes.
+std::string general_number(float v);
+// The same with a leading blank for values >= 0 (how numbers join text: " 1").
+std::string number_with_sign_space(float v);
+
+// One value for a picture field: a number or a text.
+struct pic_value {
+    bool is_text = false;
+    double number = 0;
+    std::string text;
+    pic_value(double v) : number(v) {}
+    pic_value(float v) : number(v) {}
+    pic_value(int v) : number(v) {}
+    pic_value(const char* s) : is_text(true), text(s) {}
+    pic_value(std::string s) : is_text(true), text(std::move(s)) {}
+    pic_value(std::string_view s) : is_text(true), text(s) {}
+};
+// Fills a picture: "#" runs with an optional "." (rounded, right-aligned, the
+// minus takes a position; too wide: "%" and the full value), "^^^^" exponent
+// form, "!" first character of a text, "&" a whole text, "\  \" a text field
+// of fixed width. Other characters stand as they are. Text is code page 437.
+std::string format_picture(std::string_view picture, std::initializer_list<pic_value> values);
+std::string format_picture(std::string_view picture, const std::vector<pic_value>& values);
+
+// The numeric value of typed text: leading blanks and blanks between digits are
+// skipped; sign, digits, one point, exponent with E or D; stops at the first
+// character that cannot continue the number; 0 when it does not start with one.
+float parse_number_text(std::string_view text);
+
+// The comma-separated line form: numbers in the general number form, texts in
+// double quotes, no blanks. The caller adds the CR LF (files.h writes lines so).
+struct csv_item {
+    bool is_text = false;
+    float number = 0;
+    std::string text;
+    csv_item(float v) : number(v) {}
+    csv_item(double v) : number(static_cast<float>(v)) {}
+    csv_item(int v) : number(static_cast<float>(v)) {}
+    csv_item(const char* s) : is_text(true), text(s) {}
+    csv_item(std::string s) : is_text(true), text(std::move(s)) {}
+};
+std::string csv_line(std::initializer_list<csv_item> items);
+std::string csv_line(const std::vector<csv_item>& items);
+
+// Free-format reading: commas, blanks and line ends separate items; a quoted
+// text is one item. A malformed number reads as the number it starts with, or 0.
+class free_format_reader {
+public:
+    explicit free_format_reader(std::string text);
+    bool at_end() const;                 // no item left
+    bool next_number(float& value);      // false at the end
+    bool next_text(std::string& value);  // a quoted or bare item as text
+    int items_read() const { return items_read_; }
+private:
+    bool next_item(std::string& item, bool& quoted);
+    std::string text_;
+    size_t pos_ = 0;
+    int items_read_ = 0;
+};

@@ -1,0 +1,1 @@
+// Placeholder until the pattern data file is built.

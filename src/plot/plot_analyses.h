@@ -1,0 +1,5 @@
+#pragma once
+// Entry points of the plot analyses, called by the main menu.
+#include <string>
+
+void run_plot_data_file();

@@ -1,0 +1,47 @@
+#pragma once
+// The screen kit: the shared look of every screen. Positions are text rows and
+// columns (from 1; fractions rounded half to even) or menu coordinates
+// (x 1..80.88, y 1..25.93, y down). Text is code page 437 bytes.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "numeric/format.h"
+
+// Menu coordinates on the graphics window and the font window (screen flag 1).
+void set_menu_window();
+// Clear the screen, then fill (1, 1)-(80.88, 25.93) with colour 7.
+void clear_and_fill();
+
+// Cell text in the current colour, at a cell or at the text cursor.
+void print_at(float row, float col, std::string_view text);
+void print_text(std::string_view text);   // at the text cursor, no line end
+void print_line(std::string_view text);   // with a line end
+void print_using(float row, float col, std::string_view picture, std::initializer_list<pic_value> values);
+void blank_cells(float row, float col, int count);
+// The menus' status line (80 characters, built at start-up).
+const std::string& status_line_text();
+void print_status_line();  // colour 15, row 25, column 1
+
+void draw_panel(float top, float left, float width, float height, std::string_view title, int style);
+void show_progress(float top, float left, int step);
+void show_message_box(float top, float left, float width, int count, const std::vector<std::string>& lines,
+                      int fill, float delay);
+void show_input_error();
+void show_read_error(int lines_read, int lines_needed);
+void show_file_not_found();
+// A write failure, in the style of the fixed messages (2 seconds, screen restored).
+void show_write_error(std::string_view file_name);
+
+// Menu box and highlight bar. items[0] is the title, items[1..n] the items.
+void draw_menu_box(float top, float left, int n, int w, const std::vector<std::string>& items, int fill);
+// selection: in, the item highlighted first; out, the item chosen, or 0 after Esc.
+void select_menu_item(float top, float left, int n, int w, int& selection);
+// The bar image used by select_menu_item (loaded at start-up or built in memory).
+void set_highlight_bar_image_words(const std::vector<short>& words);
+
+// Entry fields. status: -1 after Enter, 1 after Esc.
+// enter_number mode 1: start empty; 2: show the value unless 0; 3: always show it.
+void enter_number(float row, float col, std::string_view prompt, float& value, float& status, int mode);
+// enter_text mode 1: one-character answer; 0 and 2: free text. Upper-cases.
+void enter_text(float row, float col, std::string_view prompt, std::string& text, float& status, int mode);
