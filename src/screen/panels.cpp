@@ -1,1 +1,112 @@
-// Placeholder until the screen kit is built.
+// Input panels, the progress box and the message boxes.
+#include <chrono>
+#include <thread>
+
+#include "platform/display.h"
+#include "platform/fontb.h"
+#include "platform/keyboard.h"
+#include "screen/screen.h"
+
+namespace {
+// A box outline and its second outline inset by 0.4 across and 0.2 down.
+void double_outline(float left, float top, float right, float bottom, int c) {
+    display_box(left, top, right, bottom, c);
+    display_box(left + 0.4f, top + 0.2f, right - 0.4f, bottom - 0.2f, c);
+}
+
+void wait_seconds(double delay) {
+    double start = clock_seconds();
+    display_present();
+    while (clock_seconds() - start < delay) {
+        // The window needs no faster refresh than this while a box stands.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// The fixed messages: the box over (25, 12)-(52, 18), 2 seconds, then the
+// screen as it was.
+void show_fixed_message(const std::vector<std::string>& lines) {
+    display_image saved = display_get(25, 12, 52, 18);
+    beep();
+    show_message_box(12, 25, 25, 4, lines, light_green, 2);
+    display_put(25, 12, saved, put_mode::pset);
+    display_color(white);
+}
+}  // namespace
+
+void draw_panel(float top, float left, float width, float height, std::string_view title, int style) {
+    float right = left + width + 2;
+    float bottom = top + height + 1.5f;
+    if (style == 0) {
+        display_fill_box(left, top, right, bottom, light_grey);
+        return;
+    }
+    display_fill_box(left, top, right, bottom, blue);
+    double_outline(left, top, right, bottom, white);
+    if (style == 2) {
+        display_color(white);
+        display_line(left + 0.4f, top + 2.5f, right - 0.4f, top + 2.5f);
+        float col = left + 1 + (width - static_cast<float>(title.size())) / 2;
+        print_at(top + 1, col, title);
+    }
+}
+
+void show_progress(float top, float left, int step) {
+    float right = left + 22, bottom = top + 6;
+    if (step < 0) {
+        display_fill_box(left, top, right, bottom, light_magenta);
+        double_outline(left, top, right, bottom, blue);
+        font_select(2);
+        font_set_colour(blue);
+        font_draw_text(left + 6, top + 1, "Computing");
+        font_select(1);
+        font_draw_text(left + 5.5f, top + 4, "0");
+        font_draw_text(left + 14.5f, top + 4, "100");
+        display_color(light_grey);
+        for (int i = 1; i <= 10; ++i) print_at(top + 3, left + 5 + static_cast<float>(i), "\xDB");
+        display_color(yellow);
+    } else if (step >= 1 && step <= 10) {
+        print_at(top + 3, left + 6, std::string(static_cast<size_t>(step), '\xDB'));
+    } else if (step >= 11) {
+        display_fill_box(left, top, right, bottom, light_grey);
+    }
+    display_present();
+}
+
+void show_message_box(float top, float left, float width, int count, const std::vector<std::string>& lines,
+                      int fill, float delay) {
+    float right = left + width + 2;
+    float bottom = top + static_cast<float>(count) + 2;
+    display_fill_box(left, top, right, bottom, fill);
+    double_outline(left, top, right, bottom, blue);
+    display_color(blue);
+    font_set_colour(blue);
+    font_select(2);
+    for (int i = 1; i <= count && i <= static_cast<int>(lines.size()); ++i)
+        font_draw_text(left + 1, top + static_cast<float>(i), lines[static_cast<size_t>(i - 1)]);
+    if (delay > 0) {
+        wait_seconds(delay);
+        return;
+    }
+    while (key_wait() != std::string(1, key::esc)) {
+    }
+}
+
+void show_input_error() {
+    show_fixed_message({"              ERROR", "         In  Input  Data", " ", "             Re-Enter"});
+}
+
+void show_read_error(int lines_read, int lines_needed) {
+    show_fixed_message({" Error When Reading Data", " ", "          Read " + std::to_string(lines_read) + " lines",
+                        "          Need " + std::to_string(lines_needed) + " lines"});
+}
+
+void show_file_not_found() {
+    show_fixed_message({"         File Not Found", " ", "        Re-enter Filename", " "});
+}
+
+void show_write_error(std::string_view file_name) {
+    // The name is cut so the line stays inside the box.
+    std::string name(file_name.substr(0, 22));
+    show_fixed_message({"     Error When Writing", "  " + name, " ", "       File Not Saved"});
+}

@@ -1,1 +1,97 @@
-// Placeholder until start-up is built.
+// Start-up: the title screen, the font check and loading, the bar image.
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/fontb.h"
+#include "platform/keyboard.h"
+#include "screen/screen.h"
+#include "shell/shell.h"
+
+namespace {
+constexpr size_t bar_word_count = 800;
+
+uint64_t meminfo_available_bytes() {
+    std::ifstream in("/proc/meminfo");
+    std::string name;
+    uint64_t kib = 0;
+    std::string unit;
+    while (in >> name >> kib >> unit) {
+        if (name == "MemAvailable:") return kib * 1024;
+    }
+    return 0;
+}
+
+void load_bar_image() {
+    std::vector<short> words;
+    if (auto path = file_find_data("bar.scr")) {
+        if (auto text = file_read_all(*path)) words = bar_words_from_text(*text);
+    }
+    // Missing or short: the same image is built in memory by the menu code.
+    set_highlight_bar_image_words(words);
+}
+}  // namespace
+
+uint64_t available_memory_bytes() {
+    uint64_t bytes = meminfo_available_bytes();
+    rlimit lim{};
+    if (getrlimit(RLIMIT_AS, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) {
+        uint64_t limit = static_cast<uint64_t>(lim.rlim_cur);
+        if (bytes == 0 || limit < bytes) bytes = limit;
+    }
+    return bytes;
+}
+
+std::vector<short> bar_words_from_text(const std::string& text) {
+    free_format_reader reader(text);
+    std::vector<short> words;
+    float v = 0;
+    while (words.size() < bar_word_count && reader.next_number(v)) words.push_back(static_cast<short>(v));
+    if (words.size() < bar_word_count) words.clear();
+    return words;
+}
+
+bool start_up() {
+    status_line_text();
+    display_text_mode();
+    display_cls();
+    display_color(white, blue);
+    display_palette(1, blue);
+    for (int row = 2; row <= 24; ++row) print_at(static_cast<float>(row), 1, std::string(80, ' '));
+    print_at(9, 32, "M  I  R  A  N");
+    print_at(11, 20, "Miran Antenna Workbench");
+    print_at(13, 23, "Antennas, lines and waveguides");
+    print_at(14, 23, "Free software for engineers");
+    print_at(19, 30, "Checking files...");
+    if (!file_find_data("HELVB.FON")) {
+        beep();
+        print_at(19, 30, "HELVB.FON file not found");
+    }
+    print_at(20, 30, "Loading font files...");
+    font_set_limits(4, 3);
+    font_register_file("helvb.fon");
+    font_load("n2/n3/n4");
+    if (font_error() == 8) {
+        display_cls();
+        print_at(1, 1, "Can't find font file...");
+        display_present();
+        std::fprintf(stderr, "Can't find font file...\n");
+        return false;
+    }
+    print_using(21, 30, "Available memory=######", {static_cast<double>(available_memory_bytes())});
+    print_at(22, 30, "Loading screen image...");
+    display_present();
+    load_bar_image();
+    display_graphics_mode();
+    display_color(white, blue);
+    display_palette(1, blue);
+    display_view(0, 0, screen_width - 1, screen_height - 1);
+    return true;
+}
+
+void run_miran() {
+    if (start_up()) main_menu_loop();
+}

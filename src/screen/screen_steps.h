@@ -1,0 +1,32 @@
+#pragma once
+// What a key does in a menu or an entry field, decided without a screen so the
+// rules can be stated in tables; the drawing code in menu.cpp and entry.cpp
+// calls these and only paints what they say.
+#include <string>
+
+enum class menu_action { none, moved, chosen, backed_out };
+struct menu_result {
+    int current = 1;
+    menu_action action = menu_action::none;
+};
+// Up and Down move with wrap-around at both ends, Enter chooses, Esc backs out,
+// every other key changes nothing.
+menu_result menu_step(int current, int n, const std::string& key);
+
+// An entry field's typed text and the text column of its block cursor.
+struct entry_state {
+    std::string text;
+    int cursor_col = 1;
+};
+enum class entry_action { none, typed, erased, entered, escaped };
+struct entry_result {
+    entry_action action = entry_action::none;
+    int paint_col = 0;    // typed/erased: the cell to repaint
+    char paint_char = ' ';
+};
+// Enter and Esc end the field; Backspace blanks the cursor cell and takes back
+// the last character (nothing when empty); any other single character is put
+// at the cursor and appended. Cursor and function keys type nothing, and a
+// character that would push the cursor past the last column is ignored, so the
+// cursor never leaves the screen.
+entry_result entry_step(entry_state& s, const std::string& key);
