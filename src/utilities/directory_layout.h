@@ -1,0 +1,23 @@
+#pragma once
+// The directory listing's text, laid out without a screen.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int listing_column_width = 18;
+constexpr int listing_columns = 4;
+
+struct listing_entry {
+    std::string name;
+    bool is_dir = false;
+};
+// The lines of the listing: the directory's path, the names in columns of 18
+// characters (directories first, each sorted without regard to case; a name
+// too long for one column takes as many as it needs), the counts and the free
+// space followed by " Bytes free". No line is longer than 80 characters.
+std::vector<std::string> directory_listing_lines(const std::string& path, std::vector<listing_entry> entries,
+                                                 uint64_t free_bytes);
+
+// First listing line shown when `rows` lines fit on the screen: Up and Down
+// scroll by one, PgUp and PgDn by a screenful, within the listing.
+int listing_scroll_step(int first, int total, int rows, const std::string& key);

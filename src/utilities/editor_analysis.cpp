@@ -1,0 +1,113 @@
+// "Edit File": the full-screen editor of text files in the 80 x 25 text mode.
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "screen/screen.h"
+#include "utilities/editor_buffer.h"
+#include "utilities/text_screen.h"
+#include "utilities/utilities_analyses.h"
+
+namespace {
+void draw_view(const editor_state& s) {
+    display_text_cursor(false);
+    display_color(white, blue);
+    for (int row = 1; row <= editor_view_rows; ++row) {
+        int l = s.top + row - 1;
+        if (l > s.count) blank_cells(static_cast<float>(row), 1, 76);
+        else print_using(static_cast<float>(row), 1, "  &", {s.lines[static_cast<size_t>(l)]});
+    }
+}
+
+void draw_frame() {
+    display_color(yellow, blue);
+    print_at(23, 1, std::string(80, '_'));
+    print_at(24, 13, "\xB3 Move cursor: \x18\x19\x1A\x1B   \xB3 Delete char: Backspace  \xB3 Exit and save: Esc");
+    print_at(25, 13, "\xB3 New Line:    Enter  \xB3 Inser char:  type char  \xB3 Exit w/o save: Esc");
+}
+
+void show_status(const editor_state& s) {
+    display_color(yellow, blue);
+    print_using(24, 1, "Line: ####", {s.line()});
+    print_using(25, 1, "Column: ##", {s.col});
+    display_color(white, blue);
+    display_locate(s.row, 2 + s.col);
+    display_text_cursor(true, 12, 13);
+}
+
+std::string open_fault_text(const editor_open_result& r) {
+    if (r.fault == editor_open_fault::too_many_lines) return "It holds more than 500 lines";
+    return "Line " + std::to_string(r.line) + " is over 72 characters";
+}
+
+// The key loop; returns when the user leaves with Esc.
+void edit(editor_state& s) {
+    draw_view(s);
+    draw_frame();
+    for (;;) {
+        show_status(s);
+        editor_action a = editor_step(s, key_wait());
+        if (a == editor_action::leave) return;
+        if (a == editor_action::refused) beep();
+        if (a == editor_action::redraw) draw_view(s);
+        if (a == editor_action::reprint_line) {
+            display_color(white, blue);
+            print_at(static_cast<float>(s.row), 3, s.lines[static_cast<size_t>(s.line())]);
+        }
+    }
+}
+
+// Asks for the name and writes the buffer; false when the write failed.
+bool save(const editor_state& s, const std::string& opened_name) {
+    paint_rows_blue(1, 25);
+    draw_name_box();
+    print_at(24, 1, std::string(80, '\xCD'));
+    print_at(25, 1, std::string(21, ' ') + "Enter to save and quit;   Esc to quit");
+    std::string name = opened_name;
+    float status = 0;
+    enter_text(12, 26, "Save filename: ", name, status, 0);
+    if (status == 1 || name.empty()) return true;
+    if (file_write_lines(name, editor_file_lines(s))) return true;
+    show_text_message({"Cannot write " + name, "The text is kept: edit on"});
+    return false;
+}
+}  // namespace
+
+void run_text_editor() {
+    display_text_mode();
+    display_palette(0, black);
+    paint_rows_blue(1, 25);
+    draw_name_box();
+    std::string name;
+    float status = 0;
+    enter_text(12, 26, "Enter filename: ", name, status, 0);
+    if (status == 1 || name.empty()) {
+        leave_text_screen();
+        return;
+    }
+    editor_state s;
+    std::vector<std::string> file_lines;
+    if (auto path = file_find(name)) {
+        auto read = file_read_lines(*path);
+        if (!read) {
+            show_text_message({"Cannot read " + name});
+            leave_text_screen();
+            return;
+        }
+        file_lines = *read;
+    }
+    editor_open_result opened = editor_open(file_lines, s);
+    if (opened.fault != editor_open_fault::none) {
+        // Its fixed fields would cut the file; nothing is opened or changed.
+        show_text_message({name + " cannot be edited:", open_fault_text(opened)});
+        leave_text_screen();
+        return;
+    }
+    for (int row = 9; row <= 15; ++row) blank_cells(static_cast<float>(row), 22, 37);
+    for (;;) {
+        edit(s);
+        if (save(s, name)) break;
+        paint_rows_blue(1, 25);
+    }
+    display_text_cursor(false);
+    leave_text_screen();
+}
