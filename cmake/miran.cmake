@@ -2,8 +2,18 @@
 # switch, and the engine/analysis split of each subsystem folder.
 
 function(miran_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+  if(MIRAN_FUZZ)
+    # The fuzz build uses clang for its fuzzer runtime; the gcc builds hold the warning line.
+    target_compile_options(${target} PRIVATE -Wall -Wno-unused-parameter)
+  else()
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+  endif()
 endfunction()
+
+if(MIRAN_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 
 if(MIRAN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
