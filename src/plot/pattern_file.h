@@ -1,0 +1,31 @@
+#pragma once
+// The pattern every analysis hands to the plots, and the pattern data file:
+// one "angle,level" line per point in the general number form, CR LF line ends
+// (added by file_write_lines), read back in free format. Pure: the caller does
+// the file I/O through platform/files.h.
+#include <string>
+#include <vector>
+
+constexpr int max_pattern_points = 3600;
+
+// Angles in degrees and levels in dB, both indexed from 1 (element 0 unused);
+// the plots show the first 7 characters of the title.
+struct pattern {
+    std::vector<float> angles_deg;
+    std::vector<float> levels_db;
+    int count = 0;
+    std::string title;
+};
+
+// A pattern with room for `count` points (arrays of count + 1), all zero.
+pattern make_pattern(int count, std::string title = "");
+
+// Lines of a pattern data file, without line ends: "45,-3.2".
+std::vector<std::string> pattern_file_lines(const pattern& p);
+std::vector<std::string> pattern_file_lines(const std::vector<float>& angles_deg,
+                                            const std::vector<float>& levels_db, int count);
+
+// Reads angle/level pairs until the end of the text. Keeps the first
+// max_pattern_points; a lone angle at the end is ignored. Returns the number of
+// complete pairs in the text (which may exceed what was kept in out.count).
+int read_pattern_text(const std::string& text, pattern& out);
