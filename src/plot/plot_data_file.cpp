@@ -1,0 +1,95 @@
+#include <algorithm>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/files.h"
+#include "plot/pattern_file.h"
+#include "plot/pattern_plot.h"
+#include "plot/plot_analyses.h"
+#include "screen/screen.h"
+
+namespace {
+
+enum class file_step { read, no_more_files, leave };
+
+// Asks for file k's name until a readable pattern file is given, then its
+// constant and title. `constant` is shared by both files.
+file_step ask_file(int k, pattern& data, float& constant)
+{
+    const float row = 5.0f * static_cast<float>(k) + 1.0f;
+    const char* prompt = k == 1 ? "Enter first filename or ENTER: " : "Enter second filename or ENTER: ";
+    std::string name;
+    float status = -1;
+    while (true) {
+        enter_text(row, 15, prompt, name, status, 0);
+        if (status == 1) return file_step::leave;
+        if (name.empty()) return k == 1 ? file_step::leave : file_step::no_more_files;
+        const auto text = file_exists(name) ? file_read_all(name) : std::nullopt;
+        if (!text) {
+            show_file_not_found();
+        } else if (read_pattern_text(*text, data) > 0) {
+            break;
+        } else {
+            show_read_error(0, 1);  // not one angle and level in it
+        }
+        name.clear();
+        blank_cells(row, 15, 52);
+    }
+    print_using(row + 1, 15, "   (#### data lines read )", {data.count});
+    enter_number(row + 2, 15, "Add constant to data (dB): ", constant, status, 3);
+    if (status == 1) return file_step::leave;
+    for (int i = 1; i <= data.count; ++i) data.levels_db[static_cast<size_t>(i)] += constant;
+    std::string title;
+    enter_text(row + 3, 15, "Pattern title: ", title, status, 0);
+    if (status == 1) return file_step::leave;
+    data.title = title;
+    return file_step::read;
+}
+
+}  // namespace
+
+void run_plot_data_file()
+{
+    display_palette_reset();
+    display_color(white, blue);
+    set_menu_window();
+    clear_and_fill();
+    draw_panel(3, 13, 54, 11.2f, "Plot Patterns From Data Files", 2);
+    display_line(13.5f, 10.5f, 68.5f, 10.5f);
+
+    pattern files[3];
+    int files_read = 0;
+    float constant = 0;
+    for (int k = 1; k <= 2; ++k) {
+        const file_step step = ask_file(k, files[k], constant);
+        if (step == file_step::leave) return;
+        if (step == file_step::no_more_files) break;
+        ++files_read;
+    }
+
+    // Both files together: the highest level of either becomes 0 dB.
+    float max_db = -98;
+    for (int k = 1; k <= files_read; ++k)
+        for (int i = 1; i <= files[k].count; ++i) max_db = std::max(max_db, files[k].levels_db[static_cast<size_t>(i)]);
+    for (int k = 1; k <= files_read; ++k)
+        for (int i = 1; i <= files[k].count; ++i) files[k].levels_db[static_cast<size_t>(i)] -= max_db;
+
+    draw_panel(18, 13, 54, 5, "Plot Options", 2);
+    std::string letter = "P";
+    float range_db = 40;
+    float status = -1;
+    enter_text(21, 15, "Polar or rectangular plot (P/R): ", letter, status, 1);
+    if (status == 1) return;
+    while (true) {
+        enter_number(22, 15, "Plot range (dB): ", range_db, status, 2);
+        if (status == 1) return;
+        if (range_db > 0) break;
+        show_input_error();  // no scale without a positive range
+        blank_cells(22, 15, 52);
+    }
+
+    if (letter == "P")
+        plot_polar_pattern(files[1], files[2], files_read, range_db / 10.0f, 3.0f);
+    else if (letter == "R")
+        plot_rectangular_pattern(files[1], files[2], files_read, -90, 30, 6, -range_db, 10, range_db / 10.0f);
+}
