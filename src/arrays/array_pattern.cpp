@@ -1,0 +1,412 @@
+#include "arrays/array_pattern.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <complex>
+#include <thread>
+
+#include "numeric/format.h"
+#include "numeric/special.h"
+
+namespace {
+constexpr float deg = 0.0174533f;
+constexpr double pi_d = 3.14159265;
+
+// sin(n x/2) / (n sin(x/2)). Where sin(x/2) vanishes (broadside, and every exact
+// grating-lobe direction) the quotient tends to magnitude 1.
+double uniform_factor(int n, double x) {
+    const double s = std::sin(x / 2);
+    if (std::fabs(s) < 1e-9) return 1;
+    return std::sin(n * x / 2) / (s * n);
+}
+
+int simpson_weight(int index, int last) { return index == 1 || index == last ? 1 : 3 + (index % 2 == 0 ? 1 : -1); }
+
+bool doubles_ground(const element_desc& e) {
+    return (e.kind == element_dipole && e.height_m > 0) || e.kind == element_rect_patch ||
+           e.kind == element_circ_patch;
+}
+
+int total_elements(const array_setup& a) { return a.nx * (a.planar ? a.ny : 1); }
+
+struct grid {
+    int n_theta = 0;
+    int n_phi = 0;
+    double d_theta = 0;
+    double d_phi = 0;
+    double scale = 0;  // sphere integral = scale * weighted sum
+};
+
+grid directivity_grid(const array_setup& a) {
+    grid g;
+    const double ntot = total_elements(a);
+    g.n_theta = round_half_even((ntot / 4 + 1) * 16);
+    const bool full = !symmetric_about_xz(a);
+    g.n_phi = (full ? 4 : 2) * g.n_theta;
+    g.d_theta = 1.570796325 / g.n_theta;
+    g.d_phi = (full ? 2 * pi_d : pi_d) / g.n_phi;
+    g.scale = (full ? 2.0 : 4.0) * g.d_theta * g.d_phi / 9;
+    return g;
+}
+
+directivity_result finish_directivity(const array_setup& a, double peak, double sum, const grid& g) {
+    directivity_result r;
+    r.peak = float(peak);
+    const double t = sum * g.scale;
+    if (!(t > 0) || !(peak > 0)) {
+        r.zero_excitation = true;
+        return r;
+    }
+    float d = float(peak * 4 * pi_d / t);
+    if (doubles_ground(a.element)) d *= 2;
+    r.directivity_db = 10 * log10_approx(d);
+    return r;
+}
+
+void report(const progress_fn& p, int step) {
+    if (p) p(step);
+}
+}  // namespace
+
+float array_power(const array_setup& a, float u, float v) {
+    if (a.closed_form) {
+        const float x = a.k_rad_per_m * a.dx_m * u + a.psi_x_rad;
+        double af = uniform_factor(a.nx, x);
+        if (a.planar) {
+            const float y = a.k_rad_per_m * a.dy_m * v + a.psi_y_rad;
+            af *= uniform_factor(a.ny, y);
+        }
+        return float(af * af);
+    }
+    const float kdu = a.k_rad_per_m * a.dx_m * u;
+    const float kdv = a.planar ? a.k_rad_per_m * a.dy_m * v : 0.0f;
+    const int ny = a.planar ? a.ny : 1;
+    float c = 0;
+    float s = 0;
+    for (int j = 1; j <= ny; ++j) {
+        for (int i = 1; i <= a.nx; ++i) {
+            const size_t m = size_t((j - 1) * a.nx + i);
+            const float x = float(i - 1) * kdu + float(j - 1) * kdv + a.phase_deg[m] * deg;
+            c += a.amplitude[m] * std::cos(x);
+            s += a.amplitude[m] * std::sin(x);
+        }
+    }
+    return c * c + s * s;
+}
+
+bool array_direction_power(const array_setup& a, float sin_theta, float cos_theta, float sin_phi, float cos_phi,
+                           float& p_theta, float& p_phi) {
+    float et = 1;
+    float ep = 1;
+    const bool ok = element_field(a.element, sin_theta, cos_theta, sin_phi, cos_phi, a.k_rad_per_m, et, ep);
+    const float af = array_power(a, sin_theta * cos_phi, sin_theta * sin_phi);
+    p_theta = et * et * af;
+    p_phi = ep * ep * af;
+    return ok;
+}
+
+pattern_cut compute_pattern_cut(const array_setup& a, float cut_deg, float increment_deg, const progress_fn& progress) {
+    pattern_cut cut;
+    cut.points = round_half_even(180.0 / increment_deg + 1);
+    const size_t n = size_t(cut.points) + 1;
+    cut.angle_deg.assign(n, 0.0f);
+    cut.level_db.assign(n, 0.0f);
+    cut.level_phi_db.assign(a.planar ? n : 0, 0.0f);
+    std::vector<float> p_theta(n, 0.0f);
+    std::vector<float> p_phi(n, 0.0f);
+    const float cos_p = std::cos(cut_deg * deg);
+    const float sin_p = std::sin(cut_deg * deg);
+    report(progress, -1);
+    float peak = 0;
+    for (int j = 1; j <= cut.points; ++j) {
+        const float theta = float(j - 1) * increment_deg - 90;
+        cut.angle_deg[size_t(j)] = theta;
+        float pt = 0;
+        float pp = 0;
+        if (!array_direction_power(a, std::sin(theta * deg), std::cos(theta * deg), sin_p, cos_p, pt, pp))
+            cut.element_error = true;
+        if (a.planar) {
+            p_theta[size_t(j)] = pt;
+            p_phi[size_t(j)] = pp;
+            peak = std::max(peak, pt);
+            peak = std::max(peak, pp);
+        } else {
+            p_theta[size_t(j)] = pt + pp;
+            peak = std::max(peak, pt + pp);
+        }
+        report(progress, round_half_even(10.0 * j / cut.points));
+    }
+    auto level = [peak](float p) {
+        if (!(peak > 0)) return -60.0f;
+        const float r = p / peak;
+        return r > 0.000001f ? 10 * log10_approx(r) : -60.0f;
+    };
+    for (size_t j = 1; j < n; ++j) {
+        cut.level_db[j] = level(p_theta[j]);
+        if (a.planar) cut.level_phi_db[j] = level(p_phi[j]);
+    }
+    cut.peak = peak;
+    report(progress, 11);
+    return cut;
+}
+
+bool symmetric_about_xz(const array_setup& a) {
+    if (!a.planar || a.ny <= 1) return true;
+    if (a.closed_form) return a.psi_y_rad == 0;
+    const int nx = a.nx;
+    const int ny = a.ny;
+    auto at = [nx](const std::vector<float>& v, int i, int j) { return v[size_t((j - 1) * nx + i)]; };
+    // All phases equal: the pattern is symmetric through the z axis, which serves as well.
+    bool all_equal = true;
+    for (size_t m = 1; m <= size_t(nx * ny); ++m)
+        if (std::fabs(a.phase_deg[m] - a.phase_deg[1]) > 1e-4f) all_equal = false;
+    if (all_equal) return true;
+    // Mirror symmetry in y: phases constant along y and amplitudes even about the centre row.
+    for (int i = 1; i <= nx; ++i) {
+        for (int j = 1; j <= ny; ++j) {
+            if (std::fabs(at(a.phase_deg, i, j) - at(a.phase_deg, i, 1)) > 1e-4f) return false;
+            const float x = at(a.amplitude, i, j);
+            const float y = at(a.amplitude, i, ny + 1 - j);
+            if (std::fabs(x - y) > 1e-6f * std::max(1.0f, std::fabs(x))) return false;
+        }
+    }
+    return true;
+}
+
+directivity_result compute_directivity_reference(const array_setup& a, float retained_peak,
+                                                 const progress_fn& progress) {
+    const grid g = directivity_grid(a);
+    report(progress, -1);
+    double sum = 0;
+    float peak = retained_peak;
+    const float dt = float(g.d_theta);
+    const float dp = float(g.d_phi);
+    for (int ia = 1; ia <= g.n_theta + 1; ++ia) {
+        const float theta = float(ia - 1) * dt;
+        const float st = std::sin(theta);
+        const float ct = std::cos(theta);
+        const int wa = simpson_weight(ia, g.n_theta + 1);
+        float row = 0;
+        for (int ib = 1; ib <= g.n_phi + 1; ++ib) {
+            const float phi = float(ib - 1) * dp;
+            float pt = 0;
+            float pp = 0;
+            array_direction_power(a, st, ct, std::sin(phi), std::cos(phi), pt, pp);
+            const float p = pt + pp;
+            peak = std::max(peak, p);
+            row += float(simpson_weight(ib, g.n_phi + 1)) * p * st;
+        }
+        sum += double(wa) * row;
+        report(progress, round_half_even(10.0 * ia / (g.n_theta + 1)));
+    }
+    report(progress, 11);
+    return finish_directivity(a, peak, sum, g);
+}
+
+namespace {
+using cplx = std::complex<double>;
+
+// How the fast path evaluates |AF|^2 in one direction.
+struct fast_factor {
+    enum { closed, separable, general } mode = closed;
+    int nx = 1;
+    int ny = 1;
+    double kdx = 0;
+    double kdy = 0;
+    double psi_x = 0;
+    double psi_y = 0;
+    std::vector<cplx> cx, cy;       // separable: per-axis coefficients, from 0
+    std::vector<double> cre, cim;   // general: c(i, j) at [i * ny + j], from 0
+};
+
+fast_factor make_fast_factor(const array_setup& a) {
+    fast_factor f;
+    f.nx = a.nx;
+    f.ny = a.planar ? a.ny : 1;
+    f.kdx = double(a.k_rad_per_m * a.dx_m);
+    f.kdy = a.planar ? double(a.k_rad_per_m * a.dy_m) : 0.0;
+    f.psi_x = a.psi_x_rad;
+    f.psi_y = a.planar ? a.psi_y_rad : 0.0f;
+    if (a.closed_form) return f;
+    const int nx = f.nx;
+    const int ny = f.ny;
+    std::vector<cplx> c(static_cast<size_t>(nx * ny));
+    size_t pivot = 0;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const size_t m = size_t(j * nx + i);
+            c[m] = std::polar(double(a.amplitude[m + 1]), double(a.phase_deg[m + 1] * deg));
+            if (std::abs(c[m]) > std::abs(c[pivot])) pivot = m;
+        }
+    const int i0 = int(pivot) % nx;
+    const int j0 = int(pivot) / nx;
+    const double cmax = std::abs(c[pivot]);
+    bool separable = cmax > 0;
+    if (separable) {
+        f.cx.resize(size_t(nx));
+        f.cy.resize(size_t(ny));
+        for (int i = 0; i < nx; ++i) f.cx[size_t(i)] = c[size_t(j0 * nx + i)];
+        for (int j = 0; j < ny; ++j) f.cy[size_t(j)] = c[size_t(j * nx + i0)] / c[pivot];
+        for (int j = 0; j < ny && separable; ++j)
+            for (int i = 0; i < nx; ++i)
+                if (std::abs(c[size_t(j * nx + i)] - f.cx[size_t(i)] * f.cy[size_t(j)]) > 1e-6 * cmax) {
+                    separable = false;
+                    break;
+                }
+    }
+    if (separable) {
+        f.mode = fast_factor::separable;
+        return f;
+    }
+    f.mode = fast_factor::general;
+    f.cre.resize(size_t(nx * ny));
+    f.cim.resize(size_t(nx * ny));
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            f.cre[size_t(i * ny + j)] = c[size_t(j * nx + i)].real();
+            f.cim[size_t(i * ny + j)] = c[size_t(j * nx + i)].imag();
+        }
+    return f;
+}
+
+// Sum of c[n] z^n by Horner's rule: one sine and cosine per call, not per element.
+cplx horner(const std::vector<cplx>& c, double phase) {
+    const cplx z(std::cos(phase), std::sin(phase));
+    cplx s = c.back();
+    for (size_t n = c.size() - 1; n-- > 0;) s = s * z + c[n];
+    return s;
+}
+
+struct fast_scratch {
+    std::vector<double> gre, gim;
+};
+
+double fast_power(const fast_factor& f, double u, double v, fast_scratch& w) {
+    switch (f.mode) {
+    case fast_factor::closed: {
+        double af = uniform_factor(f.nx, f.kdx * u + f.psi_x);
+        if (f.ny > 1 || f.psi_y != 0) af *= uniform_factor(f.ny, f.kdy * v + f.psi_y);
+        return af * af;
+    }
+    case fast_factor::separable: {
+        const double ax = std::norm(horner(f.cx, f.kdx * u));
+        return f.ny > 1 ? ax * std::norm(horner(f.cy, f.kdy * v)) : ax;
+    }
+    case fast_factor::general:
+    default: {
+        const int nx = f.nx;
+        const int ny = f.ny;
+        const double zxr = std::cos(f.kdx * u);
+        const double zxi = std::sin(f.kdx * u);
+        double* gre = w.gre.data();
+        double* gim = w.gim.data();
+        const double* cre = f.cre.data();
+        const double* cim = f.cim.data();
+        // Row sums over x for every y at once (independent chains, vectorisable).
+        for (int j = 0; j < ny; ++j) {
+            gre[j] = cre[size_t((nx - 1) * ny + j)];
+            gim[j] = cim[size_t((nx - 1) * ny + j)];
+        }
+        for (int i = nx - 2; i >= 0; --i) {
+            const double* rr = cre + size_t(i * ny);
+            const double* ri = cim + size_t(i * ny);
+            for (int j = 0; j < ny; ++j) {
+                const double re = gre[j] * zxr - gim[j] * zxi + rr[j];
+                const double im = gre[j] * zxi + gim[j] * zxr + ri[j];
+                gre[j] = re;
+                gim[j] = im;
+            }
+        }
+        if (ny == 1) return gre[0] * gre[0] + gim[0] * gim[0];
+        const cplx zy(std::cos(f.kdy * v), std::sin(f.kdy * v));
+        cplx s(gre[ny - 1], gim[ny - 1]);
+        for (int j = ny - 2; j >= 0; --j) s = s * zy + cplx(gre[j], gim[j]);
+        return std::norm(s);
+    }
+    }
+}
+}  // namespace
+
+directivity_result compute_directivity(const array_setup& a, float retained_peak, const progress_fn& progress,
+                                       int threads) {
+    const grid g = directivity_grid(a);
+    const fast_factor f = make_fast_factor(a);
+    const int rows = g.n_theta + 1;
+    const int cols = g.n_phi + 1;
+    const size_t ncols = static_cast<size_t>(cols);
+    std::vector<double> cos_phi(ncols), sin_phi(ncols);
+    std::vector<float> w_phi(ncols);
+    for (int ib = 1; ib <= cols; ++ib) {
+        const double phi = (ib - 1) * g.d_phi;
+        cos_phi[size_t(ib - 1)] = std::cos(phi);
+        sin_phi[size_t(ib - 1)] = std::sin(phi);
+        w_phi[size_t(ib - 1)] = float(simpson_weight(ib, cols));
+    }
+    std::vector<double> row_sum(static_cast<size_t>(rows), 0.0);
+    std::vector<double> row_peak(static_cast<size_t>(rows), 0.0);
+    const bool isotropic = a.element.kind == element_isotropic;
+
+    auto do_row = [&](int ia, fast_scratch& w) {
+        const double theta = (ia - 1) * g.d_theta;
+        const double st = std::sin(theta);
+        const double ct = std::cos(theta);
+        double sum = 0;
+        double peak = 0;
+        for (int ib = 0; ib < cols; ++ib) {
+            double e2 = 2;
+            if (!isotropic) {
+                float et = 1;
+                float ep = 1;
+                element_field(a.element, float(st), float(ct), float(sin_phi[size_t(ib)]),
+                              float(cos_phi[size_t(ib)]), a.k_rad_per_m, et, ep);
+                e2 = double(et) * et + double(ep) * ep;
+                if (e2 == 0) continue;
+            }
+            const double p = e2 * fast_power(f, st * cos_phi[size_t(ib)], st * sin_phi[size_t(ib)], w);
+            peak = std::max(peak, p);
+            sum += w_phi[size_t(ib)] * p;
+        }
+        row_sum[size_t(ia - 1)] = simpson_weight(ia, rows) * sum * st;
+        row_peak[size_t(ia - 1)] = peak;
+    };
+
+    report(progress, -1);
+    int workers = threads > 0 ? threads : int(std::max(1u, std::thread::hardware_concurrency()));
+    workers = std::min(workers, rows);
+    std::atomic<int> next{1};
+    std::atomic<int> done{0};
+    auto work = [&]() {
+        fast_scratch w;
+        w.gre.resize(size_t(f.ny));
+        w.gim.resize(size_t(f.ny));
+        for (int ia; (ia = next.fetch_add(1)) <= rows;) {
+            do_row(ia, w);
+            done.fetch_add(1);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < workers; ++t) pool.emplace_back(work);
+    {
+        // The calling thread works too and is the only one that reports progress.
+        fast_scratch w;
+        w.gre.resize(size_t(f.ny));
+        w.gim.resize(size_t(f.ny));
+        int shown = 0;
+        for (int ia; (ia = next.fetch_add(1)) <= rows;) {
+            do_row(ia, w);
+            const int step = round_half_even(10.0 * done.fetch_add(1) / rows);
+            if (step > shown) report(progress, shown = step);
+        }
+    }
+    for (auto& t : pool) t.join();
+    report(progress, 10);
+    report(progress, 11);
+    double sum = 0;
+    double peak = retained_peak;
+    for (int r = 0; r < rows; ++r) {
+        sum += row_sum[size_t(r)];
+        peak = std::max(peak, row_peak[size_t(r)]);
+    }
+    return finish_directivity(a, peak, sum, g);
+}

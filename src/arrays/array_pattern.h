@@ -1,0 +1,68 @@
+#pragma once
+// Array factor, pattern cuts and directivity of a linear or planar array of
+// identical elements. The analyses prepare an array_setup once per pattern
+// computation and keep it with the pattern, so the directivity belongs to it.
+#include <functional>
+#include <vector>
+
+#include "arrays/element_fields.h"
+
+struct array_setup {
+    bool planar = false;
+    int nx = 1;  // elements along x (a linear array: all of them)
+    int ny = 1;  // elements along y (1 for a linear array)
+    float k_rad_per_m = 0;
+    float dx_m = 0;
+    float dy_m = 0;
+    // Closed-form uniform factor: uniform amplitudes, progressive phases psi.
+    bool closed_form = true;
+    float psi_x_rad = 0;
+    float psi_y_rad = 0;
+    // General sum: amplitudes and phases over the running index m = (j-1)*nx + i, from 1.
+    std::vector<float> amplitude;
+    std::vector<float> phase_deg;
+    element_desc element;
+};
+
+// |AF|^2 towards the direction cosines u = sin(theta)cos(phi), v = sin(theta)sin(phi).
+float array_power(const array_setup& a, float u, float v);
+
+// Power of element times array: p_theta, p_phi (a linear array uses their sum).
+// Returns false when the element reports an unknown polarization.
+bool array_direction_power(const array_setup& a, float sin_theta, float cos_theta, float sin_phi, float cos_phi,
+                           float& p_theta, float& p_phi);
+
+// Progress of a long loop: -1 at the start, 1..10 on the way, 11 at the end.
+using progress_fn = std::function<void(int step)>;
+
+struct pattern_cut {
+    int points = 0;
+    std::vector<float> angle_deg;     // 1..points, from -90 in steps of the increment
+    std::vector<float> level_db;      // linear: the pattern; planar: E-theta
+    std::vector<float> level_phi_db;  // planar: E-phi
+    float peak = 0;                   // largest power before normalising
+    bool element_error = false;       // the element reported an unknown polarization
+};
+
+// Points = round(180 / increment + 1); levels normalised to the common peak,
+// -60 dB at or below a ratio of 1E-6 (and everywhere when the peak is 0).
+pattern_cut compute_pattern_cut(const array_setup& a, float cut_deg, float increment_deg,
+                                const progress_fn& progress = {});
+
+struct directivity_result {
+    float directivity_db = 0;
+    float peak = 0;
+    bool zero_excitation = false;  // nothing radiates: no directivity
+};
+
+// Simpson integration over the upper half-space. Patterns symmetric about the
+// x-z plane integrate phi over 0..pi; others over 0..2 pi.
+bool symmetric_about_xz(const array_setup& a);
+// The plain evaluation, direction by direction in single precision.
+directivity_result compute_directivity_reference(const array_setup& a, float retained_peak,
+                                                 const progress_fn& progress = {});
+// The same integral with factored array factors, phase recurrences, double
+// accumulation and all cores (row sums reduced in order, so the result does not
+// depend on the thread count).
+directivity_result compute_directivity(const array_setup& a, float retained_peak, const progress_fn& progress = {},
+                                       int threads = 0);

@@ -1,0 +1,143 @@
+#include "arrays/synthesis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+#include "numeric/format.h"
+#include "numeric/special.h"
+
+namespace {
+constexpr float deg = 0.0174533f;
+
+float round_to_hundredths(float v) { return std::floor(v * 100 + 0.5f) / 100; }
+}  // namespace
+
+std::vector<float> chebyshev_weights(int n, float sidelobe_db) {
+    std::vector<float> w(size_t(std::max(n, 1)) + 1, 1.0f);
+    if (n <= 1) return w;
+    const float r = std::pow(10.0f, sidelobe_db / 20);
+    const float t = std::log(r + std::sqrt(r * r - 1)) / float(n - 1);
+    const float x0 = (std::exp(t) + std::exp(-t)) * 0.5f;
+    const float wv = 1 - 1 / (x0 * x0);
+    const bool even = n % 2 == 0;
+    const int m = even ? n / 2 : (n - 1) / 2;
+    std::vector<float> a(size_t(m) + 1, 0.0f);
+    const int last = even ? m - 1 : m;
+    // Each half-set coefficient is a polynomial in wv evaluated by Horner's rule.
+    for (int s = 1; s <= last; ++s) {
+        float p = 1;
+        for (int tt = 1; tt <= s - 1; ++tt) {
+            const float f = float(tt) * float((n - 1) - 2 * s + tt) / (float(s - tt) * float(s + 1 - tt));
+            p = p * wv * f + 1;
+        }
+        a[size_t(m - s)] = float(n - 1) * wv * p;
+    }
+    a[size_t(m)] = 1;
+    const float norm = even ? a[1] : a[0];
+    if (!even) w[size_t(m + 1)] = 1;
+    for (int o = 1; o <= m; ++o) {
+        w[size_t(o)] = a[size_t(m + 1 - o)] / norm;
+        w[size_t(n + 1 - o)] = w[size_t(o)];
+    }
+    return w;
+}
+
+std::vector<float> taylor_weights(int n, float sidelobe_db, int nbar) {
+    std::vector<float> w(size_t(std::max(n, 1)) + 1, 1.0f);
+    if (n <= 1) return w;
+    const float pi = 3.14159265f;
+    const float r = std::pow(10.0f, sidelobe_db / 20);
+    const float abar = std::log(r + std::sqrt(r * r - 1)) / pi;
+    const float nb = float(nbar);
+    const float sigma = nb / std::sqrt(abar * abar + (nb - 0.5f) * (nb - 0.5f));
+    const int k = round_half_even((n + 1) / 2.0);
+    // Pattern zeros on the unit circle: the first n-bar - 1 pairs moved by sigma,
+    // the rest those of the uniform array.
+    std::vector<std::complex<float>> roots(size_t(2 * k) + 1);
+    for (int u = 1; u <= k; ++u) {
+        const float uu = float(u);
+        const float z = u < nbar ? pi * sigma * std::sqrt(abar * abar + (uu - 0.5f) * (uu - 0.5f)) : pi * uu;
+        const float c = std::cos(2 * z / float(n));
+        const float s = std::sin(2 * z / float(n));
+        roots[size_t(2 * u - 1)] = {c, s};
+        roots[size_t(2 * u)] = {c, -s};
+    }
+    // The weights are the coefficients of the product of (zeta + r) over the first
+    // n - 1 zeros. Multiplying the factors out one by one cancels catastrophically
+    // once n passes a few dozen (the partial products grow like 2^n); taking the
+    // coefficients from the product's values at the n-th roots of unity does not.
+    const double two_pi = 6.283185307179586;
+    std::vector<std::complex<double>> values(static_cast<size_t>(n));
+    for (int q = 0; q < n; ++q) {
+        const std::complex<double> zeta = std::polar(1.0, two_pi * q / n);
+        std::complex<double> prod = 1;
+        for (int u = 1; u <= n - 1; ++u) prod *= zeta + std::complex<double>(roots[size_t(u)]);
+        values[size_t(q)] = prod;
+    }
+    std::vector<std::complex<double>> b(size_t(n) + 1);
+    for (int p = 1; p <= n; ++p) {
+        std::complex<double> sum = 0;
+        for (int q = 0; q < n; ++q) sum += values[size_t(q)] * std::polar(1.0, -two_pi * double((p - 1) * q % n) / n);
+        b[size_t(p)] = sum / double(n);
+    }
+    for (int p = 1; p <= n; ++p) w[size_t(p)] = float(std::abs(b[size_t(p)]));
+    const float centre = w[size_t((n + 1) / 2)];
+    for (int p = 1; p <= n; ++p) w[size_t(p)] /= centre;
+    return w;
+}
+
+std::vector<float> pedestal_weights(int n, float spacing_m, float pedestal_db) {
+    std::vector<float> w(size_t(std::max(n, 1)) + 1, 1.0f);
+    const float p = std::pow(10.0f, pedestal_db / 20);
+    const float length = float(n) * spacing_m;
+    for (int i = 1; i <= n; ++i) {
+        const float x = -length / 2 + (float(i) - 0.5f) * spacing_m;
+        w[size_t(i)] = p + (1 - p) * std::cos(x * 3.14159265f / length);
+    }
+    return w;
+}
+
+int parse_coefficients(const std::string& text, int count, std::vector<float>& values) {
+    values.assign(size_t(std::max(count, 0)) + 1, 0.0f);
+    free_format_reader reader(text);
+    int got = 0;
+    float v = 0;
+    while (got < count && reader.next_number(v)) values[size_t(++got)] = v;
+    return got;
+}
+
+float linear_phase_from_scan(float scan_deg, float k_rad_per_m, float spacing_m) {
+    return round_to_hundredths(-k_rad_per_m * spacing_m * std::sin(scan_deg * deg) / deg);
+}
+
+float linear_scan_from_phase(float phase_deg, float k_rad_per_m, float spacing_m) {
+    const float s = -phase_deg * deg / (k_rad_per_m * spacing_m);
+    const float theta = std::fabs(s) < 1 ? arcsin_clamped(s) / deg : (s < 0 ? -90.0f : 90.0f);
+    return round_to_hundredths(theta);
+}
+
+void planar_phase_from_scan(float theta_s_deg, float phi_s_deg, float k_rad_per_m, float dx_m, float dy_m,
+                            float& psi_x_deg, float& psi_y_deg) {
+    const float st = std::sin(theta_s_deg * deg);
+    psi_x_deg = round_to_hundredths(-k_rad_per_m * dx_m * st * std::cos(phi_s_deg * deg) / deg);
+    psi_y_deg = round_to_hundredths(-k_rad_per_m * dy_m * st * std::sin(phi_s_deg * deg) / deg);
+}
+
+void planar_scan_from_phase(float psi_x_deg, float psi_y_deg, float k_rad_per_m, float dx_m, float dy_m,
+                            float& theta_s_deg, float& phi_s_deg) {
+    const float px = psi_x_deg / dx_m;
+    const float py = psi_y_deg / dy_m;
+    const float s = std::sqrt(px * px + py * py) * deg / k_rad_per_m;
+    theta_s_deg = round_to_hundredths(std::fabs(s) < 1 ? arcsin_clamped(s) / deg : 90.0f);
+    const float c = psi_x_deg * dy_m;
+    phi_s_deg = round_to_hundredths(std::fabs(c) > 0.001f ? std::atan(psi_y_deg * dx_m / c) / deg : 90.0f);
+}
+
+std::string coefficient_line(int element, float amplitude, float phase_deg) {
+    float a = std::fabs(amplitude);
+    if (a < 0.001f) a = 0.001f;
+    float phase = amplitude < 0 ? phase_deg + 180 : phase_deg;
+    phase -= std::floor(phase / 360) * 360;
+    return format_picture("  ###     ##.###  ###.##   ####.#", {element, a, 20 * log10_approx(a), phase});
+}

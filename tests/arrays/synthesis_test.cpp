@@ -1,0 +1,135 @@
+// Weights, conversions and the coefficient line, against the worked examples
+// and against what the synthesised patterns must show.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "arrays/array_pattern.h"
+#include "arrays/synthesis.h"
+#include "numeric/special.h"
+
+namespace {
+
+struct weights_case {
+    const char* what;
+    std::vector<float> got;
+    std::vector<float> want;  // from element 1
+};
+
+TEST(Synthesis, WeightsMatchWorkedExamples) {
+    const std::vector<weights_case> cases = {
+        {"Chebyshev N=5 20 dB", chebyshev_weights(5, 20), {0.5176f, 0.8326f, 1, 0.8326f, 0.5176f}},
+        {"Chebyshev N=10 26 dB", chebyshev_weights(10, 26),
+         {0.3611f, 0.4894f, 0.7106f, 0.8950f, 1, 1, 0.8950f, 0.7106f, 0.4894f, 0.3611f}},
+        {"Chebyshev N=6 20 dB", chebyshev_weights(6, 20), {0.5406f, 0.7768f, 1, 1, 0.7768f, 0.5406f}},
+        {"Chebyshev N=2", chebyshev_weights(2, 35), {1, 1}},
+        {"Chebyshev N=1", chebyshev_weights(1, 20), {1}},
+        {"Taylor N=5 25 dB n-bar 2", taylor_weights(5, 25, 2), {0.4381f, 0.7854f, 1, 0.7854f, 0.4381f}},
+        {"Taylor N=9 30 dB n-bar 4", taylor_weights(9, 30, 4),
+         {0.2625f, 0.4620f, 0.7228f, 0.9240f, 1, 0.9240f, 0.7228f, 0.4620f, 0.2625f}},
+        {"Taylor n-bar 1 is uniform", taylor_weights(8, 30, 1), {1, 1, 1, 1, 1, 1, 1, 1}},
+        {"Taylor N=1", taylor_weights(1, 30, 3), {1}},
+        {"Pedestal 0 dB is uniform", pedestal_weights(5, 0.15f, 0), {1, 1, 1, 1, 1}},
+        {"Pedestal -20 dB N=2", pedestal_weights(2, 0.15f, -20), {0.7364f, 0.7364f}},
+        {"Pedestal N=1", pedestal_weights(1, 0.15f, -20), {1}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.got.size(), c.want.size() + 1) << c.what;
+        for (size_t i = 0; i < c.want.size(); ++i)
+            EXPECT_NEAR(c.got[i + 1], c.want[i], 5.1e-5) << c.what << " element " << i + 1;
+    }
+}
+
+// Highest sidelobe of a broadside half-wave-spaced isotropic array with these
+// weights, in dB below the main beam (sampled finely in u beyond the first null).
+float highest_sidelobe_db(const std::vector<float>& w) {
+    array_setup a;
+    a.nx = int(w.size()) - 1;
+    a.k_rad_per_m = 2 * 3.14159265f;
+    a.dx_m = 0.5f;
+    a.closed_form = false;
+    a.amplitude = w;
+    a.phase_deg.assign(w.size(), 0.0f);
+    const float main = array_power(a, 0, 0);
+    float prev = main;
+    bool past_null = false;
+    float side = 0;
+    const int samples = 40000;
+    for (int s = 1; s <= samples; ++s) {
+        const float u = float(s) / samples;
+        const float p = array_power(a, u, 0);
+        if (!past_null && p > prev) past_null = true;
+        if (past_null) side = std::max(side, p);
+        prev = p;
+    }
+    return 10 * std::log10(side / main);
+}
+
+// The syntheses must hold their sidelobe level up to the largest count accepted.
+TEST(Synthesis, SidelobesStayAtTheDesignLevelUpToTheLimits) {
+    struct c {
+        const char* what;
+        std::vector<float> w;
+        float want_db;
+        float tol_db;
+    };
+    const std::vector<c> cases = {
+        {"Chebyshev 10, 26 dB", chebyshev_weights(10, 26), -26, 0.05f},
+        {"Chebyshev 51, 30 dB", chebyshev_weights(51, 30), -30, 0.05f},
+        {"Chebyshev 200, 25 dB", chebyshev_weights(200, 25), -25, 0.1f},
+        {"Chebyshev 201, 40 dB", chebyshev_weights(chebyshev_max_elements, 40), -40, 0.1f},
+        // Taylor's near sidelobes sit close to the design level, slightly above it.
+        {"Taylor 20, 30 dB, n-bar 4", taylor_weights(20, 30, 4), -30, 0.6f},
+        {"Taylor 49, 35 dB, n-bar 6", taylor_weights(49, 35, 6), -35, 0.6f},
+        {"Taylor 120, 40 dB, n-bar 8", taylor_weights(120, 40, 8), -40, 0.6f},
+        {"Taylor at the limit, 40 dB, n-bar 8", taylor_weights(taylor_max_elements, 40, 8), -40, 0.6f},
+    };
+    for (const auto& k : cases) EXPECT_NEAR(highest_sidelobe_db(k.w), k.want_db, k.tol_db) << k.what;
+}
+
+TEST(Synthesis, CoefficientFileParsingStopsAtCountOrEnd) {
+    std::vector<float> v;
+    EXPECT_EQ(parse_coefficients("1\r\n.5\r\n-2\r\n7\r\n", 3, v), 3);
+    EXPECT_FLOAT_EQ(v[1], 1);
+    EXPECT_FLOAT_EQ(v[2], 0.5f);
+    EXPECT_FLOAT_EQ(v[3], -2);
+    EXPECT_EQ(parse_coefficients("1,2\r\n3", 5, v), 3);
+    EXPECT_EQ(parse_coefficients("", 2, v), 0);
+}
+
+TEST(Synthesis, ScanAndPhaseConversions) {
+    const float k = 1 * 6.2831853f / 0.3f;  // 1 GHz
+    const float d = 0.15f;                    // half a wavelength
+    // 30 degrees scan: psi = -k d sin 30 in degrees = -90, and back.
+    EXPECT_FLOAT_EQ(linear_phase_from_scan(30, k, d), -90);
+    EXPECT_FLOAT_EQ(linear_scan_from_phase(-90, k, d), 30);
+    EXPECT_FLOAT_EQ(linear_scan_from_phase(0, k, d), 0);
+    // |psi| >= k d: the beam cannot be steered further than endfire.
+    EXPECT_FLOAT_EQ(linear_scan_from_phase(200, k, d), -90);
+    EXPECT_FLOAT_EQ(linear_scan_from_phase(-180, k, d), 90);
+
+    float px = 0, py = 0;
+    planar_phase_from_scan(30, 0, k, d, d, px, py);
+    EXPECT_FLOAT_EQ(py, 0);
+    EXPECT_FLOAT_EQ(px, -90);
+    planar_phase_from_scan(30, 45, k, 0.15f, 0.1f, px, py);
+    float ts = 0, ps = 0;
+    planar_scan_from_phase(px, py, k, 0.15f, 0.1f, ts, ps);
+    EXPECT_NEAR(ts, 30, 0.02);
+    EXPECT_NEAR(ps, 45, 0.02);
+    planar_scan_from_phase(0, 40, k, d, d, ts, ps);
+    EXPECT_FLOAT_EQ(ps, 90);
+    planar_scan_from_phase(0, 0, k, d, d, ts, ps);
+    EXPECT_FLOAT_EQ(ts, 0);
+    EXPECT_FLOAT_EQ(ps, 90);
+}
+
+TEST(Synthesis, CoefficientLines) {
+    // A negative amplitude shows its magnitude with 180 degrees added; zero shows as 0.001 and -60 dB.
+    EXPECT_EQ(coefficient_line(3, -0.5f, 270), "    3      0.500   -6.02     90.0");
+    EXPECT_EQ(coefficient_line(12, 0, 45), "   12      0.001  -60.00     45.0");
+    EXPECT_EQ(coefficient_line(1, 1, -90), "    1      1.000    0.00    270.0");
+}
+
+}  // namespace
