@@ -126,6 +126,17 @@ int second_pattern_index(int p, int count1, int count2)
     return std::clamp(q, 1, count2);
 }
 
+std::vector<std::string> polar_ring_labels(float ring_count)
+{
+    std::vector<std::string> labels;
+    for (int k = 1; static_cast<float>(k) <= ring_count; ++k) {
+        const float k_f = static_cast<float>(k);
+        labels.push_back(k_f == ring_count ? std::string("0 dB")
+                                           : "--" + number_with_sign_space(10.0f * (ring_count - k_f)));
+    }
+    return labels;
+}
+
 std::string axis_label(float v)
 {
     std::string s = number_with_sign_space(v);
@@ -179,13 +190,11 @@ void plot_polar_pattern(const pattern& p1, const pattern& p2, int pattern_count,
     font_set_colour(white);
     display_color(dark_grey);
 
-    for (int k = 1; static_cast<float>(k) <= q_rings; ++k) {
+    const std::vector<std::string> labels = polar_ring_labels(q_rings);
+    for (int k = 1; k <= static_cast<int>(labels.size()); ++k) {
         const float r = r_out * static_cast<float>(k) / q_rings;
-        const bool outer = static_cast<float>(k) == q_rings;
-        draw_circle(0, 0, r, outer ? 0 : 1);
-        const std::string label =
-            outer ? std::string("0 dB") : "--" + number_with_sign_space(10.0f * (q_rings - static_cast<float>(k)));
-        font_draw_text(-0.1f, -r, label);
+        draw_circle(0, 0, r, static_cast<float>(k) == q_rings ? 0 : 1);
+        font_draw_text(-0.1f, -r, labels[static_cast<size_t>(k - 1)]);
     }
 
     const float r_in = r_out * (1.0f - 0.1f / q_rings);

@@ -5,6 +5,7 @@
 // Esc and leaves itself on the screen with its window and palette in force,
 // the view reset to the whole screen; the caller redraws its own screen.
 #include <string>
+#include <vector>
 
 #include "plot/pattern_file.h"
 
@@ -28,5 +29,8 @@ int cursor_start_index(int count1);
 int cursor_after_key(int p, int count1, const std::string& key);
 // The point of the second pattern read out with point p of the first.
 int second_pattern_index(int p, int count1, int count2);
+// Ring labels from the centre out: "-- 30" ... and "0 dB" on a ring at the
+// outer radius, which only a whole ring count has.
+std::vector<std::string> polar_ring_labels(float ring_count);
 // A number in the general number form cut or padded to exactly 4 characters.
 std::string axis_label(float v);
