@@ -279,7 +279,10 @@ cplx horner(const std::vector<cplx>& c, double phase) {
 }
 
 struct fast_scratch {
-    std::vector<double> gre, gim;
+    std::vector<double> gre, gim, px, py, sa, sb, sc, sd;
+    explicit fast_scratch(const fast_factor& f)
+        : gre(size_t(f.ny)), gim(size_t(f.ny)), px(size_t(f.nx)), py(size_t(f.nx)), sa(size_t(f.ny)),
+          sb(size_t(f.ny)), sc(size_t(f.ny)), sd(size_t(f.ny)) {}
 };
 
 double fast_power(const fast_factor& f, double u, double v, fast_scratch& w) {
@@ -326,6 +329,49 @@ double fast_power(const fast_factor& f, double u, double v, fast_scratch& w) {
     }
     }
 }
+
+// The general sum towards (u, v) and (-u, v) at once: with c = a + jb and the
+// x powers x + jy, both row sums come from the same four real sums.
+void general_power_pair(const fast_factor& f, double u, double v, fast_scratch& w, double& p1, double& p2) {
+    const int nx = f.nx;
+    const int ny = f.ny;
+    double* px = w.px.data();
+    double* py = w.py.data();
+    const double zr = std::cos(f.kdx * u);
+    const double zi = std::sin(f.kdx * u);
+    px[0] = 1;
+    py[0] = 0;
+    for (int i = 1; i < nx; ++i) {
+        px[i] = px[i - 1] * zr - py[i - 1] * zi;
+        py[i] = px[i - 1] * zi + py[i - 1] * zr;
+    }
+    double* sa = w.sa.data();
+    double* sb = w.sb.data();
+    double* sc = w.sc.data();
+    double* sd = w.sd.data();
+    for (int j = 0; j < ny; ++j) sa[j] = sb[j] = sc[j] = sd[j] = 0;
+    for (int i = 0; i < nx; ++i) {
+        const double* a = f.cre.data() + size_t(i * ny);
+        const double* b = f.cim.data() + size_t(i * ny);
+        const double x = px[i];
+        const double y = py[i];
+        for (int j = 0; j < ny; ++j) {
+            sa[j] += a[j] * x;
+            sb[j] += b[j] * y;
+            sc[j] += a[j] * y;
+            sd[j] += b[j] * x;
+        }
+    }
+    const cplx zy(std::cos(f.kdy * v), std::sin(f.kdy * v));
+    cplx s1(sa[ny - 1] - sb[ny - 1], sc[ny - 1] + sd[ny - 1]);
+    cplx s2(sa[ny - 1] + sb[ny - 1], sd[ny - 1] - sc[ny - 1]);
+    for (int j = ny - 2; j >= 0; --j) {
+        s1 = s1 * zy + cplx(sa[j] - sb[j], sc[j] + sd[j]);
+        s2 = s2 * zy + cplx(sa[j] + sb[j], sd[j] - sc[j]);
+    }
+    p1 = std::norm(s1);
+    p2 = std::norm(s2);
+}
 }  // namespace
 
 directivity_result compute_directivity(const array_setup& a, float retained_peak, const progress_fn& progress,
@@ -347,25 +393,50 @@ directivity_result compute_directivity(const array_setup& a, float retained_peak
     std::vector<double> row_peak(static_cast<size_t>(rows), 0.0);
     const bool isotropic = a.element.kind == element_isotropic;
 
-    auto do_row = [&](int ia, fast_scratch& w) {
+    // Directions phi and pi - phi (u and -u, same v) of one row share the general sum.
+    const int n_theta = g.n_theta;
+    auto mirror = [n_theta, cols](int ib) {
+        int m = 2 * n_theta - ib;  // 0-based index of pi - phi
+        if (m < 0) m += 4 * n_theta;
+        return m < cols ? m : -1;
+    };
+    const bool pairs = f.mode == fast_factor::general;
+
+    auto do_row = [&](int ia, fast_scratch& w, std::vector<char>& done) {
         const double theta = (ia - 1) * g.d_theta;
         const double st = std::sin(theta);
         const double ct = std::cos(theta);
         double sum = 0;
         double peak = 0;
-        for (int ib = 0; ib < cols; ++ib) {
-            double e2 = 2;
-            if (!isotropic) {
-                float et = 1;
-                float ep = 1;
-                element_field(a.element, float(st), float(ct), float(sin_phi[size_t(ib)]),
-                              float(cos_phi[size_t(ib)]), a.k_rad_per_m, et, ep);
-                e2 = double(et) * et + double(ep) * ep;
-                if (e2 == 0) continue;
-            }
-            const double p = e2 * fast_power(f, st * cos_phi[size_t(ib)], st * sin_phi[size_t(ib)], w);
+        auto element_power = [&](int ib) {
+            if (isotropic) return 2.0;
+            float et = 1;
+            float ep = 1;
+            element_field(a.element, float(st), float(ct), float(sin_phi[size_t(ib)]), float(cos_phi[size_t(ib)]),
+                          a.k_rad_per_m, et, ep);
+            return double(et) * et + double(ep) * ep;
+        };
+        auto add = [&](int ib, double p) {
             peak = std::max(peak, p);
             sum += w_phi[size_t(ib)] * p;
+        };
+        std::fill(done.begin(), done.end(), 0);
+        for (int ib = 0; ib < cols; ++ib) {
+            if (done[size_t(ib)]) continue;
+            done[size_t(ib)] = 1;
+            const double u = st * cos_phi[size_t(ib)];
+            const double v = st * sin_phi[size_t(ib)];
+            const int m = pairs ? mirror(ib) : -1;
+            if (m >= 0 && !done[size_t(m)]) {
+                done[size_t(m)] = 1;
+                double p1 = 0, p2 = 0;
+                general_power_pair(f, u, v, w, p1, p2);
+                add(ib, element_power(ib) * p1);
+                add(m, element_power(m) * p2);
+                continue;
+            }
+            const double e2 = element_power(ib);
+            if (e2 != 0) add(ib, e2 * fast_power(f, u, v, w));
         }
         row_sum[size_t(ia - 1)] = simpson_weight(ia, rows) * sum * st;
         row_peak[size_t(ia - 1)] = peak;
@@ -375,27 +446,25 @@ directivity_result compute_directivity(const array_setup& a, float retained_peak
     int workers = threads > 0 ? threads : int(std::max(1u, std::thread::hardware_concurrency()));
     workers = std::min(workers, rows);
     std::atomic<int> next{1};
-    std::atomic<int> done{0};
+    std::atomic<int> rows_done{0};
     auto work = [&]() {
-        fast_scratch w;
-        w.gre.resize(size_t(f.ny));
-        w.gim.resize(size_t(f.ny));
+        fast_scratch w(f);
+        std::vector<char> done(ncols);
         for (int ia; (ia = next.fetch_add(1)) <= rows;) {
-            do_row(ia, w);
-            done.fetch_add(1);
+            do_row(ia, w, done);
+            rows_done.fetch_add(1);
         }
     };
     std::vector<std::thread> pool;
     for (int t = 1; t < workers; ++t) pool.emplace_back(work);
     {
         // The calling thread works too and is the only one that reports progress.
-        fast_scratch w;
-        w.gre.resize(size_t(f.ny));
-        w.gim.resize(size_t(f.ny));
+        fast_scratch w(f);
+        std::vector<char> done(ncols);
         int shown = 0;
         for (int ia; (ia = next.fetch_add(1)) <= rows;) {
-            do_row(ia, w);
-            const int step = round_half_even(10.0 * done.fetch_add(1) / rows);
+            do_row(ia, w, done);
+            const int step = round_half_even(10.0 * (rows_done.fetch_add(1) + 1) / rows);
             if (step > shown) report(progress, shown = step);
         }
     }
