@@ -33,22 +33,22 @@ int drawable_count(const pattern& p)
 // never redrawn while it does.
 struct saved_area {
     display_image image;
-    float left = 0;
-    float top = 0;
+    float x = 0;  // the corner with the smallest window coordinates
+    float y = 0;
 };
 
 saved_area save_area(float x1, float y1, float x2, float y2)
 {
     saved_area s;
     s.image = display_get(x1, y1, x2, y2);
-    s.left = std::min(x1, x2);
-    s.top = std::max(y1, y2);  // the windows under the cursor have y upward
+    s.x = std::min(x1, x2);
+    s.y = std::min(y1, y2);
     return s;
 }
 
 void restore_area(const saved_area& s)
 {
-    display_put(s.left, s.top, s.image, put_mode::pset);
+    display_put(s.x, s.y, s.image, put_mode::pset);
 }
 
 // Joins the points of one pattern; the first only moves the pen.
