@@ -1,0 +1,236 @@
+#include "wire/pws_kernel.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "numeric/format.h"
+#include "numeric/special.h"
+
+namespace {
+
+bool is_finite(complex_f a) { return std::isfinite(a.re) && std::isfinite(a.im); }
+
+complex_f complex_square(complex_f a) { return complex_mul(a, a); }
+
+// Pivot root: half the principal phase of a right-half-plane value.
+complex_f pivot_root(complex_f p) {
+    float phase = p.re != 0 ? std::atan(p.im / p.re) / 2 : 0.0f;
+    float r = std::sqrt(complex_abs(p));
+    return {r * std::cos(phase), r * std::sin(phase)};
+}
+
+// e^(-j k R) / R
+complex_f spherical_wave(float k, float r) {
+    return {std::cos(-k * r) / r, std::sin(-k * r) / r};
+}
+
+}  // namespace
+
+float wave_number_rad_per_m(float freq_ghz) {
+    return static_cast<float>(static_cast<double>(freq_ghz) * 6.2831853 / 0.3);
+}
+
+void sine_cosine_integrals(float x, float& si, float& ci) {
+    const float x2 = x * x;
+    const float x4 = x2 * x2;
+    if (x <= 1) {
+        const float x3 = x2 * x;
+        const float x5 = x4 * x;
+        const float x6 = x4 * x2;
+        const float x7 = x6 * x;
+        si = (x - x3 / 18) + (x5 / 600 - x7 / 35280);
+        ci = std::log(x) - x2 / 4 + 0.57722f + (x4 / 96 - x6 / 4320);
+        return;
+    }
+    // Auxiliary functions f and g in rational form.
+    const float f = (x4 + 7.24116f * x2 + 2.46394f) / (x * (x4 + 9.068579f * x2 + 7.15743f));
+    const float g = (x4 + 7.54748f * x2 + 1.56407f) / (x2 * (x4 + 12.72368f * x2 + 15.72361f));
+    const float c = std::cos(x);
+    const float s = std::sin(x);
+    si = 1.57079f - f * c - g * s;
+    ci = f * s - g * c;
+}
+
+float pws_mode_pattern(float k, float d_m, float theta_rad) {
+    const float st = std::sin(theta_rad);
+    if (std::fabs(st) < 0.01f) return 0;
+    const float kd = k * d_m;
+    return (std::cos(kd) - std::cos(kd * std::cos(theta_rad))) / (st * std::sin(kd));
+}
+
+complex_f closed_form_mutual_impedance(float d_m, float s_m, float a_m, float k, float cos_kd, float sin_kd) {
+    const float weight[5] = {1, -4 * cos_kd, 4 * cos_kd * cos_kd + 2, -4 * cos_kd, 1};
+    complex_f z;
+    for (int l = -2; l <= 2; ++l) {
+        const float w = weight[l + 2];
+        for (int m = -1; m <= 1; m += 2) {
+            const float fm = static_cast<float>(m);
+            const float zl = static_cast<float>(l) * d_m + s_m;
+            const float r = std::sqrt(a_m * a_m + zl * zl);
+            float u = r - fm * zl;
+            // R - z loses every digit when the terminals are far apart next to a thin wire.
+            if (a_m / 5 > u) {
+                const float az = std::fabs(zl);
+                u = a_m * a_m / (2 * az) - a_m * a_m * a_m * a_m / (8 * az * az * az);
+            }
+            float si = 0, ci = 0;
+            sine_cosine_integrals(k * u, si, ci);
+            const float phi = fm * k * zl;
+            const float cp = std::cos(phi);
+            const float sp = std::sin(phi);
+            z.re += w * (cp * ci - sp * si);
+            z.im += w * (-cp * si - sp * ci);
+        }
+    }
+    const float scale = 15 / (sin_kd * sin_kd);
+    complex_scale(scale, z);
+    return z;
+}
+
+complex_f integrated_mutual_impedance(float k, float zs_m, float ds_m, float zt_m, float dt_m, float y_m,
+                                      float cos_kds, float sin_kds, float /*cos_kdt*/, float sin_kdt) {
+    constexpr int points = 9;
+    const float h = 2 * dt_m / (points - 1);
+    const float y2 = y_m * y_m;
+    complex_f z;
+    // The end points carry no test current and are skipped.
+    for (int i = 2; i <= points - 1; ++i) {
+        const float zi = zt_m - dt_m + static_cast<float>(i - 1) * h;
+        const float w = (i % 2 == 0) ? 4.0f : 2.0f;
+        const float r1 = std::sqrt((zi - zs_m + ds_m) * (zi - zs_m + ds_m) + y2);
+        const float r0 = std::sqrt((zi - zs_m) * (zi - zs_m) + y2);
+        const float r2 = std::sqrt((zi - zs_m - ds_m) * (zi - zs_m - ds_m) + y2);
+        complex_f g = complex_add(spherical_wave(k, r1), spherical_wave(k, r2));
+        complex_f g0 = spherical_wave(k, r0);
+        complex_scale(-2 * cos_kds, g0);
+        g = complex_add(g, g0);
+        const float c = std::sin(k * (dt_m - std::fabs(zt_m - zi)));
+        complex_scale(w * c, g);
+        z = complex_add(z, g);
+    }
+    const float factor = 30 * h / (3 * sin_kds * sin_kdt);
+    complex_scale(factor, z);
+    complex_times_j(z);
+    return z;
+}
+
+int packed_index(int i, int j, int n) {
+    return round_half_even(static_cast<double>(i - 1) * n - (static_cast<double>(i) * i - i) / 2 + j);
+}
+
+int packed_size(int n) { return n * (n + 1) / 2 + 1; }
+
+bool solve_complex_symmetric(std::vector<complex_f>& z, std::vector<complex_f>& v, int n) {
+    auto at = [&](int i, int j) -> complex_f& { return z[static_cast<size_t>(packed_index(i, j, n))]; };
+    auto vi = [&](int i) -> complex_f& { return v[static_cast<size_t>(i)]; };
+    auto zero = [](complex_f a) { return a.re == 0 && a.im == 0; };
+
+    at(1, 1) = pivot_root(at(1, 1));
+    if (zero(at(1, 1))) return false;
+    for (int j = 2; j <= n; ++j) at(1, j) = complex_div(at(1, j), at(1, 1));
+    for (int i = 2; i <= n; ++i) {
+        complex_f& diag = at(i, i);
+        for (int k = 1; k <= i - 1; ++k) {
+            const complex_f sq = complex_square(at(k, i));
+            diag.re -= sq.re;
+            diag.im -= sq.im;
+        }
+        diag = pivot_root(diag);
+        if (zero(diag)) return false;
+        for (int j = i + 1; j <= n; ++j) {
+            complex_f& e = at(i, j);
+            for (int k = 1; k <= i - 1; ++k) {
+                const complex_f p = complex_mul(at(k, j), at(k, i));
+                e.re -= p.re;
+                e.im -= p.im;
+            }
+            e = complex_div(e, diag);
+        }
+    }
+    vi(1) = complex_div(vi(1), at(1, 1));
+    for (int i = 2; i <= n; ++i) {
+        for (int k = 1; k <= i - 1; ++k) {
+            const complex_f p = complex_mul(at(k, i), vi(k));
+            vi(i).re -= p.re;
+            vi(i).im -= p.im;
+        }
+        vi(i) = complex_div(vi(i), at(i, i));
+    }
+    vi(n) = complex_div(vi(n), at(n, n));
+    for (int i = n - 1; i >= 1; --i) {
+        for (int j = i + 1; j <= n; ++j) {
+            const complex_f p = complex_mul(at(i, j), vi(j));
+            vi(i).re -= p.re;
+            vi(i).im -= p.im;
+        }
+        vi(i) = complex_div(vi(i), at(i, i));
+    }
+    for (int i = 1; i <= n; ++i)
+        if (!is_finite(vi(i))) return false;
+    return true;
+}
+
+std::vector<std::string> impedance_matrix_lines(const std::vector<complex_f>& z, int n) {
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<size_t>(packed_size(n)));
+    for (int i = 1; i <= n; ++i)
+        for (int j = i; j <= n; ++j) {
+            const complex_f e = z[static_cast<size_t>(packed_index(i, j, n))];
+            lines.push_back(csv_line({i, j, e.re, e.im}));
+        }
+    return lines;
+}
+
+bool matrix_is_finite(const std::vector<complex_f>& z, int n) {
+    for (int i = 1; i < packed_size(n); ++i)
+        if (!is_finite(z[static_cast<size_t>(i)])) return false;
+    return true;
+}
+
+straight_dipole_result solve_straight_dipole(float length_m, float radius_m, int n, int gen, float k,
+                                             const std::vector<complex_f>& loads_ohm) {
+    straight_dipole_result out;
+    const float d = length_m / static_cast<float>(n + 1);
+    const float cos_kd = std::cos(k * d);
+    const float sin_kd = std::sin(k * d);
+    std::vector<complex_f> z(static_cast<size_t>(packed_size(n)));
+    for (int j = 1; j <= n; ++j)
+        z[static_cast<size_t>(packed_index(1, j, n))] =
+            closed_form_mutual_impedance(d, static_cast<float>(j - 1) * d, radius_m, k, cos_kd, sin_kd);
+    // Equal segments on one straight wire: the matrix is Toeplitz.
+    for (int i = 2; i <= n; ++i)
+        for (int j = i; j <= n; ++j)
+            z[static_cast<size_t>(packed_index(i, j, n))] = z[static_cast<size_t>(packed_index(i - 1, j - 1, n))];
+    for (int i = 1; i <= n; ++i) {
+        complex_f& diag = z[static_cast<size_t>(packed_index(i, i, n))];
+        diag = complex_add(diag, loads_ohm[static_cast<size_t>(i)]);
+    }
+    if (!matrix_is_finite(z, n)) return out;
+    out.matrix_lines = impedance_matrix_lines(z, n);
+
+    std::vector<complex_f> v(static_cast<size_t>(n + 1));
+    v[static_cast<size_t>(gen)] = {1, 0};
+    if (!solve_complex_symmetric(z, v, n)) return out;
+    out.currents = v;
+    const complex_f ig = v[static_cast<size_t>(gen)];
+    if (ig.re == 0) return out;  // no power delivered: neither gain nor efficiency exists
+
+    out.input_impedance_ohm = complex_div({1, 0}, ig);
+    complex_f sum;
+    float loss = 0;
+    for (int i = 1; i <= n; ++i) {
+        const complex_f c = v[static_cast<size_t>(i)];
+        sum = complex_add(sum, c);
+        const float a = complex_abs(c);
+        loss += a * a * loads_ohm[static_cast<size_t>(i)].re;
+    }
+    const float f = pws_mode_pattern(k, d, 1.5708f);
+    const float field = 60 * f * complex_abs(sum);
+    float g = static_cast<float>(static_cast<double>(field * field) * 12.5663706 / static_cast<double>(ig.re * 377));
+    if (g < 0.000001f) g = 0.000001f;
+    out.gain_db = 10 * log10_approx(g);
+    out.efficiency_percent = (1 - loss / ig.re) * 100;
+    out.solved = std::isfinite(out.input_impedance_ohm.re) && std::isfinite(out.input_impedance_ohm.im) &&
+                 std::isfinite(out.gain_db) && std::isfinite(out.efficiency_percent);
+    return out;
+}

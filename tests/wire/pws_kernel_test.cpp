@@ -1,0 +1,224 @@
+// The kernel against closed-form limits, the worked examples and the rules of
+// the packed solver.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+
+#include "wire/pws_kernel.h"
+
+namespace {
+
+std::vector<complex_f> no_loads(int n) { return std::vector<complex_f>(static_cast<size_t>(n + 1)); }
+
+// A plain double-precision dense solve of the unpacked matrix, as reference.
+std::vector<std::complex<double>> dense_solve(std::vector<std::vector<std::complex<double>>> a,
+                                              std::vector<std::complex<double>> b) {
+    const size_t n = b.size();
+    for (size_t c = 0; c < n; ++c) {
+        size_t p = c;
+        for (size_t r = c + 1; r < n; ++r)
+            if (std::abs(a[r][c]) > std::abs(a[p][c])) p = r;
+        std::swap(a[c], a[p]);
+        std::swap(b[c], b[p]);
+        for (size_t r = c + 1; r < n; ++r) {
+            const auto f = a[r][c] / a[c][c];
+            for (size_t k = c; k < n; ++k) a[r][k] -= f * a[c][k];
+            b[r] -= f * b[c];
+        }
+    }
+    std::vector<std::complex<double>> x(n);
+    for (size_t i = n; i-- > 0;) {
+        auto s = b[i];
+        for (size_t k = i + 1; k < n; ++k) s -= a[i][k] * x[k];
+        x[i] = s / a[i][i];
+    }
+    return x;
+}
+
+}  // namespace
+
+TEST(SineCosineIntegrals, MatchReferenceValuesOnBothSidesOfTheSeam) {
+    // Reference values: tabulated Si and Ci (double precision, independent).
+    // The series carries the constant 0.57722 (5e-6 off); the rational forms
+    // are good to about 1E-4.
+    struct row { float x; double si, ci; double tol; };
+    const row rows[] = {
+        {0.1f, 0.0999444611, -1.7278683866, 1e-5},
+        {0.5f, 0.4931074180, -0.1777840788, 1e-5},
+        {1.0f, 0.9460830704, 0.3374039229, 1e-5},
+        {2.0f, 1.6054129768, 0.4229808288, 1.5e-4},
+        {10.0f, 1.6583475942, -0.0454564330, 1.5e-4},
+        {50.0f, 1.5516170724, -0.0056283863, 1.5e-4},
+    };
+    for (const row& r : rows) {
+        float si = 0, ci = 0;
+        sine_cosine_integrals(r.x, si, ci);
+        EXPECT_NEAR(si, r.si, r.tol) << "x=" << r.x;
+        EXPECT_NEAR(ci, r.ci, r.tol) << "x=" << r.x;
+    }
+    float si1 = 0, ci1 = 0, si2 = 0, ci2 = 0;
+    sine_cosine_integrals(1.0f, si1, ci1);
+    sine_cosine_integrals(std::nextafter(1.0f, 2.0f), si2, ci2);
+    EXPECT_NEAR(si1, si2, 5e-5);
+    EXPECT_NEAR(ci1, ci2, 5e-5);
+}
+
+TEST(PwsModePattern, HalfWaveModeBroadsideAndNearAxis) {
+    const float k = wave_number_rad_per_m(1.0f);
+    const float d = 0.075f;  // k d = pi / 2: one half-wave mode
+    EXPECT_NEAR(pws_mode_pattern(k, d, 1.5708f), -1.0, 1e-5);
+    EXPECT_EQ(pws_mode_pattern(k, d, 0.0099f), 0.0f);
+    EXPECT_EQ(pws_mode_pattern(k, d, 3.1416f - 0.0099f), 0.0f);
+    EXPECT_NE(pws_mode_pattern(k, d, 0.0101f), 0.0f);
+}
+
+TEST(ClosedFormMutualImpedance, ThinHalfWaveSelfImpedance) {
+    const float k = wave_number_rad_per_m(1.0f);
+    const float d = 0.075f;
+    const complex_f z = closed_form_mutual_impedance(d, 0, 1e-6f, k, std::cos(k * d), std::sin(k * d));
+    EXPECT_NEAR(z.re, 73.1, 0.1);
+    EXPECT_NEAR(z.im, 42.5, 0.1);
+}
+
+TEST(ClosedFormMutualImpedance, AgreesWithTheIntegratedFormForSideBySideModes) {
+    // Two half-wave modes 0.2 to 1 wavelength apart: the exact closed form and
+    // the 9-point rule describe the same coupling (the rule to about 1 %).
+    const float k = wave_number_rad_per_m(1.0f);
+    const float d = 0.075f;
+    const float c = std::cos(k * d), s = std::sin(k * d);
+    for (float y : {0.06f, 0.15f, 0.3f}) {
+        for (float offset : {0.0f, 0.05f}) {
+            const complex_f zc = closed_form_mutual_impedance(d, offset, y, k, c, s);
+            const complex_f zi = integrated_mutual_impedance(k, offset, d, 0, d, y, c, s, c, s);
+            const float mag = complex_abs(zc);
+            EXPECT_NEAR(zi.re, zc.re, 0.02 * mag + 0.2) << "y=" << y << " offset=" << offset;
+            EXPECT_NEAR(zi.im, zc.im, 0.02 * mag + 0.2) << "y=" << y << " offset=" << offset;
+        }
+    }
+}
+
+TEST(ClosedFormMutualImpedance, CancellationGuardKeepsVeryThinWiresFinite) {
+    // Far collinear terminals on a very thin wire: R - z is below the float
+    // resolution of z, so only the guard's series keeps the logarithm finite.
+    // The coupling of distant collinear modes hardly depends on the radius.
+    const float k = wave_number_rad_per_m(1.0f);
+    const float d = 0.05f;
+    const float c = std::cos(k * d), s = std::sin(k * d);
+    for (float offset : {0.2f, 0.5f, 1.0f}) {
+        const complex_f thin = closed_form_mutual_impedance(d, offset, 1e-6f, k, c, s);
+        const complex_f thick = closed_form_mutual_impedance(d, offset, 1e-4f, k, c, s);
+        ASSERT_TRUE(std::isfinite(thin.re) && std::isfinite(thin.im)) << offset;
+        EXPECT_NEAR(thin.re, thick.re, 0.05) << offset;
+        EXPECT_NEAR(thin.im, thick.im, 0.05) << offset;
+    }
+}
+
+TEST(PackedIndex, CoversTheUpperTriangleRowByRow) {
+    for (int n : {1, 2, 5, 36}) {
+        int expected = 0;
+        for (int i = 1; i <= n; ++i)
+            for (int j = i; j <= n; ++j) EXPECT_EQ(packed_index(i, j, n), ++expected) << i << "," << j;
+        EXPECT_EQ(expected, n * (n + 1) / 2);
+    }
+}
+
+TEST(SolveComplexSymmetric, MatchesADenseReferenceSolve) {
+    const int n = 6;
+    std::vector<complex_f> z(static_cast<size_t>(packed_size(n)));
+    std::vector<std::vector<std::complex<double>>> a(n, std::vector<std::complex<double>>(n));
+    for (int i = 1; i <= n; ++i)
+        for (int j = i; j <= n; ++j) {
+            complex_f e = {i == j ? 80.0f + static_cast<float>(i) : 10.0f / static_cast<float>(j - i + 1),
+                           20.0f - 3.0f * static_cast<float>(i + j)};
+            z[static_cast<size_t>(packed_index(i, j, n))] = e;
+            a[i - 1][j - 1] = a[j - 1][i - 1] = {e.re, e.im};
+        }
+    std::vector<complex_f> v(n + 1);
+    std::vector<std::complex<double>> b(n);
+    for (int i = 1; i <= n; ++i) {
+        v[static_cast<size_t>(i)] = {static_cast<float>(i), 1.0f - static_cast<float>(i)};
+        b[i - 1] = {static_cast<double>(i), 1.0 - i};
+    }
+    ASSERT_TRUE(solve_complex_symmetric(z, v, n));
+    const auto x = dense_solve(a, b);
+    for (int i = 1; i <= n; ++i) {
+        EXPECT_NEAR(v[static_cast<size_t>(i)].re, x[i - 1].real(), 1e-5) << i;
+        EXPECT_NEAR(v[static_cast<size_t>(i)].im, x[i - 1].imag(), 1e-5) << i;
+    }
+}
+
+TEST(SolveComplexSymmetric, OneByOneAndSingularSystems) {
+    std::vector<complex_f> z = {{}, {3, 4}};
+    std::vector<complex_f> v = {{}, {5, 0}};
+    ASSERT_TRUE(solve_complex_symmetric(z, v, 1));
+    EXPECT_NEAR(v[1].re, 0.6, 1e-6);  // 5 / (3 + j4)
+    EXPECT_NEAR(v[1].im, -0.8, 1e-6);
+
+    // Two identical rows: the second pivot is exactly zero.
+    std::vector<complex_f> zs(static_cast<size_t>(packed_size(2)));
+    zs[1] = zs[2] = zs[3] = {4, 0};
+    std::vector<complex_f> vs = {{}, {1, 0}, {0, 0}};
+    EXPECT_FALSE(solve_complex_symmetric(zs, vs, 2));
+    std::vector<complex_f> z0 = {{}, {0, 0}};
+    std::vector<complex_f> v0 = {{}, {1, 0}};
+    EXPECT_FALSE(solve_complex_symmetric(z0, v0, 1));
+}
+
+TEST(ImpedanceMatrixLines, CommaSeparatedInStorageOrder) {
+    std::vector<complex_f> z = {{}, {73.5f, -0.25f}, {1e-9f, 2}, {-12, 1234567}};
+    const auto lines = impedance_matrix_lines(z, 2);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "1,1,73.5,-.25");
+    EXPECT_EQ(lines[1], "1,2,1E-09,2");
+    EXPECT_EQ(lines[2], "2,2,-12,1234567");
+}
+
+TEST(SolveStraightDipole, HalfWaveDipole) {
+    const float k = wave_number_rad_per_m(1.0f);
+    const auto r = solve_straight_dipole(0.15f, 0.0001f, 1, 1, k, no_loads(1));
+    ASSERT_TRUE(r.solved);
+    EXPECT_NEAR(r.input_impedance_ohm.re, 73.1, 0.05);
+    EXPECT_NEAR(r.input_impedance_ohm.im, 42.4, 0.05);
+    EXPECT_NEAR(r.gain_db, 2.15, 0.02);
+    EXPECT_EQ(r.efficiency_percent, 100.0f);
+    ASSERT_EQ(r.matrix_lines.size(), 1u);
+    EXPECT_EQ(r.matrix_lines[0].rfind("1,1,73.", 0), 0u);
+}
+
+TEST(SolveStraightDipole, LoadsChangeEfficiencyBothWays) {
+    const float k = wave_number_rad_per_m(1.0f);
+    auto loads = no_loads(3);
+    loads[1] = {20, 0};
+    const auto lossy = solve_straight_dipole(0.15f, 0.0001f, 3, 2, k, loads);
+    ASSERT_TRUE(lossy.solved);
+    EXPECT_LT(lossy.efficiency_percent, 100.0f);
+    loads[1] = {-20, 0};
+    const auto active = solve_straight_dipole(0.15f, 0.0001f, 3, 2, k, loads);
+    ASSERT_TRUE(active.solved);
+    EXPECT_GT(active.efficiency_percent, 100.0f);
+}
+
+TEST(SolveStraightDipole, ManyModesConvergeOnTheHalfWaveDipole) {
+    // 31 modes: more segments move the impedance of a thin half-wave dipole
+    // towards the known converged value (~ 80-85 + j 40-45 for L/a = 1500);
+    // single precision and the order of operations allow about 1 ohm.
+    const float k = wave_number_rad_per_m(1.0f);
+    const auto r = solve_straight_dipole(0.15f, 0.0001f, 31, 16, k, no_loads(31));
+    ASSERT_TRUE(r.solved);
+    EXPECT_EQ(r.matrix_lines.size(), 496u);
+    EXPECT_GT(r.input_impedance_ohm.re, 75.0f);
+    EXPECT_LT(r.input_impedance_ohm.re, 95.0f);
+    EXPECT_NEAR(r.efficiency_percent, 100.0f, 1e-3);
+}
+
+TEST(SolveStraightDipole, SingularLoadIsReportedNotPrinted) {
+    // A load that cancels the self impedance leaves a zero pivot.
+    const float k = wave_number_rad_per_m(1.0f);
+    const float d = 0.075f;
+    const complex_f self = closed_form_mutual_impedance(d, 0, 0.0001f, k, std::cos(k * d), std::sin(k * d));
+    auto loads = no_loads(1);
+    loads[1] = {-self.re, -self.im};
+    const auto r = solve_straight_dipole(0.15f, 0.0001f, 1, 1, k, loads);
+    EXPECT_FALSE(r.solved);
+}
