@@ -30,7 +30,9 @@ void run_directory_listing() {
     paint_rows_blue(1, 25);
     print_at(2, 1, std::string(80, '\xCD'));
     std::vector<listing_entry> entries;
-    for (const dir_entry& e : directory_list(".")) entries.push_back({e.name, e.is_dir});
+    for (const dir_entry& e : directory_list(".")) {
+        if (e.name != "." && e.name != "..") entries.push_back({e.name, e.is_dir});
+    }
     std::error_code ec;
     std::string path = std::filesystem::current_path(ec).string();
     std::vector<std::string> lines = directory_listing_lines(path, entries, directory_free_bytes("."));
