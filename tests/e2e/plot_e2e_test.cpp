@@ -42,7 +42,7 @@ TEST(PlotE2E, TwoFilesShareTheConstantAndAreNormalisedTogether) {
     e2e::run_result r = e2e::run(to_plot_data_file +
                                      "a.dat<Enter><Backspace>3<Enter>a<Enter>b.dat<Enter><Snap><Enter>B<Enter>"
                                      "<Backspace>RX<Enter><Enter><Snap><Esc><Esc><Esc>",
-                                 {{"A.DAT", "-10,-6\r\n0,-5\r\n10,-9\r\n"}, {"B.DAT", "-10 -8\r\n10 -10\r\n"}});
+                                 {{"A.DAT", "-10,-6\r\n0,-5\r\n10,-9\r\n"}, {"b.dat", "-10 -8\r\n10 -10\r\n"}});
     ASSERT_GE(r.snaps.size(), 2u);
     EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 13, 15, "Add constant to data (dB): 3"));
     const auto& plot = r.snaps[1];
@@ -81,5 +81,23 @@ TEST(PlotE2E, CountLineForLongFilesAndALoneAngle) {
         e2e::run_result r = e2e::run(to_plot_data_file + "f.dat<Enter><Snap><Esc><Esc><Esc>", {{"F.DAT", c.text}});
         ASSERT_GE(r.snaps.size(), 1u) << c.name;
         EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 7, 15, c.count_line)) << c.name << "\n" << r.screen(0);
+    }
+}
+
+TEST(PlotE2E, EscOrAnEmptyFirstNameLeavesForTheMenu) {
+    const struct { const char* name; std::string keys; } cases[] = {
+        {"Esc at the first name", "<Esc>"},
+        {"empty first name", "<Enter>"},
+        {"Esc at the constant", "c.dat<Enter><Esc>"},
+        {"Esc at the title", "c.dat<Enter><Enter><Esc>"},
+        {"Esc at the second name", "c.dat<Enter><Enter><Enter><Esc>"},
+        {"Esc at the plot letter", "c.dat<Enter><Enter><Enter><Enter><Esc>"},
+        {"Esc at the range", "c.dat<Enter><Enter><Enter><Enter><Enter><Esc>"},
+    };
+    for (const auto& c : cases) {
+        e2e::run_result r = e2e::run(to_plot_data_file + c.keys + "<Snap><Esc><Esc>", {{"C.DAT", "0,0\r\n"}});
+        ASSERT_GE(r.snaps.size(), 1u) << c.name;
+        EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 25, 0, "Enter to select")) << c.name << "\n" << r.screen(0);
+        EXPECT_FALSE(e2e::has_text_at(r.snaps[0], 0, 0, "Plot Patterns")) << c.name;
     }
 }
