@@ -73,8 +73,9 @@ bool start_up() {
     print_at(20, 30, "Loading font files...");
     font_set_limits(4, 3);
     font_register_file("helvb.fon");
-    font_load("n2/n3/n4");
-    if (font_error() == 8) {
+    int loaded = font_load("n2/n3/n4");
+    // A cut-off file can still hold its first fonts; the screens need all three.
+    if (font_error() == 8 || loaded < 3) {
         display_cls();
         print_at(1, 1, "Can't find font file...");
         display_present();
