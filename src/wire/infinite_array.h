@@ -1,0 +1,58 @@
+#pragma once
+// Scan impedance of an infinite periodic array of printed strip dipoles on a
+// grounded dielectric slab: one PWS basis function per dipole, a double sum
+// over the Floquet harmonics of the spectral Green's function of the slab.
+// Lengths in metres, wave numbers in rad/m.
+#include <functional>
+
+#include "wire/complex_ops.h"
+
+// Fourier transform of the PWS current of half-length h along the dipole.
+float pws_transform(float h, float kx, float ke);
+// Fourier transform of the uniform current across a strip of width w.
+float strip_transform(float w, float ky);
+
+struct slab_green {
+    complex_f g;
+    bool pole = false;  // a zero denominator (surface-wave or scan-blindness condition)
+};
+slab_green grounded_slab_green(float k0, float k0_sq, float er, float d, float kx, float ky);
+
+struct scan_impedance {
+    complex_f z;         // ohms
+    bool blind = false;  // a harmonic fell on a pole, or the sum did not stay finite
+};
+
+// The harmonics run from -60 to 60 in each direction.
+constexpr int floquet_harmonics = 60;
+
+// progress(-1) at the start, 1..10 in tenths of the outer sum, 11 at the end.
+scan_impedance infinite_array_impedance(float h, float w, float k0, float er, float d, float u, float v, float a,
+                                        float b, const std::function<void(int)>& progress = {});
+
+float free_space_k(float freq_ghz);
+
+struct infinite_array_inputs {
+    float e_spacing_cm = 0;
+    float h_spacing_cm = 0;
+    float length_cm = 0;
+    float width_cm = 0;
+    float thickness_cm = 0;
+    float er = 0;
+    float freq_ghz = 0;
+    float phi_deg = 0;
+    float step_deg = 0;
+};
+
+// Ns = INT(90 / step + 1), so theta stays within 0 to 90 degrees.
+int scan_angle_count(float step_deg);
+// Largest scan list accepted (a step of about a tenth of a degree).
+constexpr int max_scan_angles = 1000;
+
+// Dimensions, frequency and step positive, er at least 1 (the slab formulas
+// need it), and a scan list of at most max_scan_angles rows.
+bool infinite_array_inputs_valid(const infinite_array_inputs& in);
+
+// Impedance at scan angle theta (degrees) in the plane phi of the inputs.
+scan_impedance infinite_array_at(const infinite_array_inputs& in, float theta_deg,
+                                 const std::function<void(int)>& progress = {});
