@@ -1,0 +1,133 @@
+#include "aperture/conical_horn.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numeric/format.h"
+#include "numeric/special.h"
+
+namespace {
+constexpr float two_pi = 6.2831853f;
+constexpr float deg_to_rad = 0.0174533f;
+
+float wavelength_m(float freq_ghz) { return 0.3f / freq_ghz; }
+}  // namespace
+
+bool conical_horn_inputs_valid(const conical_horn_inputs& in)
+{
+    return in.freq_ghz > 0.0f && in.radius_m > 0.0f && in.length_m > 0.0f &&
+           pattern_increment_valid(in.increment_deg);
+}
+
+float conical_phase_parameter(const conical_horn_inputs& in)
+{
+    return in.radius_m * in.radius_m / (2.0f * wavelength_m(in.freq_ghz) * in.length_m);
+}
+
+float conical_loss_db(float s) { return 0.8f - 1.71f * s + 26.25f * s * s - 17.79f * s * s * s; }
+
+float corrugated_efficiency(float s)
+{
+    const float x = two_pi * s;
+    return 1.22f * (6.1f - std::cos(x)) / (x * x + 6.25f);
+}
+
+conical_horn_results conical_horn_characteristics(int kind, const conical_horn_inputs& in)
+{
+    conical_horn_results r;
+    const float lambda = wavelength_m(in.freq_ghz);
+    const float s = conical_phase_parameter(in);
+    r.phase_error_deg = 360.0f * s;
+    r.optimum_radius_cm = 100.0f * std::sqrt(3.0f * lambda * in.length_m) / 2.0f;
+    if (kind == corrugated_conical) {
+        const float aw = 5.0265483f * in.radius_m / lambda;
+        r.directivity_db = 10.0f * log10_approx(aw * aw * corrugated_efficiency(s));
+    } else {
+        r.directivity_db = 20.0f * log10_approx(two_pi * in.radius_m / lambda) - conical_loss_db(s);
+    }
+    return r;
+}
+
+int ring_count(float radius_m, float lambda_m)
+{
+    // The cap keeps the count sane for any radius; the formula itself never gives fewer than 2.
+    const float rings = 1.5f * (radius_m / lambda_m) + 2.0f;
+    return rings >= 8.0f ? 8 : std::max(2, round_half_even(rings));
+}
+
+ring_integrals conical_ring_integrals(const conical_horn_inputs& in)
+{
+    ring_integrals rings;
+    const float lambda = wavelength_m(in.freq_ghz);
+    const float k = two_pi / lambda;
+    rings.count = ring_count(in.radius_m, lambda);
+    rings.width_m = in.radius_m / static_cast<float>(rings.count);
+    rings.re.assign(static_cast<size_t>(rings.count) + 1, 0.0f);
+    rings.im.assign(static_cast<size_t>(rings.count) + 1, 0.0f);
+    const float sigma = std::sqrt(in.length_m * 3.14159265f / k);
+    for (int j = 1; j <= rings.count; ++j) {
+        const float rho1 = static_cast<float>(j - 1) * rings.width_m;
+        const float rho2 = static_cast<float>(j) * rings.width_m;
+        float c1 = 0, s1 = 0, c2 = 0, s2 = 0;
+        fresnel_cs(rho1 / sigma, c1, s1);
+        fresnel_cs(rho2 / sigma, c2, s2);
+        rings.re[static_cast<size_t>(j)] = (c2 - c1) * sigma;
+        rings.im[static_cast<size_t>(j)] = -(s2 - s1) * sigma;
+    }
+    return rings;
+}
+
+void conical_horn_patterns(int kind, const conical_horn_inputs& in, horn_pattern_store& store,
+                           const progress_fn& progress)
+{
+    reset_pattern_store(store, in.increment_deg);
+    const ring_integrals rings = conical_ring_integrals(in);
+    const float k = two_pi / wavelength_m(in.freq_ghz);
+    const float a = in.radius_m;
+    const int n = store.n;
+    auto report = [&](int step) {
+        if (progress) progress(step);
+    };
+
+    report(-1);
+    float reference = 0;
+    for (int i = 0; i <= n; ++i) {
+        const float theta = static_cast<float>(i) * in.increment_deg * deg_to_rad;
+        const float st = std::sin(theta), ct = std::cos(theta);
+        float pe_re = 0, pe_im = 0, ph_re = 0, ph_im = 0;
+        for (int j = 1; j <= rings.count; ++j) {
+            const float rho = (static_cast<float>(j) - 0.5f) * rings.width_m;
+            const float y = k * rho * st;
+            const float rj_re = rings.re[static_cast<size_t>(j)], rj_im = rings.im[static_cast<size_t>(j)];
+            if (kind == corrugated_conical) {
+                const float x = 2.405f * rho / a;
+                const float w = bessel_j0(x) * bessel_j0(y) * rho;
+                pe_re += w * rj_re;
+                pe_im += w * rj_im;
+            } else {
+                const float x = 1.841f * rho / a;
+                const float big_a = bessel_j0(x) * bessel_j0(y);
+                const float big_b = bessel_j2(x) * bessel_j2(y);
+                const float we = (big_a - big_b) * rho;
+                const float wh = (big_a + big_b) * rho * ct;
+                pe_re += we * rj_re;
+                pe_im += we * rj_im;
+                ph_re += wh * rj_re;
+                ph_im += wh * rj_im;
+            }
+        }
+        if (kind == corrugated_conical) {
+            ph_re = pe_re;
+            ph_im = pe_im;
+        }
+        const float p_e = pe_re * pe_re + pe_im * pe_im;
+        const float p_h = ph_re * ph_re + ph_im * ph_im;
+        if (i == 0) reference = p_e;
+        const float le = reference > 0.0f ? power_level_db(p_e / reference) : level_floor_db;
+        const float lh = reference > 0.0f ? power_level_db(p_h / reference) : level_floor_db;
+        store_symmetric(store.e_plane_db, n, i, le);
+        store_symmetric(store.h_plane_db, n, i, lh);
+        report(progress_step(i, n));
+    }
+    report(11);
+}

@@ -1,0 +1,136 @@
+#include "aperture/rectangular_horn.h"
+
+#include <cmath>
+
+#include "numeric/special.h"
+
+namespace {
+constexpr float pi = 3.14159265f;
+constexpr float deg_to_rad = 0.0174533f;
+
+float wavelength_m(float freq_ghz) { return 0.3f / freq_ghz; }
+
+float squared(float v) { return v * v; }
+}  // namespace
+
+bool rectangular_horn_inputs_valid(const rectangular_horn_inputs& in)
+{
+    return in.freq_ghz > 0.0f && in.b_e_plane_m > 0.0f && in.a_h_plane_m > 0.0f && in.length_m > 0.0f &&
+           pattern_increment_valid(in.increment_deg);
+}
+
+rectangular_horn_results rectangular_horn_characteristics(int kind, const rectangular_horn_inputs& in)
+{
+    rectangular_horn_results r;
+    const float lambda = wavelength_m(in.freq_ghz);
+    const float a = in.a_h_plane_m, b = in.b_e_plane_m, len = in.length_m;
+    const float s = b * b / (8.0f * lambda * len);
+    const float t = a * a / (8.0f * lambda * len);
+    r.phase_error_e_deg = 360.0f * s;
+    r.phase_error_h_deg = 360.0f * t;
+    r.optimum_e_cm = 100.0f * std::sqrt(2.0f * lambda * len);
+    r.optimum_h_cm = 100.0f * std::sqrt(3.0f * lambda * len);
+
+    float cq = 0, sq = 0;
+    fresnel_cs(b / std::sqrt(2.0f * lambda * len), cq, sq);
+    const float w = std::sqrt(lambda * len);
+    float cu = 0, su = 0, cv = 0, sv = 0;
+    fresnel_cs(0.707f * (w / a + a / w), cu, su);
+    fresnel_cs(0.707f * (w / a - a / w), cv, sv);
+    const float fh = squared(cu - cv) + squared(su - sv);
+
+    switch (kind) {
+        case e_plane_sectoral: r.directivity = 64.0f * a * len * (cq * cq + sq * sq) / (pi * lambda * b); break;
+        case h_plane_sectoral: r.directivity = 4.0f * pi * b * len * fh / (lambda * a); break;
+        default: r.directivity = 8.0f * pi * len * len * fh * (cq * cq + sq * sq) / (a * b); break;
+    }
+    r.valid = std::isfinite(r.directivity) && r.directivity > 0.0f;
+    r.directivity_db = r.valid ? 10.0f * log10_approx(r.directivity) : 0.0f;
+    return r;
+}
+
+float flared_e_field(float s, float b_w, float theta_rad)
+{
+    const float big_r = 2.0f * std::sqrt(s);
+    const float k = b_w / (4.0f * s);
+    const float sg = std::sin(theta_rad);
+    float c0 = 0, s0 = 0, c1 = 0, s1 = 0, c2 = 0, s2 = 0;
+    fresnel_cs(big_r, c0, s0);
+    fresnel_cs((-1.0f - k * sg) * big_r, c1, s1);
+    fresnel_cs((1.0f - k * sg) * big_r, c2, s2);
+    const float n0 = c0 * c0 + s0 * s0;
+    return (std::cos(theta_rad) + 1.0f) * 0.25f * std::sqrt((squared(c1 - c2) + squared(s1 - s2)) / n0);
+}
+
+float cosine_field(float a_w, float theta_rad)
+{
+    const float sg = std::sin(theta_rad);
+    const float x = 2.0f * a_w * sg;
+    const float den = 1.0f - x * x;
+    // 2 a_w sin(theta) = 1 is a removable singularity: its limit is pi / 4.
+    const float g = std::fabs(den) >= 0.01f ? std::cos(pi * a_w * sg) / den : 0.785398f;
+    return std::fabs((std::cos(theta_rad) + 1.0f) * 0.5f * g);
+}
+
+float uniform_field(float b_w, float theta_rad)
+{
+    if (theta_rad <= 0.001f) return 1.0f;
+    const float y = pi * b_w * std::sin(theta_rad);
+    return std::fabs((std::cos(theta_rad) + 1.0f) * 0.5f * std::sin(y) / y);
+}
+
+float flared_h_magnitude(float t, float a_w, float theta_rad)
+{
+    const float big_r = 2.0f * std::sqrt(t);
+    const float p = pi / (8.0f * t);
+    const float k = a_w / (4.0f * t);
+    const float sg = std::sin(theta_rad);
+    const float f1 = squared(a_w * sg + 0.5f) * p;
+    const float f2 = squared(a_w * sg - 0.5f) * p;
+    const float shift = 0.125f / t;
+    float c1a = 0, s1a = 0, c2a = 0, s2a = 0, c1b = 0, s1b = 0, c2b = 0, s2b = 0;
+    fresnel_cs((-1.0f - k * sg - shift) * big_r, c1a, s1a);
+    fresnel_cs((1.0f - k * sg - shift) * big_r, c2a, s2a);
+    fresnel_cs((-1.0f - k * sg + shift) * big_r, c1b, s1b);
+    fresnel_cs((1.0f - k * sg + shift) * big_r, c2b, s2b);
+    const float cf1 = std::cos(f1), sf1 = std::sin(f1), cf2 = std::cos(f2), sf2 = std::sin(f2);
+    const float re = (c2a - c1a) * cf1 + (s2a - s1a) * sf1 + (c2b - c1b) * cf2 + (s2b - s1b) * sf2;
+    const float im = (s1a - s2a) * cf1 + (c2a - c1a) * sf1 + (s1b - s2b) * cf2 + (c2b - c1b) * sf2;
+    return std::sqrt(re * re + im * im);
+}
+
+void rectangular_horn_patterns(int kind, const rectangular_horn_inputs& in, horn_pattern_store& store,
+                               const progress_fn& progress)
+{
+    reset_pattern_store(store, in.increment_deg);
+    const float lambda = wavelength_m(in.freq_ghz);
+    const float a_w = in.a_h_plane_m / lambda, b_w = in.b_e_plane_m / lambda;
+    const float s = in.b_e_plane_m * in.b_e_plane_m / (8.0f * lambda * in.length_m);
+    const float t = in.a_h_plane_m * in.a_h_plane_m / (8.0f * lambda * in.length_m);
+    const int n = store.n;
+    auto report = [&](int step) {
+        if (progress) progress(step);
+    };
+
+    for (int plane = 1; plane <= 2; ++plane) {
+        std::vector<float>& levels = plane == 1 ? store.e_plane_db : store.h_plane_db;
+        report(-1);
+        float m0 = 0;
+        for (int i = 0; i <= n; ++i) {
+            const float r = static_cast<float>(i) * in.increment_deg * deg_to_rad;
+            float e = 0;
+            if (plane == 1) {
+                e = kind == h_plane_sectoral ? uniform_field(b_w, r) : flared_e_field(s, b_w, r);
+            } else if (kind == e_plane_sectoral) {
+                e = cosine_field(a_w, r);
+            } else {
+                const float m = flared_h_magnitude(t, a_w, r);
+                if (i == 0) m0 = m;
+                e = m0 > 0.0f ? (std::cos(r) + 1.0f) * 0.5f * m / m0 : 0.0f;
+            }
+            store_symmetric(levels, n, i, field_level_db(e));
+            report(progress_step(i, n));
+        }
+        report(11);
+    }
+}

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "aperture/conical_horn.h"
+#include "aperture/horn_pattern.h"
+#include "aperture/rectangular_horn.h"
+
+namespace {
+
+rectangular_horn_inputs x_band_horn(float increment_deg = 2)
+{
+    // 10 GHz: lambda = 3 cm. A moderate horn with noticeable phase errors.
+    rectangular_horn_inputs in;
+    in.freq_ghz = 10;
+    in.b_e_plane_m = 0.10f;
+    in.a_h_plane_m = 0.14f;
+    in.length_m = 0.30f;
+    in.increment_deg = increment_deg;
+    return in;
+}
+
+conical_horn_inputs conical(float radius_m, float length_m, float increment_deg = 2)
+{
+    conical_horn_inputs in;
+    in.freq_ghz = 10;
+    in.radius_m = radius_m;
+    in.length_m = length_m;
+    in.increment_deg = increment_deg;
+    return in;
+}
+
+float at_angle(const horn_pattern_store& st, const std::vector<float>& levels, float angle_deg)
+{
+    for (int i = 1; i <= st.count; ++i)
+        if (std::fabs(st.angles_deg[static_cast<size_t>(i)] - angle_deg) < 1e-3f) return levels[static_cast<size_t>(i)];
+    ADD_FAILURE() << "no point at " << angle_deg;
+    return 0;
+}
+
+}  // namespace
+
+TEST(PatternStore, IncrementSetsPointsAndSpan)
+{
+    const struct { float d; int count; float last; } cases[] = {
+        {2, 91, 90},   // the start value
+        {7, 27, 91},   // 90 / 7 = 12.86 rounds to 13 points a side
+        {4, 45, 88},   // 22.5 rounds to 22 (half to even)
+        {90, 3, 90},   // the widest accepted
+        {0.0501f, 3593, 89.9796f},
+    };
+    for (const auto& c : cases) {
+        horn_pattern_store st;
+        reset_pattern_store(st, c.d);
+        EXPECT_EQ(st.count, c.count) << c.d;
+        EXPECT_NEAR(st.angles_deg[1], -c.last, 1e-4f) << c.d;
+        EXPECT_FLOAT_EQ(st.angles_deg[static_cast<size_t>(st.n + 1)], 0.0f) << c.d;
+        EXPECT_NEAR(st.angles_deg[static_cast<size_t>(st.count)], c.last, 1e-4f) << c.d;
+        EXPECT_FLOAT_EQ(st.e_plane_db[static_cast<size_t>(st.count)], -60.0f);
+    }
+}
+
+TEST(PatternStore, IncrementLimits)
+{
+    // At least 3 points and never more than a plot holds (3,600).
+    const struct { float d; bool ok; } cases[] = {
+        {0, false}, {-2, false}, {0.02f, false}, {0.05f, false}, {0.0501f, true}, {90, true}, {90.01f, false}, {180, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pattern_increment_valid(c.d), c.ok) << c.d;
+        if (c.ok) {
+            EXPECT_LE(2 * pattern_half_count(c.d) + 1, 3600) << c.d;
+        }
+    }
+}
+
+TEST(PatternStore, LevelFloors)
+{
+    EXPECT_FLOAT_EQ(field_level_db(1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(field_level_db(0.001f), -60.0f);
+    EXPECT_NEAR(field_level_db(0.0011f), -59.17f, 0.01f);
+    EXPECT_FLOAT_EQ(field_level_db(0.0f), -60.0f);
+    EXPECT_FLOAT_EQ(field_level_db(std::nanf("")), -60.0f);
+    EXPECT_FLOAT_EQ(power_level_db(1e-6f), -60.0f);
+    EXPECT_NEAR(power_level_db(0.5f), -3.0103f, 1e-3f);
+}
+
+TEST(RectangularHorn, PyramidalDirectivityIsTheProductOfTheSectoralOnes)
+{
+    // D_pyramidal = pi lambda^2 / (32 a b) * D_E * D_H for the same a, b, L.
+    const rectangular_horn_inputs in = x_band_horn();
+    const float lambda = 0.03f;
+    const float de = rectangular_horn_characteristics(e_plane_sectoral, in).directivity;
+    const float dh = rectangular_horn_characteristics(h_plane_sectoral, in).directivity;
+    const float dp = rectangular_horn_characteristics(pyramidal, in).directivity;
+    EXPECT_NEAR(dp, 3.14159265f * lambda * lambda / (32 * in.a_h_plane_m * in.b_e_plane_m) * de * dh, dp * 1e-5f);
+}
+
+TEST(RectangularHorn, LongHornTendsToTheOpenWaveguideAperture)
+{
+    // With no phase error the E-plane sectoral directivity is that of a uniform by
+    // cosine aperture: 32 a b / (pi lambda^2).
+    rectangular_horn_inputs in = x_band_horn();
+    in.length_m = 1000;
+    const rectangular_horn_results r = rectangular_horn_characteristics(e_plane_sectoral, in);
+    EXPECT_NEAR(r.directivity, 32 * 0.14f * 0.10f / (3.14159265f * 0.03f * 0.03f), 0.05f);
+    EXPECT_NEAR(r.phase_error_e_deg, 360 * 0.01f / (8 * 0.03f * 1000), 1e-6f);
+}
+
+TEST(RectangularHorn, PhaseErrorsAndOptimumDimensions)
+{
+    const rectangular_horn_results r = rectangular_horn_characteristics(pyramidal, x_band_horn());
+    EXPECT_NEAR(r.phase_error_e_deg, 360 * 0.01f / (8 * 0.03f * 0.3f), 1e-3f);   // 50 deg
+    EXPECT_NEAR(r.phase_error_h_deg, 360 * 0.0196f / (8 * 0.03f * 0.3f), 1e-3f); // 98 deg
+    EXPECT_NEAR(r.optimum_e_cm, 100 * std::sqrt(2 * 0.03f * 0.3f), 1e-4f);
+    EXPECT_NEAR(r.optimum_h_cm, 100 * std::sqrt(3 * 0.03f * 0.3f), 1e-4f);
+    EXPECT_TRUE(r.valid);
+    EXPECT_NEAR(r.directivity_db, 10 * std::log(r.directivity) * 0.4343f, 1e-4f);
+}
+
+TEST(RectangularHorn, EveryTypeReadsZeroDbAtBoresightInBothPlanes)
+{
+    for (int kind = 1; kind <= 3; ++kind) {
+        horn_pattern_store st;
+        rectangular_horn_patterns(kind, x_band_horn(), st);
+        ASSERT_EQ(st.count, 91);
+        EXPECT_NEAR(at_angle(st, st.e_plane_db, 0), 0.0f, 1e-4f) << kind;
+        EXPECT_NEAR(at_angle(st, st.h_plane_db, 0), 0.0f, 1e-4f) << kind;
+        for (int i = 1; i <= st.count; ++i) {
+            EXPECT_EQ(st.e_plane_db[static_cast<size_t>(i)], st.e_plane_db[static_cast<size_t>(st.count + 1 - i)]);
+            EXPECT_GE(st.h_plane_db[static_cast<size_t>(i)], -60.0f);
+        }
+    }
+}
+
+TEST(RectangularHorn, FlaredRulesTendToTheUnflaredOnesWithoutPhaseError)
+{
+    // A tiny phase-error parameter leaves a uniform (E) or cosine (H) aperture.
+    const float b_w = 3.0f, a_w = 4.0f, small = 0.002f;
+    for (float deg : {0.0f, 6.0f, 10.0f, 14.0f, 30.0f, 60.0f}) {
+        const float r = deg * 0.0174533f;
+        EXPECT_NEAR(flared_e_field(small, b_w, r), uniform_field(b_w, r), 2e-3f) << deg;
+        const float h0 = flared_h_magnitude(small, a_w, 0);
+        EXPECT_NEAR((std::cos(r) + 1) * 0.5f * flared_h_magnitude(small, a_w, r) / h0, cosine_field(a_w, r), 3e-3f)
+            << deg;
+    }
+}
+
+TEST(RectangularHorn, UnflaredRulesAtTheirSpecialPoints)
+{
+    const float r30 = 30 * 0.0174533f;
+    // 2 a_w sin(theta) = 1: the removable singularity takes pi / 4.
+    EXPECT_NEAR(cosine_field(1.0f, r30), (std::cos(r30) + 1) * 0.5f * 0.785398f, 1e-5f);
+    // First null of the cosine aperture: 2 a_w sin(theta) = 3.
+    EXPECT_NEAR(cosine_field(3.0f, r30), 0.0f, 1e-5f);
+    // Uniform aperture: a null at b_w sin(theta) = 1, and 1 at boresight.
+    EXPECT_NEAR(uniform_field(2.0f, r30), 0.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(uniform_field(2.0f, 0.0f), 1.0f);
+    // The H-plane sectoral horn's E-plane null is floored.
+    rectangular_horn_inputs in = x_band_horn();
+    in.b_e_plane_m = 0.06f;  // 2 wavelengths
+    horn_pattern_store st;
+    rectangular_horn_patterns(h_plane_sectoral, in, st);
+    EXPECT_FLOAT_EQ(at_angle(st, st.e_plane_db, 30), -60.0f);
+    EXPECT_FLOAT_EQ(at_angle(st, st.e_plane_db, -30), -60.0f);
+}
+
+TEST(RectangularHorn, RefusesWhatCannotBeComputed)
+{
+    rectangular_horn_inputs in = x_band_horn();
+    EXPECT_TRUE(rectangular_horn_inputs_valid(in));
+    for (float rectangular_horn_inputs::*field :
+         {&rectangular_horn_inputs::freq_ghz, &rectangular_horn_inputs::b_e_plane_m,
+          &rectangular_horn_inputs::a_h_plane_m, &rectangular_horn_inputs::length_m,
+          &rectangular_horn_inputs::increment_deg}) {
+        rectangular_horn_inputs bad = in;
+        bad.*field = 0;
+        EXPECT_FALSE(rectangular_horn_inputs_valid(bad));
+        bad.*field = -1;
+        EXPECT_FALSE(rectangular_horn_inputs_valid(bad));
+    }
+    in.increment_deg = 91;
+    EXPECT_FALSE(rectangular_horn_inputs_valid(in));
+    // A vanishing H-plane aperture leaves no finite directivity: flagged, not printed as -inf.
+    in = x_band_horn();
+    in.a_h_plane_m = 1e-9f;
+    EXPECT_FALSE(rectangular_horn_characteristics(h_plane_sectoral, in).valid);
+}
+
+TEST(HornProgress, EachPassRunsFromMinusOneToEleven)
+{
+    std::vector<int> steps;
+    horn_pattern_store st;
+    rectangular_horn_patterns(pyramidal, x_band_horn(7), st, [&](int s) { steps.push_back(s); });
+    // Two passes of n = 13 points plus boresight, each framed by -1 and 11.
+    ASSERT_EQ(steps.size(), 2u * (14 + 2));
+    for (size_t pass = 0; pass < 2; ++pass) {
+        const size_t base = pass * 16;
+        EXPECT_EQ(steps[base], -1);
+        EXPECT_EQ(steps[base + 1], 0);
+        EXPECT_EQ(steps[base + 14], 10);
+        EXPECT_EQ(steps[base + 15], 11);
+        for (size_t i = base + 2; i <= base + 14; ++i) EXPECT_GE(steps[i], steps[i - 1]);
+    }
+    steps.clear();
+    conical_horn_patterns(smooth_conical, conical(0.05f, 0.2f, 7), st, [&](int s) { steps.push_back(s); });
+    EXPECT_EQ(steps.size(), 16u);  // one pass for both planes
+}
+
+TEST(ConicalHorn, DirectivityFits)
+{
+    EXPECT_FLOAT_EQ(conical_loss_db(0), 0.8f);
+    EXPECT_NEAR(conical_loss_db(0.375f), 2.91f, 0.005f);  // at the optimum radius
+    EXPECT_NEAR(corrugated_efficiency(0), 0.9955f, 1e-4f);
+    // s = 0.375: a = 3 cm at lambda = 3 cm needs L = a^2 / (2 lambda s) = 4 cm.
+    const conical_horn_inputs in = conical(0.03f, 0.04f);
+    EXPECT_NEAR(conical_phase_parameter(in), 0.375f, 1e-6f);
+    const conical_horn_results r = conical_horn_characteristics(smooth_conical, in);
+    EXPECT_NEAR(r.phase_error_deg, 135.0f, 1e-3f);
+    EXPECT_NEAR(r.directivity_db, 20 * std::log(6.2831853f) * 0.4343f - 2.912f, 2e-3f);
+    // The optimum radius: sqrt(3 lambda L) / 2, where s = 0.375.
+    EXPECT_NEAR(r.optimum_radius_cm, 100 * std::sqrt(3 * 0.03f * 0.04f) / 2, 1e-4f);
+    const conical_horn_results c = conical_horn_characteristics(corrugated_conical, in);
+    const float x = 6.2831853f * 0.375f;
+    EXPECT_NEAR(c.directivity_db,
+                10 * 0.4343f * std::log(5.0265483f * 5.0265483f * 1.22f * (6.1f - std::cos(x)) / (x * x + 6.25f)),
+                1e-4f);
+}
+
+TEST(ConicalHorn, RingCountStaysBetweenTwoAndEight)
+{
+    const struct { float a_over_lambda; int rings; } cases[] = {
+        {1e-6f, 2}, {0.33f, 2}, {0.34f, 3}, {1.0f, 4}, {3.0f, 6}, {3.99f, 8}, {4.0f, 8}, {40.0f, 8},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ring_count(c.a_over_lambda * 0.03f, 0.03f), c.rings) << c.a_over_lambda;
+}
+
+TEST(ConicalHorn, RingIntegralsSumToTheWholeApertureIntegral)
+{
+    // Sum over rings = integral from 0 to a of exp(-i k rho^2 / 2L) = sigma (C(a/sigma) - i S(a/sigma)).
+    const conical_horn_inputs in = conical(0.06f, 0.2f);
+    const ring_integrals rings = conical_ring_integrals(in);
+    EXPECT_EQ(rings.count, 5);
+    double re = 0, im = 0;
+    for (int j = 1; j <= rings.count; ++j) {
+        re += rings.re[static_cast<size_t>(j)];
+        im += rings.im[static_cast<size_t>(j)];
+    }
+    // Independent midpoint integration of the same phase term.
+    const double k = 2 * 3.14159265358979 / 0.03;
+    double re_ref = 0, im_ref = 0;
+    const int steps = 20000;
+    for (int i = 0; i < steps; ++i) {
+        const double rho = (i + 0.5) * 0.06 / steps;
+        re_ref += std::cos(k * rho * rho / 0.4) * 0.06 / steps;
+        im_ref -= std::sin(k * rho * rho / 0.4) * 0.06 / steps;
+    }
+    EXPECT_NEAR(re, re_ref, 1e-5);
+    EXPECT_NEAR(im, im_ref, 1e-5);
+}
+
+TEST(ConicalHorn, PatternsNormalisedAtBoresight)
+{
+    for (int kind : {smooth_conical, corrugated_conical}) {
+        horn_pattern_store st;
+        conical_horn_patterns(kind, conical(0.06f, 0.2f), st);
+        EXPECT_NEAR(at_angle(st, st.e_plane_db, 0), 0.0f, 1e-5f) << kind;
+        EXPECT_NEAR(at_angle(st, st.h_plane_db, 0), 0.0f, 1e-5f) << kind;
+        if (kind == corrugated_conical) {
+            EXPECT_EQ(st.e_plane_db, st.h_plane_db);
+        } else {
+            // The smooth horn's H-plane tapers faster than its E-plane away from boresight.
+            EXPECT_LT(at_angle(st, st.h_plane_db, 20), at_angle(st, st.e_plane_db, 20));
+        }
+        EXPECT_LT(at_angle(st, st.e_plane_db, 10), -0.5f);
+    }
+}
+
+TEST(ConicalHorn, RefusesWhatCannotBeComputed)
+{
+    EXPECT_TRUE(conical_horn_inputs_valid(conical(0.06f, 0.2f)));
+    EXPECT_FALSE(conical_horn_inputs_valid(conical(0, 0.2f)));
+    EXPECT_FALSE(conical_horn_inputs_valid(conical(0.06f, -1)));
+    EXPECT_FALSE(conical_horn_inputs_valid(conical(0.06f, 0.2f, 0)));
+    EXPECT_FALSE(conical_horn_inputs_valid(conical(0.06f, 0.2f, 100)));
+    conical_horn_inputs in = conical(0.06f, 0.2f);
+    in.freq_ghz = 0;
+    EXPECT_FALSE(conical_horn_inputs_valid(in));
+}
