@@ -1,10 +1,5 @@
-// Placeholder entry points until the screens are built: each returns at once.
+// Placeholder entry points until their screens are built: each returns at once.
 #include "wire/wire_analyses.h"
 
-void run_dipole_analysis() {}
-void run_dipole_rcs() {}
-void run_folded_dipole() {}
 void run_yagi_array() {}
-void run_lpda_design() {}
 void run_finite_dipole_array() {}
-void run_infinite_dipole_array() {}

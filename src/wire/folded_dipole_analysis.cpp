@@ -1,0 +1,76 @@
+// "Folded Dipole": antenna mode on the kernel plus the two-wire stub mode.
+#include <string>
+
+#include "platform/display.h"
+#include "platform/fontb.h"
+#include "screen/screen.h"
+#include "wire/pws_kernel.h"
+#include "wire/wire_analyses.h"
+#include "wire/wire_screen.h"
+#include "wire/wire_solutions.h"
+
+namespace {
+
+void draw_folded_screen() {
+    const std::string title = "Folded Dipole";
+    draw_wire_title(title, 0.15f, 3.5f, 1.8f - static_cast<float>(title.size()) * 0.135f / 2);
+    draw_sketch_panel(0.15f, 3.0f, 3.5f, 6.7f);
+    display_fill_box(1.67f, 4.95f, 1.7f, 6.25f, red);
+    display_fill_box(1.67f, 3.45f, 1.7f, 4.75f, red);
+    display_fill_box(1.9f, 3.45f, 1.93f, 6.25f, red);
+    display_line(1.7f, 6.25f, 1.9f, 6.25f, red);
+    display_line(1.7f, 3.45f, 1.9f, 3.45f, red);
+    display_line(1.3f, 4.95f, 1.7f, 4.95f, red);
+    display_line(1.3f, 4.75f, 1.7f, 4.75f, red);
+    use_text_window();
+    draw_panel(2, 32, 46, 9, "Folded Dipole Input Data", 2);
+    print_backup_status_line();
+}
+
+}  // namespace
+
+void run_folded_dipole() {
+    float freq_ghz = 0, length_cm = 0, radius1_cm = 0, radius2_cm = 0, separation_cm = 0, modes = 1;
+    for (;;) {
+        draw_folded_screen();
+        for (;;) {
+            float status = -1;
+            enter_number(5, 33, "Enter the frequency (GHz): ", freq_ghz, status, 2);
+            if (status == 1) return;
+            enter_number(6, 33, "Enter the dipole length (cm): ", length_cm, status, 2);
+            if (status == 1) return;
+            enter_number(7, 33, "Enter the first conductor radius (cm): ", radius1_cm, status, 2);
+            if (status == 1) return;
+            enter_number(8, 33, "Enter the second conductor radius (cm): ", radius2_cm, status, 2);
+            if (status == 1) return;
+            enter_number(9, 33, "Enter the conductor separation (cm): ", separation_cm, status, 2);
+            if (status == 1) return;
+            enter_number(10, 33, "Enter number of PWS modes: ", modes, status, 2);
+            if (status == 1) return;
+            if (freq_ghz > 0 && length_cm > 0 && radius1_cm > 0 && radius2_cm > 0 &&
+                radius1_cm + radius2_cm < separation_cm && is_whole_in(modes, 1, max_straight_wire_modes))
+                break;
+            show_input_error();
+            for (int row = 5; row <= 10; ++row) blank_cells(static_cast<float>(row), 33, 46);
+        }
+
+        draw_panel(14, 32, 46, 8, "Folded Dipole Characteristics", 2);
+        const float k = wave_number_rad_per_m(freq_ghz);
+        print_segment_caution_if_short(16, k, length_cm / 100 / (modes + 1));
+        const auto r = solve_folded_dipole(freq_ghz, length_cm, radius1_cm, radius2_cm, separation_cm,
+                                           static_cast<int>(modes));
+        if (!r.matrix_lines.empty()) dump_impedance_matrix(r.matrix_lines);
+        display_color(white);
+        if (r.solved) {
+            print_using(17, 33, "Equivalent radius=#.#### cm", {r.equivalent_radius_cm});
+            print_using(18, 33, "Isolated dipole impedance=####.## #####.## !",
+                        {r.isolated_ohm.re, r.isolated_ohm.im, "\xEA"});
+            print_using(19, 33, "T-line characteristic impedance=####.# !", {r.line_impedance_ohm, "\xEA"});
+            print_using(20, 33, "Folded dipole input impedance=####.#  ####.# !",
+                        {r.folded_ohm.re, r.folded_ohm.im, "\xEA"});
+        } else {
+            print_unsolvable(17, 33);
+        }
+        wait_for_esc();
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Screen pieces shared by the wire analyses: the picture-coordinate title and
+// sketch panels, the segmented-wire sketch, the status line, the matrix dump
+// file, and the checks every entry screen makes.
+#include <string>
+#include <vector>
+
+// Clears to light grey and sets the picture window (x 0..10, y 0..7.5 upward)
+// for graphics and fonts; draws the blue title panel with its title in font 3.
+void draw_wire_title(const std::string& title, float left, float right, float title_x);
+// A light cyan panel with a white border in picture coordinates.
+void draw_sketch_panel(float left, float bottom, float right, float top);
+// The straight wire cut into modes + 1 segments with numbered mode terminals.
+void draw_segmented_wire(float modes);
+// Back to menu coordinates and white text.
+void use_text_window();
+// Row 25: "Esc to backup or quit" between blanks.
+void print_backup_status_line();
+
+// Writes "zmatrix.dat"; a failure shows the write-error box.
+void dump_impedance_matrix(const std::vector<std::string>& lines);
+
+// The one line that stands in place of results nobody can compute.
+void print_unsolvable(float row, float col);
+// Segments shorter than about 0.01 wavelength (d < 0.0628 / k).
+void print_segment_caution_if_short(float row, float k, float segment_m);
+// Waits for Esc, ignoring every other key.
+void wait_for_esc();
+
+// True for a whole number within [lo, hi] (counts are never fractional).
+bool is_whole_in(float v, float lo, float hi);

@@ -1,0 +1,80 @@
+#include "wire/wire_screen.h"
+
+#include <cmath>
+
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/fontb.h"
+#include "platform/keyboard.h"
+#include "screen/screen.h"
+
+void draw_wire_title(const std::string& title, float left, float right, float title_x) {
+    display_palette_reset();
+    display_color(white, blue);
+    set_menu_window();
+    clear_and_fill();
+    display_window(0, 0, 10, 7.5f, false);
+    font_set_window(0, 0, 10, 7.5f, 0);
+    display_fill_box(left, 6.7f, right, 7.2f, blue);
+    display_box(left, 6.7f, right, 7.2f, white);
+    font_select(3);
+    font_set_colour(white);
+    font_draw_text(title_x, 7.15f, title);
+}
+
+void draw_sketch_panel(float left, float bottom, float right, float top) {
+    display_fill_box(left, bottom, right, top, light_cyan);
+    display_box(left, bottom, right, top, white);
+}
+
+void draw_segmented_wire(float modes) {
+    display_window(0, 0, 10, 7.5f, false);
+    font_set_window(0, 0, 10, 7.5f, 0);
+    draw_sketch_panel(0.15f, 0.6f, 3.5f, 6.7f);
+    const float h = 5.5f / (modes + 1);
+    const int segments = static_cast<int>(std::floor(modes)) + 1;
+    for (int s = 1; s <= segments; ++s) {
+        const float top = 6.4f - static_cast<float>(s - 1) * h;
+        display_fill_box(1.82f - 0.015f, top - h, 1.82f + 0.015f, top, red);
+    }
+    font_select(2);
+    font_set_colour(blue);
+    for (int n = 1; n <= segments - 1; ++n) {
+        const float y = 6.4f - static_cast<float>(n) * h;
+        display_fill_circle(1.82f, y, 0.06f, blue);
+        display_line(1.82f, y + h, 2.42f, y, green);
+        display_line(2.42f, y, 1.82f, y - h, green);
+        font_draw_text(1.42f, y + 0.15f, number_with_sign_space(static_cast<float>(n)));
+    }
+    use_text_window();
+}
+
+void use_text_window() {
+    set_menu_window();
+    display_color(white);
+}
+
+void print_backup_status_line() {
+    display_color(white);
+    print_at(25, 1, std::string(29, ' ') + "Esc to backup or quit" + std::string(30, ' '));
+}
+
+void dump_impedance_matrix(const std::vector<std::string>& lines) {
+    if (!file_write_lines("zmatrix.dat", lines)) show_write_error("zmatrix.dat");
+}
+
+void print_unsolvable(float row, float col) {
+    display_color(white);
+    print_at(row, col, "This configuration cannot be solved.");
+}
+
+void print_segment_caution_if_short(float row, float k, float segment_m) {
+    if (0.0628f / k > segment_m) print_at(row, 1, "CAUTION - SEGMENT LENGTH < 0.01 WVL.");
+}
+
+void wait_for_esc() {
+    while (key_wait() != std::string(1, key::esc)) {
+    }
+}
+
+bool is_whole_in(float v, float lo, float hi) { return v >= lo && v <= hi && v == std::floor(v); }
