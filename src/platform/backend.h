@@ -10,6 +10,10 @@ struct backend {
     virtual void present() = 0;
     // Next key in the two-character form, "" when none is waiting.
     virtual std::string poll_key() = 0;
+    // Blocks until a key comes (the default polls poll_key).
+    virtual std::string wait_key();
+    // The program has ended (headless: the last snapshot).
+    virtual void finish() {}
     virtual void beep() = 0;
     virtual double seconds() = 0;
 };

@@ -50,6 +50,7 @@ void display_view(int x1, int y1, int x2, int y2);
 void display_view_reset();
 void display_window(float x1, float y1, float x2, float y2, bool y_down);
 void display_window_reset();
+void display_view_bounds(int& x1, int& y1, int& x2, int& y2);
 // Window mapping both ways (view-relative pixels are added to the view origin).
 void display_to_pixel(float x, float y, int& px, int& py);
 void display_from_pixel(int px, int py, float& x, float& y);
@@ -58,6 +59,7 @@ void display_from_pixel(int px, int py, float& x, float& y);
 void display_pset(float x, float y, int c = -1);
 void display_preset(float x, float y);  // attribute 0
 int display_point(int px, int py);      // attribute at an absolute pixel
+void display_pset_pixel(int px, int py, int c);  // absolute pixel, clipped to the view
 void display_line(float x1, float y1, float x2, float y2, int c = -1, uint16_t style = 0xFFFF);
 void display_box(float x1, float y1, float x2, float y2, int c = -1, uint16_t style = 0xFFFF);
 void display_fill_box(float x1, float y1, float x2, float y2, int c = -1);
@@ -80,6 +82,8 @@ struct display_image {
 };
 enum class put_mode { pset, xor_ };
 display_image display_get(float x1, float y1, float x2, float y2);
+// (x, y) is the corner with the smallest window coordinates: the upper left
+// with y down (or no window), the lower left with y up.
 void display_put(float x, float y, const display_image& image, put_mode mode);
 // The get/put layout as 16-bit words (as stored in BAR.SCR and XHAIR.SCR).
 std::vector<int16_t> display_image_to_words(const display_image& image);

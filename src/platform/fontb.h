@@ -17,3 +17,5 @@ int font_draw_text(float x, float y, const std::string& text);
 // Width in pixels the text would take in the current font, and its height.
 int font_text_width(const std::string& text);
 int font_height();
+// Forgets every registered font (tests).
+void font_reset_for_tests();

@@ -1,1 +1,4 @@
-int main() { return 0; }
+#include "platform/app_main.h"
+#include "shell/shell.h"
+
+int main(int argc, char** argv) { return platform_main(argc, argv, run_miran); }

@@ -1,0 +1,288 @@
+// The backend in force, the keyboard and clock calls that go through it, the
+// key-script parser and the headless backend with its snapshots.
+#include "platform/backend.h"
+
+#include <png.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/platform_internal.h"
+
+namespace {
+std::unique_ptr<backend> current_backend;
+int beeps = 0;
+}  // namespace
+
+std::string backend::wait_key() {
+    for (;;) {
+        std::string k = poll_key();
+        if (!k.empty()) return k;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        present();
+    }
+}
+
+void platform_set_backend(std::unique_ptr<backend> b) { current_backend = std::move(b); }
+
+backend& platform_backend() {
+    // Code that runs without a chosen backend (unit tests) gets a headless one
+    // that answers Esc, so a stray wait can never hang.
+    if (!current_backend) current_backend = make_headless_backend({}, "", on_script_end::feed_esc);
+    return *current_backend;
+}
+
+std::string key_extended(int number) { return std::string(1, '\0') + static_cast<char>(number); }
+
+bool key_is_extended(const std::string& k, int number) {
+    return k.size() == 2 && k[0] == '\0' && static_cast<unsigned char>(k[1]) == number;
+}
+
+std::string key_poll() {
+    backend& b = platform_backend();
+    b.present();
+    return b.poll_key();
+}
+
+std::string key_wait() {
+    backend& b = platform_backend();
+    b.present();
+    return b.wait_key();
+}
+
+void beep() {
+    ++beeps;
+    platform_backend().beep();
+}
+
+int beep_count() { return beeps; }
+
+double clock_seconds() { return platform_backend().seconds(); }
+
+void display_present() { platform_backend().present(); }
+
+namespace {
+struct named_key {
+    const char* name;
+    std::string key;
+};
+
+const std::vector<named_key>& named_keys() {
+    static const std::vector<named_key> keys = [] {
+        std::vector<named_key> k = {
+            {"Enter", std::string(1, key::enter)},
+            {"Esc", std::string(1, key::esc)},
+            {"Backspace", std::string(1, key::backspace)},
+            {"Tab", std::string(1, key::tab)},
+            {"Up", key_extended(key::up)},
+            {"Down", key_extended(key::down)},
+            {"Left", key_extended(key::left)},
+            {"Right", key_extended(key::right)},
+            {"Home", key_extended(key::home)},
+            {"End", key_extended(key::end)},
+            {"PgUp", key_extended(key::pgup)},
+            {"PgDn", key_extended(key::pgdn)},
+            {"Ins", key_extended(key::ins)},
+            {"Del", key_extended(key::del)},
+            {"lt", "<"},
+        };
+        static const char* f_names[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+        for (int i = 0; i < 10; ++i) k.push_back({f_names[i], key_extended(key::f1 + i)});
+        k.push_back({f_names[10], key_extended(133)});
+        k.push_back({f_names[11], key_extended(134)});
+        return k;
+    }();
+    return keys;
+}
+}  // namespace
+
+bool parse_key_script(const std::string& text, std::vector<script_item>& items, std::string& error) {
+    items.clear();
+    int line = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\n') {
+            ++line;
+            continue;
+        }
+        if (c == '\r') continue;
+        if (c != '<') {
+            items.push_back({std::string(1, c), false});
+            continue;
+        }
+        size_t close = text.find('>', i + 1);
+        size_t nl = text.find('\n', i + 1);
+        if (close == std::string::npos || (nl != std::string::npos && nl < close)) {
+            error = "line " + std::to_string(line) + ": '<' without a closing '>' (type <lt> for '<')";
+            return false;
+        }
+        std::string name = text.substr(i + 1, close - i - 1);
+        i = close;
+        if (name == "Snap") {
+            items.push_back({"", true});
+            continue;
+        }
+        bool found = false;
+        for (const named_key& k : named_keys()) {
+            if (name == k.name) {
+                items.push_back({k.key, false});
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            error = "line " + std::to_string(line) + ": unknown key <" + name + ">";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> screen_text_dump() {
+    std::vector<std::string> lines;
+    for (int row = 1; row <= text_rows; ++row) {
+        std::string line;
+        for (int col = 1; col <= text_cols; ++col) append_utf8(line, cp437_to_unicode(display_cell_char(row, col)));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+namespace {
+void png_append(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+    out->append(reinterpret_cast<const char*>(data), length);
+}
+void png_no_flush(png_structp) {}
+}  // namespace
+
+std::string encode_screen_png() {
+    std::vector<uint32_t> rgb(static_cast<size_t>(screen_width * screen_height));
+    display_render_rgb(rgb.data());
+    std::vector<uint8_t> rows(rgb.size() * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        rows[i * 3] = static_cast<uint8_t>(rgb[i] >> 16);
+        rows[i * 3 + 1] = static_cast<uint8_t>(rgb[i] >> 8);
+        rows[i * 3 + 2] = static_cast<uint8_t>(rgb[i]);
+    }
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return {};
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return {};
+    }
+    png_set_write_fn(png, &out, png_append, png_no_flush);
+    png_set_IHDR(png, info, screen_width, screen_height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 3);
+    png_write_info(png, info);
+    for (int y = 0; y < screen_height; ++y) png_write_row(png, &rows[static_cast<size_t>(y * screen_width * 3)]);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+bool write_png_snapshot(const std::string& path) {
+    std::string bytes = encode_screen_png();
+    return !bytes.empty() && file_write_all(path, bytes);
+}
+
+namespace {
+// Empty polls in a row after the script ends that count as waiting for a key.
+constexpr long idle_poll_limit = 10000;
+constexpr int esc_limit = 10000;
+
+struct headless_backend : backend {
+    std::vector<script_item> items;
+    size_t next = 0;
+    std::string snap_dir;
+    on_script_end end;
+    int snap_number = 0;
+    double clock = 0;
+    long idle_polls = 0;
+    int escs_fed = 0;
+
+    headless_backend(std::vector<script_item> i, std::string dir, on_script_end e)
+        : items(std::move(i)), snap_dir(std::move(dir)), end(e) {}
+
+    void present() override {}
+    void beep() override {}
+    double seconds() override {
+        clock += 0.25;
+        return clock;
+    }
+
+    void snapshot() {
+        ++snap_number;
+        if (snap_dir.empty()) return;
+        char name[32];
+        std::snprintf(name, sizeof name, "/snap-%03d", snap_number);
+        std::string base = snap_dir + name;
+        write_png_snapshot(base + ".png");
+        std::string text;
+        for (const std::string& line : screen_text_dump()) text += line + "\n";
+        file_write_all(base + ".txt", text);
+    }
+
+    // Snapshots asked for before the next key are taken now.
+    void take_pending_snaps() {
+        while (next < items.size() && items[next].snap) {
+            snapshot();
+            ++next;
+        }
+    }
+
+    std::string script_ended() {
+        if (end == on_script_end::exit_program) {
+            snapshot();
+            std::fflush(nullptr);
+            std::exit(0);
+        }
+        if (++escs_fed > esc_limit) {
+            std::fprintf(stderr, "headless: the program kept asking for keys after %d Esc keys; stopping\n",
+                         esc_limit);
+            std::abort();
+        }
+        return std::string(1, key::esc);
+    }
+
+    std::string poll_key() override {
+        take_pending_snaps();
+        if (next < items.size()) {
+            idle_polls = 0;
+            return items[next++].key;
+        }
+        if (++idle_polls > idle_poll_limit) {
+            idle_polls = 0;
+            return script_ended();
+        }
+        return "";
+    }
+
+    void finish() override {
+        take_pending_snaps();
+        snapshot();
+    }
+
+    std::string wait_key() override {
+        take_pending_snaps();
+        if (next < items.size()) {
+            idle_polls = 0;
+            return items[next++].key;
+        }
+        return script_ended();
+    }
+};
+}  // namespace
+
+std::unique_ptr<backend> make_headless_backend(std::vector<script_item> items, std::string snap_dir,
+                                               on_script_end end) {
+    return std::make_unique<headless_backend>(std::move(items), std::move(snap_dir), end);
+}
