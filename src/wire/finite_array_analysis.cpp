@@ -1,0 +1,212 @@
+// "Dipole Array Analysis": parallel dipoles anywhere in a plane, each with its
+// own generator; active impedances, E- and H-plane patterns, plots and files.
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/fontb.h"
+#include "plot/pattern_file.h"
+#include "plot/pattern_plot.h"
+#include "screen/screen.h"
+#include "wire/wire_analyses.h"
+#include "wire/wire_screen.h"
+#include "wire/wire_solutions.h"
+
+namespace {
+
+struct array_state {
+    float freq_ghz = 0, dipoles = 0, length_cm = 0, radius_cm = 0, modes = 1, generator_ohm = 0;
+    std::vector<array_dipole> table = std::vector<array_dipole>(max_array_dipoles + 1);
+    std::string plot_type = "P";
+    std::string file_name;
+    array_patterns patterns;
+};
+
+void draw_small_dipole(float f, float d) {
+    display_fill_circle(f, d, 0.04f, light_blue);
+    display_fill_box(f - 0.2f, d - 0.01f, f - 0.04f, d + 0.01f, light_blue);
+    display_fill_box(f + 0.04f, d - 0.01f, f + 0.2f, d + 0.01f, light_blue);
+}
+
+void draw_array_screen() {
+    const std::string title = "Dipole Array Analysis";
+    draw_wire_title(title, 0.1f, 3.1f, 1.65f - static_cast<float>(title.size()) * 0.135f / 2);
+    draw_sketch_panel(0.1f, 3.7f, 3.1f, 6.7f);
+    display_line(0.2f, 5.15f, 2.9f, 5.15f, red);
+    display_line(2.9f, 5.15f, 2.8f, 5.05f, red);
+    display_line(2.9f, 5.15f, 2.8f, 5.25f, red);
+    display_line(1.15f, 3.75f, 1.85f, 6.55f, red);
+    display_line(1.85f, 6.55f, 1.729f, 6.477f, red);
+    display_line(1.85f, 6.55f, 1.923f, 6.43f, red);
+    font_set_colour(blue);
+    font_draw_text(2.9f, 5.55f, "x");
+    font_draw_text(2.0f, 6.75f, "y");
+    // Centre and four corners of a grid of pitch 0.7, rows shifted 0.15 per step.
+    draw_small_dipole(1.5f, 5.15f);
+    for (int row = -1; row <= 1; row += 2)
+        for (int col = -1; col <= 1; col += 2)
+            draw_small_dipole(1.5f + 0.7f * static_cast<float>(col) + 0.15f * static_cast<float>(row),
+                              5.15f + 0.7f * static_cast<float>(row));
+    use_text_window();
+    draw_panel(2, 32, 46, 10, "Dipole Array Input Data", 2);
+    print_backup_status_line();
+}
+
+// All data prompts; false after Esc.
+bool ask_data(array_state& s) {
+    float status = -1;
+    for (;;) {
+        enter_number(5, 33, "Enter the frequency (GHz): ", s.freq_ghz, status, 2);
+        if (status == 1) return false;
+        enter_number(6, 33, "Enter the number of dipoles (\xF3" "12): ", s.dipoles, status, 2);
+        if (status == 1) return false;
+        enter_number(7, 33, "Enter the dipole length (cm): ", s.length_cm, status, 2);
+        if (status == 1) return false;
+        enter_number(8, 33, "Enter dipole radius (cm): ", s.radius_cm, status, 2);
+        if (status == 1) return false;
+        enter_number(9, 33, "Enter the number of PWS modes/dipole (odd): ", s.modes, status, 2);
+        if (status == 1) return false;
+        enter_number(10, 33, "Enter the generator resistance (\xEA): ", s.generator_ohm, status, 3);
+        if (status == 1) return false;
+        if (s.freq_ghz > 0 && s.radius_cm > 0 && is_whole_in(s.dipoles, 1, max_array_dipoles) &&
+            is_whole_in(s.modes, 1, max_array_modes) && s.dipoles * s.modes <= max_array_modes && s.length_cm > 0)
+            break;
+        show_input_error();
+        for (int row = 5; row <= 12; ++row) blank_cells(static_cast<float>(row), 33, 45);
+    }
+    for (int i = 1; i <= static_cast<int>(s.dipoles); ++i) {
+        array_dipole& d = s.table[static_cast<size_t>(i)];
+        blank_cells(11, 33, 45);
+        blank_cells(12, 33, 45);
+        enter_number(11, 33, "Dipole #" + std::to_string(i) + ": coords (cm)   x= ", d.x_cm, status, 3);
+        if (status == 1) return false;
+        enter_number(11, 70, "y= ", d.y_cm, status, 3);
+        if (status == 1) return false;
+        enter_number(12, 44, "feed voltage Re= ", d.feed_v.re, status, 3);
+        if (status == 1) return false;
+        enter_number(12, 69, "Im= ", d.feed_v.im, status, 3);
+        if (status == 1) return false;
+    }
+    return true;
+}
+
+void solve_and_show(array_state& s) {
+    draw_panel(15, 32, 46, 8, "Dipole Input Impedances (\xEA)", 2);
+    finite_array_input in;
+    in.freq_ghz = s.freq_ghz;
+    in.length_cm = s.length_cm;
+    in.radius_cm = s.radius_cm;
+    in.modes_per_dipole = static_cast<int>(s.modes);
+    in.generator_ohm = s.generator_ohm;
+    const int nd = static_cast<int>(s.dipoles);
+    in.dipoles.assign(s.table.begin(), s.table.begin() + nd + 1);
+
+    auto progress = [](int step) { show_progress(18, 5, step); };
+    display_fill_box(2, 16, 29, 24.5f, light_grey);
+    show_progress(18, 5, -1);
+    const auto sol = solve_finite_array(in, progress);
+    if (!sol.matrix_lines.empty()) dump_impedance_matrix(sol.matrix_lines);
+    display_color(white);
+    for (int row = 18; row <= 23; ++row) blank_cells(static_cast<float>(row), 33, 45);
+    if (sol.solved) {
+        for (int i = 1; i <= nd; ++i) {
+            const complex_f z = sol.input_ohm[static_cast<size_t>(i)];
+            if (i <= 6)
+                print_using(static_cast<float>(i + 17), 33, "Zin(#)=####.# #####.#", {i, z.re, z.im});
+            else
+                print_using(static_cast<float>(i + 11), 57, "Zin(##)=####.# #####.#", {i, z.re, z.im});
+        }
+    } else {
+        print_unsolvable(18, 33);
+    }
+
+    display_fill_box(2, 17, 29, 24.5f, light_grey);
+    show_progress(18, 5, -1);
+    s.patterns = finite_array_patterns(sol, progress);
+    show_progress(18, 5, 11);
+    show_progress(18, 5, 11);
+}
+
+pattern plane_pattern(const array_patterns& p, const std::vector<float>& levels, const char* title) {
+    pattern out = make_pattern(array_pattern_points, title);
+    out.angles_deg = p.angles_deg;
+    out.levels_db = levels;
+    return out;
+}
+
+void plot_patterns(array_state& s) {
+    display_fill_box(2, 16, 29, 24.5f, light_grey);
+    draw_panel(18, 2, 25, 5, "Plot Options", 2);
+    float status = -1;
+    enter_text(21, 4, "Plot type (P/R): ", s.plot_type, status, 1);
+    if (status == 1) return;
+    float range_db = 40;
+    for (;;) {
+        enter_number(22, 4, "Plot range (dB): ", range_db, status, 2);
+        if (status == 1) return;
+        if (range_db > 0) break;
+        show_input_error();  // no scale without a positive range
+        blank_cells(22, 4, 25);
+    }
+    const pattern e = plane_pattern(s.patterns, s.patterns.e_db, "E-plane");
+    const pattern h = plane_pattern(s.patterns, s.patterns.h_db, "H-plane");
+    display_image screen = display_get(1, 1, 80.88f, 25.93f);
+    if (s.plot_type == "P")
+        plot_polar_pattern(e, h, 2, range_db / 10, 3);
+    else if (s.plot_type == "R")
+        plot_rectangular_pattern(e, h, 2, -90, 30, 6, -range_db, 10, range_db / 10);
+    display_view_reset();
+    display_palette_reset();
+    display_color(white, blue);
+    use_text_window();
+    display_put(1, 1, screen, put_mode::pset);
+}
+
+void file_patterns(array_state& s) {
+    display_fill_box(2, 16, 29, 24.5f, light_grey);
+    draw_panel(18, 2, 25, 5, "File Options", 2);
+    float status = -1;
+    std::string plane = "E";
+    enter_text(21, 4, "Write pattern (E/H):", plane, status, 1);
+    if (status == 1) return;
+    if (plane == "E") s.file_name = "EPAT.DAT";
+    if (plane == "H") s.file_name = "HPAT.DAT";
+    enter_text(22, 4, "Filename? ", s.file_name, status, 0);
+    if (status == 1) return;
+    std::vector<std::string> lines;
+    if (plane == "E") lines = pattern_file_lines(s.patterns.angles_deg, s.patterns.e_db, array_pattern_points);
+    if (plane == "H") lines = pattern_file_lines(s.patterns.angles_deg, s.patterns.h_db, array_pattern_points);
+    if (!file_write_lines(s.file_name, lines)) show_write_error(s.file_name);
+}
+
+}  // namespace
+
+void run_finite_dipole_array() {
+    array_state s;
+    draw_array_screen();
+    if (!ask_data(s)) return;
+    solve_and_show(s);
+    int selection = 2;
+    const std::vector<std::string> items = {"      Select Action", "    Enter Data", "    Plot Patterns",
+                                            "    File Patterns"};
+    for (;;) {
+        use_text_window();
+        draw_menu_box(17, 2, 3, 25, items, light_magenta);
+        select_menu_item(17, 2, 3, 25, selection);
+        if (selection == 0) return;
+        if (selection == 1) {
+            draw_array_screen();
+            if (!ask_data(s)) return;
+            solve_and_show(s);
+            selection = 2;
+        } else if (!s.patterns.valid) {
+            show_input_error();  // nothing was solved, so there is no pattern to show or write
+        } else if (selection == 2) {
+            plot_patterns(s);
+            selection = 3;
+        } else {
+            file_patterns(s);
+        }
+    }
+}
