@@ -1,0 +1,116 @@
+#include "microstrip/patch_cavity.h"
+
+#include <cmath>
+
+#include "numeric/special.h"
+
+namespace {
+constexpr float c_m_per_s = 2.998E8f;
+constexpr float e0 = 8.854E-12f;
+constexpr float mu0 = 1.2566371E-6f;
+constexpr float tan_delta = 0.001f;
+constexpr float probe_diameter_m = 0.0009f;
+constexpr double pi = 3.141592665;
+constexpr double two_pi = 6.28318533;
+
+float f(double v) { return static_cast<float>(v); }
+}  // namespace
+
+float microstrip_z0(float w, float h, float er) {
+    const float u = w / h;
+    const float ee = (er + 1.0f) / 2.0f + (er - 1.0f) / (2.0f * std::sqrt(1.0f + 10.0f / u));
+    return 377.0f / ((u + 1.393f + 0.667f * std::log(u + 1.444f)) * std::sqrt(ee));
+}
+
+patch_cavity rect_patch_cavity(float length_m, float width_m, float er, float h_m, float x0_m) {
+    const float l = length_m, w = width_m, h = h_m;
+    const float ee = (er + 1.0f) / 2.0f + (er - 1.0f) / (2.0f * std::sqrt(1.0f + 10.0f * h / w));
+    const float z0 = microstrip_z0(w, h, er);
+    const float we = 377.0f * h / (std::sqrt(ee) * z0);
+    const float le = l + ((we - w) / 2.0f) * (ee + 0.3f) / (ee - 0.258f);
+    const float za = microstrip_z0(w, h, 1), zd = microstrip_z0(w, h, er);
+    const float za_l = microstrip_z0(l, h, 1), zd_l = microstrip_z0(l, h, er);
+    const float c0 = e0 * er * w * l / (2.0f * h);
+    const float cw = 0.25f * l * (za / (zd * zd * c_m_per_s) - e0 * er * w / h);
+    const float cl = 0.5f * w * (za_l / (zd_l * zd_l * c_m_per_s) - e0 * er * l / h);
+    const float c0a = e0 * w * l / (2.0f * h);
+    const float cwa = 0.25f * l * (1.0f / (c_m_per_s * za) - e0 * w / h);
+    const float cla = 0.5f * w * (1.0f / (c_m_per_s * za_l) - e0 * l / h);
+    const float edyn = (2.0f * cw + c0 + 2.0f * cl) / (2.0f * cwa + c0a + 2.0f * cla);
+    patch_cavity p;
+    p.h_m = h;
+    p.er = er;
+    p.fr_hz = c_m_per_s / (2.0f * le * std::sqrt(edyn));
+    const float qr = c_m_per_s * std::sqrt(edyn) / (4.0f * p.fr_hz * h);
+    const float qc = qr / (qr * tan_delta + 1.0f);
+    const float edge_ohm = f(qc * h / (pi * p.fr_hz * edyn * e0 * w * l));
+    const float cos_x0 = f(std::cos(pi * x0_m / l));
+    p.r_ohm = edge_ohm * cos_x0 * cos_x0;
+    // pi times the edge resistance over 2 Z0: taken from the edge value so a
+    // probe at the centre line (cos = 0) does not make it 0 / 0.
+    p.q = f(pi * edge_ohm / (2.0f * z0));
+    return p;
+}
+
+patch_cavity circ_patch_cavity(float radius_m, float er, float h_m, float r0_m) {
+    const float a = radius_m, h = h_m;
+    const float ae = a * std::sqrt(1.0f + f(2.0f * h / (pi * a * er)) * (f(std::log(pi * a / (2.0f * h))) + 1.7726f));
+    patch_cavity p;
+    p.h_m = h;
+    p.er = er;
+    p.fr_hz = f(1.841f * c_m_per_s / (two_pi * ae * std::sqrt(er)));
+    // Radiation integral by Simpson's rule, 60 intervals over 0..pi/2.
+    const double dt = pi / 120.0;
+    float sum = 0;
+    for (int j = 1; j <= 61; ++j) {
+        const float theta = f((j - 1) * dt + 1E-7);
+        const float x = 1.841f * std::sin(theta) / std::sqrt(er);
+        const float j0 = bessel_j0(x), j2 = bessel_j2(x);
+        const float ct = std::cos(theta);
+        const float g = ((j0 - j2) * (j0 - j2) + ct * ct * (j0 + j2) * (j0 + j2)) * std::sin(theta);
+        const float wgt = (j == 1 || j == 61) ? 1.0f : (j % 2 == 0 ? 4.0f : 2.0f);
+        sum += wgt * g;
+    }
+    const float integral = f(2.0 * dt / 3.0 * sum);
+    const float qr = 1.532f * er * std::sqrt(er) * a / (h * integral);
+    const float qcu = 15.1f * h * std::sqrt(p.fr_hz);
+    p.q = 1.0f / (1.0f / qr + 1.0f / qcu + tan_delta);
+    const float rr = 283.0f * er / integral;
+    const float rcu = 8366000.0f * p.fr_hz * std::sqrt(p.fr_hz) * mu0 * mu0 * h * h;
+    const float gd = p.fr_hz * e0 * er * tan_delta * a * a / (0.1437f * h);
+    const float r_edge = 1.0f / (1.0f / rr + 1.0f / rcu + gd);
+    const float x = 1.841f * r0_m / a;
+    const float x3 = x / 3.0f;
+    const float j1 = x * (0.5f - 0.5625f * x3 * x3 + 0.211f * x3 * x3 * x3 * x3);
+    p.r_ohm = r_edge * (j1 / 0.581f) * (j1 / 0.581f);
+    return p;
+}
+
+bool patch_cavity_usable(const patch_cavity& p) {
+    return std::isfinite(p.fr_hz) && std::isfinite(p.q) && std::isfinite(p.r_ohm) && p.fr_hz > 0 && p.q > 0 &&
+           p.r_ohm >= 0;
+}
+
+float probe_table_step_hz(const patch_cavity& p) { return p.fr_hz / (3.0f * p.q); }
+
+bool probe_table_centre_valid(const patch_cavity& p, float centre_ghz) {
+    const float lowest_hz = centre_ghz * 1E9f - 3.0f * probe_table_step_hz(p);
+    return std::isfinite(lowest_hz) && lowest_hz > 0;
+}
+
+void probe_impedance_table(const patch_cavity& p, float centre_ghz, impedance_row (&rows)[8]) {
+    const float df = probe_table_step_hz(p);
+    const float fc = centre_ghz * 1E9f;
+    for (int k = 1; k <= 7; ++k) {
+        const float fk = fc + static_cast<float>(k - 4) * df;
+        const float v = fk / p.fr_hz - p.fr_hz / fk;
+        const float lambda_m = 0.3f / (fk / 1E9f);
+        const float xp = 377.0f * p.h_m * f(std::log(lambda_m / (std::sqrt(p.er) * pi * probe_diameter_m))) / lambda_m;
+        const float den = 1.0f + p.q * p.q * v * v;
+        rows[k].freq_ghz = fk / 1E9f;
+        rows[k].re_ohm = p.r_ohm / den;
+        rows[k].im_ohm = xp - p.r_ohm * p.q * v / den;
+    }
+}
+
+float patch_bandwidth_percent(float q) { return 70.7f / q; }
