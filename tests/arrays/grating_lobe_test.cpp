@@ -1,0 +1,62 @@
+// Grating-lobe centres and the cross-hair rule.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "arrays/grating_lobe.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+TEST(GratingLobe, HalfWaveSquareGridCirclesTouchTheUnitCircle) {
+    const auto centres = grating_lobe_centres(0.5f, 0.5f, 90);
+    ASSERT_EQ(centres.size(), 24u);
+    int touching = 0;
+    for (const auto& c : centres) {
+        const float dist = std::hypot(c.u, c.v);
+        // Centre at distance 2, radius 1: the circle touches |(u, v)| = 1 from outside.
+        if (std::fabs(dist - 2) < 1e-5f) ++touching;
+        EXPECT_GE(dist, 2 - 1e-5f) << c.m << "," << c.n;
+        EXPECT_NEAR(c.u, -c.m / 0.5f, 1e-6);
+        EXPECT_NEAR(c.v, -c.n / 0.5f, 1e-5);  // the m / (sE T) term is about 1E-7
+    }
+    EXPECT_EQ(touching, 4);  // (+-1, 0) and (0, +-1)
+}
+
+TEST(GratingLobe, TriangularGridShiftsAlternateColumns) {
+    // Grid angle 60: v(m, n) = -n/sH + m/(sE tan 60).
+    const auto centres = grating_lobe_centres(0.6f, 0.7f, 60);
+    for (const auto& c : centres) {
+        EXPECT_NEAR(c.u, -c.m / 0.6f, 1e-5);
+        EXPECT_NEAR(c.v, -c.n / 0.7f + c.m / (0.6f * std::sqrt(3.0f)), 1e-4);
+    }
+}
+
+TEST(GratingLobe, CrosshairStopsAtThetaLimitsAndPhiRunsFree) {
+    struct step {
+        float theta, phi;
+        std::string key;
+        float want_theta, want_phi;
+    };
+    const step steps[] = {
+        {0, 0, key_extended(key::left), 0, 0},
+        {0, 0, key_extended(key::right), 1, 0},
+        {90, 10, key_extended(key::right), 90, 10},
+        {89, 0, key_extended(key::right), 90, 0},
+        {0, 0, key_extended(key::down), 0, -2},
+        {30, 362, key_extended(key::up), 30, 364},
+        {30, 5, "x", 30, 5},
+    };
+    for (const auto& s : steps) {
+        const crosshair_state r = crosshair_after_key({s.theta, s.phi}, s.key);
+        EXPECT_EQ(r.theta_deg, s.want_theta) << s.theta << " " << s.phi;
+        EXPECT_EQ(r.phi_deg, s.want_phi) << s.theta << " " << s.phi;
+    }
+    float u = 0, v = 0;
+    crosshair_uv({90, 90}, u, v);
+    EXPECT_NEAR(u, 0, 1e-6);
+    EXPECT_NEAR(v, 1, 1e-6);
+}
+
+}  // namespace
