@@ -94,3 +94,18 @@ TEST(EditorE2E, AFailedSaveKeepsTheTextForAnotherTry) {
     EXPECT_EQ(r.snaps[1][0].substr(0, 10), "  keep me ");
     EXPECT_EQ(e2e::read_file(r.work_dir / "A.TXT"), "keep me" + std::string(66, ' ') + "\r\n");
 }
+
+TEST(EditorE2E, EditedArraySettingsAreReadByTheLinearArray) {
+    const std::string settings = "10,15,1,1,20,2,-20,1,0,0,1\r\n\"X\",15,10,0,5,0,1,\"P\",\"\",\"\"\r\n";
+    // 10 elements become 12; saved under the name opened; then Array Antennas >
+    // Linear Array Pattern.
+    e2e::run_result r = e2e::run(to_editor + "larray.ini<Enter><Right><Right><Backspace>2<Esc><Enter>"
+                                             "<Esc><Up><Up><Up><Up><Enter><Enter><Snap>",
+                                 {{"larray.ini", settings}});
+    ASSERT_GE(r.snaps.size(), 1u);
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 5, 33, "Number of elements in array: 12"));
+    // Written under the typed (upper-case) name, which replaces the old file.
+    EXPECT_FALSE(std::filesystem::exists(r.work_dir / "larray.ini"));
+    std::string saved = e2e::read_file(r.work_dir / "LARRAY.INI");
+    EXPECT_EQ(saved.substr(0, 28), "12,15,1,1,20,2,-20,1,0,0,1  ");
+}
