@@ -1,0 +1,137 @@
+// "Infinite Dipole Array": scan impedance against elevation in one azimuth plane.
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "screen/screen.h"
+#include "wire/infinite_array.h"
+#include "wire/wire_analyses.h"
+#include "wire/wire_screen.h"
+
+namespace {
+
+constexpr int result_rows = 7;  // rows 18 to 24 of the result panel
+
+struct scan_row {
+    float theta_deg = 0;
+    scan_impedance z;
+};
+
+void draw_array_sketch() {
+    draw_sketch_panel(0.15f, 3.7f, 3.5f, 6.7f);
+    display_line(0.2f, 5.2f, 3.0f, 5.2f, light_red);
+    display_line(3.0f, 5.2f, 2.9f, 5.1f, light_red);
+    display_line(3.0f, 5.2f, 2.9f, 5.3f, light_red);
+    display_line(1.25f, 3.8f, 1.95f, 6.6f, light_red);
+    display_line(1.95f, 6.6f, 1.829f, 6.527f, light_red);
+    display_line(1.95f, 6.6f, 2.023f, 6.48f, light_red);
+    for (int j = -3; j <= 3; ++j)
+        for (int k = -3; k <= 3; ++k) {
+            const float x = 1.6f + 0.35f * static_cast<float>(k) + 0.0875f * static_cast<float>(j);
+            const float y = 5.2f + 0.35f * static_cast<float>(j);
+            display_fill_box(x - 0.06f, y - 0.01f, x + 0.06f, y + 0.01f, light_blue);
+        }
+}
+
+void draw_array_frame() {
+    const std::string title = "Infinite Dipole Array";
+    display_view_reset();
+    draw_wire_title(title, 0.15f, 3.5f, 1.8f - static_cast<float>(title.size()) * 0.135f / 2);
+    draw_array_sketch();
+    use_text_window();
+    draw_panel(2, 29, 47, 11, "Input Data for Infinite Printed Dipole Array", 2);
+    print_backup_status_line();
+    display_color(white);
+}
+
+void print_scan_row(float row, const scan_row& r) {
+    display_color(white);
+    blank_cells(row, 30, 48);
+    if (r.z.blind)
+        print_using(row, 33, "   ###.#           blind", {r.theta_deg});
+    else
+        print_using(row, 33, "   ###.#           (#####.#) +j (#####.#)", {r.theta_deg, r.z.z.re, r.z.z.im});
+}
+
+// Rows first .. first + 6 of the list (from 0) on rows 18 to 24.
+void print_scan_window(const std::vector<scan_row>& rows, int first) {
+    for (int i = 0; i < result_rows; ++i) {
+        const int n = first + i;
+        if (n < static_cast<int>(rows.size())) print_scan_row(18 + i, rows[static_cast<size_t>(n)]);
+    }
+}
+
+bool ask_inputs(infinite_array_inputs& in) {
+    const std::string phi_prompt = std::string("Enter azimuth (") + '\xED' + ") scan angle (deg): ";
+    const std::string step_prompt = std::string("Enter ") + '\xE9' + " step (deg): ";
+    while (true) {
+        float status = -1;
+        struct prompt { float row; const char* text; float* value; };
+        const prompt prompts[] = {
+            {5, "Enter the E-plane spacing (cm): ", &in.e_spacing_cm},
+            {6, "Enter the H-plane spacing (cm): ", &in.h_spacing_cm},
+            {7, "Enter the dipole length (cm): ", &in.length_cm},
+            {8, "Enter the dipole width (cm): ", &in.width_cm},
+            {9, "Enter the substrate thickness (cm): ", &in.thickness_cm},
+            {10, "Enter the substrate dielectric constant: ", &in.er},
+            {11, "Enter the frequency (GHz): ", &in.freq_ghz},
+            {12, phi_prompt.c_str(), &in.phi_deg},
+            {13, step_prompt.c_str(), &in.step_deg},
+        };
+        for (const prompt& p : prompts) {
+            enter_number(p.row, 30, p.text, *p.value, status, 2);
+            if (status == 1) return false;
+        }
+        if (infinite_array_inputs_valid(in)) return true;
+        show_input_error();
+        for (int row = 5; row <= 13; ++row) blank_cells(row, 30, 45);
+    }
+}
+
+void print_scroll_status_line() {
+    display_color(white);
+    const std::string text = std::string("Use ") + '\x18' + '\x19' + " to scroll the results;    Esc to backup or quit";
+    const size_t left = (80 - text.size()) / 2;
+    print_at(25, 1, std::string(left, ' ') + text + std::string(80 - left - text.size(), ' '));
+}
+
+}  // namespace
+
+void run_infinite_dipole_array() {
+    infinite_array_inputs in;
+    while (true) {
+        draw_array_frame();
+        if (!ask_inputs(in)) return;
+        display_fill_box(1, 24.93f, 80.88f, 25.93f, light_grey);
+        draw_panel(15, 29, 47, 9, "Scan Angle          Input Impedance", 2);
+        const int ns = scan_angle_count(in.step_deg);
+        std::vector<scan_row> rows;
+        rows.reserve(static_cast<size_t>(ns));
+        for (int n = 1; n <= ns; ++n) {
+            scan_row r;
+            r.theta_deg = static_cast<float>(n - 1) * in.step_deg;
+            r.z = infinite_array_at(in, r.theta_deg, [](int step) { show_progress(18, 5, step); });
+            rows.push_back(r);
+            if (n <= result_rows)
+                print_scan_row(static_cast<float>(n + 17), r);
+            else
+                print_scan_window(rows, n - result_rows);
+        }
+        // The whole list scrolls, from the last seven shown.
+        const int last_first = ns > result_rows ? ns - result_rows : 0;
+        int first = last_first;
+        if (last_first > 0) print_scroll_status_line();
+        while (true) {
+            const std::string k = key_wait();
+            if (k == std::string(1, key::esc)) break;
+            int next = first;
+            if (key_is_extended(k, key::up) && first > 0) next = first - 1;
+            if (key_is_extended(k, key::down) && first < last_first) next = first + 1;
+            if (next != first) {
+                first = next;
+                print_scan_window(rows, first);
+            }
+        }
+    }
+}

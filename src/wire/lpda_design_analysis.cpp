@@ -1,0 +1,120 @@
+// "LPDA Design": the design table, sigma and tau, and the dipole list.
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "screen/screen.h"
+#include "wire/lpda.h"
+#include "wire/wire_analyses.h"
+#include "wire/wire_screen.h"
+
+namespace {
+
+constexpr int table_rows = 12;  // rows 13 to 24 of the table panel
+
+void draw_lpda_sketch() {
+    draw_sketch_panel(0.15f, 3.7f, 3.5f, 6.7f);
+    const float gaps[6] = {0, 0.449f, 0.389f, 0.336f, 0.291f, 0.251f};
+    const float lengths[6] = {1.43f, 1.23f, 1.07f, 0.92f, 0.8f, 0.69f};
+    float x[6];
+    float sum = 0;
+    for (int i = 0; i < 6; ++i) {
+        sum += gaps[i];
+        x[i] = 1.0f + sum;
+        display_fill_box(x[i] - 0.01f, 5.25f, x[i] + 0.01f, 5.2f + lengths[i] / 2, red);
+        display_fill_box(x[i] - 0.01f, 5.2f - lengths[i] / 2, x[i] + 0.01f, 5.15f, red);
+    }
+    float c = 0.055f;
+    for (int i = 0; i < 5; ++i) {
+        display_line(x[i], 5.2f + c, x[i + 1], 5.2f - c, blue);
+        display_line(x[i], 5.2f - c, x[i + 1], 5.2f + c, blue);
+        c = -c;
+    }
+    display_line(x[5], 5.2f + c, x[5] + 0.4f, 5.2f + c, blue);
+    display_line(x[5], 5.2f - c, x[5] + 0.4f, 5.2f - c, blue);
+}
+
+void draw_lpda_frame() {
+    const std::string title = "LPDA Design";
+    draw_wire_title(title, 0.15f, 3.5f, 1.8f - static_cast<float>(title.size()) * 0.135f / 2);
+    draw_lpda_sketch();
+    use_text_window();
+    draw_panel(2, 32, 46, 6, "Input Data", 2);
+    draw_panel(10, 32, 46, 13, "Dipole #  Spacing(cm)  Length(cm)  Radius(cm)", 2);
+    print_backup_status_line();
+}
+
+void print_dipole_rows(const std::vector<lpda_dipole>& d, int first) {
+    display_color(white);
+    for (int r = 0; r < table_rows; ++r) {
+        const int n = first + r + 1;
+        blank_cells(13 + r, 33, 46);
+        if (n > static_cast<int>(d.size())) continue;
+        const lpda_dipole& x = d[static_cast<size_t>(n - 1)];
+        print_using(13 + r, 36, "##       ###.###      ###.##       #.##",
+                    {n, x.spacing_m * 100.0f, x.length_m * 100.0f, x.radius_m * 100.0f});
+    }
+}
+
+void print_scroll_status_line() {
+    display_color(white);
+    const std::string text = std::string("Use ") + '\x18' + '\x19' + " to scroll the dipoles;    Esc to backup or quit";
+    const size_t left = (80 - text.size()) / 2;
+    print_at(25, 1, std::string(left, ' ') + text + std::string(80 - left - text.size(), ' '));
+}
+
+// Waits for Esc; Up and Down scroll a list longer than the panel one row at a time.
+void show_dipoles(const std::vector<lpda_dipole>& d) {
+    const int count = static_cast<int>(d.size());
+    const int last_first = count > table_rows ? count - table_rows : 0;
+    int first = 0;
+    print_dipole_rows(d, first);
+    if (last_first > 0) print_scroll_status_line();
+    while (true) {
+        const std::string k = key_wait();
+        if (k == std::string(1, key::esc)) return;
+        int next = first;
+        if (key_is_extended(k, key::up)) next = first > 0 ? first - 1 : 0;
+        if (key_is_extended(k, key::down)) next = first < last_first ? first + 1 : last_first;
+        if (next != first) {
+            first = next;
+            print_dipole_rows(d, first);
+        }
+    }
+}
+
+}  // namespace
+
+void run_lpda_design() {
+    const lpda_design_table table = read_lpda_design_table();
+    float lower_ghz = 0, upper_ghz = 0, gain_db = 0, radius_cm = 0;
+    while (true) {
+        draw_lpda_frame();
+        std::vector<lpda_dipole> dipoles;
+        lpda_factors f;
+        while (true) {
+            float status = -1;
+            enter_number(5, 33, "Enter the lower frequency (GHz): ", lower_ghz, status, 2);
+            if (status == 1) return;
+            enter_number(6, 33, "Enter the upper frequency (GHz): ", upper_ghz, status, 2);
+            if (status == 1) return;
+            enter_number(7, 33, "Enter the desired gain (8 to 12 dB): ", gain_db, status, 2);
+            if (status == 1) return;
+            enter_number(8, 33, "Enter the largest dipole radius (cm): ", radius_cm, status, 2);
+            if (status == 1) return;
+            if (lower_ghz > 0 && upper_ghz > 0 && gain_db >= 8 && gain_db <= 12 && radius_cm > 0) {
+                f = lpda_lookup(table, gain_db);
+                dipoles = lpda_dipoles(lower_ghz, upper_ghz, radius_cm, f);
+                if (!dipoles.empty()) break;
+            }
+            show_input_error();
+            for (int row = 5; row <= 8; ++row) blank_cells(row, 33, 46);
+        }
+        draw_panel(17, 6, 16, 2, "", 1);
+        display_color(white);
+        print_using(18, 10, "! = #.###", {std::string(1, '\xE5'), f.sigma});
+        print_using(19, 10, "! = #.###", {std::string(1, '\xE7'), f.tau});
+        show_dipoles(dipoles);
+    }
+}
