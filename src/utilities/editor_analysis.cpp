@@ -58,6 +58,7 @@ void edit(editor_state& s) {
 
 // Asks for the name and writes the buffer; false when the write failed.
 bool save(const editor_state& s, const std::string& opened_name) {
+    display_text_cursor(false);  // the field draws its own block cursor
     paint_rows_blue(1, 25);
     draw_name_box();
     print_at(24, 1, std::string(80, '\xCD'));
@@ -74,6 +75,7 @@ bool save(const editor_state& s, const std::string& opened_name) {
 
 void run_text_editor() {
     display_text_mode();
+    display_text_cursor(false);
     display_palette(0, black);
     paint_rows_blue(1, 25);
     draw_name_box();
