@@ -58,8 +58,27 @@ std::vector<std::string> case_variants(const std::string& dir, const std::string
     return found;
 }
 
-std::optional<std::string> find_in(const std::string& dir, const std::string& base) {
+bool is_directory(const std::string& path) {
+    struct stat sb{};
+    return stat(path.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode);
+}
+
+// The folder part of a name is matched without regard to case as well.
+std::string resolve_dir(const std::string& dir) {
+    if (dir.empty() || is_directory(dir)) return dir;
+    std::string parent, last;
+    split_path(dir, parent, last);
+    if (parent == dir) return dir;
+    std::string p = resolve_dir(parent);
+    if (!is_directory(p)) return dir;
+    for (const std::string& n : case_variants(p, last))
+        if (is_directory(join(p, n))) return join(p, n);
+    return dir;
+}
+
+std::optional<std::string> find_in(const std::string& given_dir, const std::string& base) {
     if (base.empty()) return std::nullopt;
+    std::string dir = resolve_dir(given_dir);
     std::string exact = join(dir, base);
     if (is_regular(exact)) return exact;
     for (const std::string& n : case_variants(dir, base)) {
@@ -132,6 +151,7 @@ std::optional<std::vector<std::string>> file_read_lines(const std::string& name)
 bool file_write_all(const std::string& name, const std::string& bytes) {
     std::string dir, base;
     split_path(name, dir, base);
+    dir = resolve_dir(dir);
     if (base.empty() || failing_writes.count(upper(base))) return false;
     std::string tmp = join(dir, "." + base + ".XXXXXX");
     std::vector<char> tmpl(tmp.begin(), tmp.end());

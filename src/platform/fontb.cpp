@@ -27,7 +27,6 @@ struct glyph {
 struct font {
     int height = 0;
     int ascent = 0;
-    std::vector<uint8_t> bytes;  // the FNT resource's glyphs come from the file image
     std::array<glyph, 256> glyphs;
 };
 
@@ -153,14 +152,28 @@ int font_register_file(const std::string& file_name) {
     }
     long faces = probe->num_faces;
     FT_Done_Face(probe);
-    int count = 0;
-    for (long i = 0; i < faces && static_cast<int>(t.registered.size()) < t.max_registered; ++i) {
+    // A damaged file is refused whole: a font set with holes would shift the
+    // numbers the program loads its fonts by.
+    std::vector<font> found;
+    // Every face is read, also those beyond the limit, so that damage anywhere refuses the file.
+    for (long i = 0; i < faces; ++i) {
         FT_Face face = nullptr;
-        if (FT_New_Face(t.library, path->c_str(), i, &face) != 0) continue;
+        if (FT_New_Face(t.library, path->c_str(), i, &face) != 0) {
+            found.clear();
+            break;
+        }
         font f;
         bool ok = read_face(face, f);
         FT_Done_Face(face);
-        if (!ok) continue;
+        if (!ok) {
+            found.clear();
+            break;
+        }
+        found.push_back(std::move(f));
+    }
+    int count = 0;
+    for (font& f : found) {
+        if (static_cast<int>(t.registered.size()) >= t.max_registered) break;
         t.registered.push_back(std::move(f));
         ++count;
     }
