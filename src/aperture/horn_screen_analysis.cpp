@@ -1,0 +1,187 @@
+#include "aperture/horn_screen.h"
+
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/fontb.h"
+#include "plot/pattern_file.h"
+#include "plot/pattern_plot.h"
+#include "screen/screen.h"
+
+namespace {
+
+void use_picture_window()
+{
+    display_window(0, 0, 10, 7.5f, false);
+    font_set_window(0, 0, 10, 7.5f, 0);
+}
+
+void use_text_window()
+{
+    set_menu_window();
+    display_color(white);
+}
+
+void sketch_rectangular_horn()
+{
+    // Feed waveguide, the four flare edges and the aperture face in perspective.
+    display_box(0.45f, 4.95f, 1.05f, 5.35f, red);
+    const float wx = 1.05f, w_lo = 4.95f, w_hi = 5.35f, w_depth = 0.12f;
+    const float ax = 2.6f, a_lo = 4.2f, a_hi = 6.0f, a_depth = 0.5f;
+    display_line(0.45f, w_hi, 0.45f + w_depth, w_hi + w_depth, red);
+    display_line(wx, w_hi, wx + w_depth, w_hi + w_depth, red);
+    display_line(0.45f + w_depth, w_hi + w_depth, wx + w_depth, w_hi + w_depth, red);
+    display_line(wx, w_lo, ax, a_lo, red);
+    display_line(wx, w_hi, ax, a_hi, red);
+    display_line(wx + w_depth, w_hi + w_depth, ax + a_depth, a_hi + a_depth * 0.5f, red);
+    display_line(ax, a_lo, ax + a_depth, a_lo + a_depth * 0.5f, red);
+    display_line(ax, a_lo, ax, a_hi, red);
+    display_line(ax, a_hi, ax + a_depth, a_hi + a_depth * 0.5f, red);
+    display_line(ax + a_depth, a_lo + a_depth * 0.5f, ax + a_depth, a_hi + a_depth * 0.5f, red);
+    display_paint(ax + a_depth * 0.5f, 5.2f, light_grey, red);
+}
+
+void sketch_conical_horn(bool corrugated)
+{
+    const float cx = 2.85f, cy = 5.15f, half_height = 1.03f;  // the aperture ellipse's y radius
+    display_box(0.45f, 4.95f, 1.05f, 5.35f, red);
+    display_line(1.05f, 4.95f, cx, cy - half_height, red);
+    display_line(1.05f, 5.35f, cx, cy + half_height, red);
+    display_circle(cx, cy, 0.75f, red, 0, 0, 3.0f);
+    display_paint(cx, cy, light_grey, red);
+    if (corrugated) {
+        // Short slanted strokes along both walls stand for the corrugations.
+        for (int i = 0; i < 19; ++i) {
+            const float f = (static_cast<float>(i) + 0.5f) / 19.0f;
+            const bool upper = i % 2 == 0;
+            const float x = 1.05f + f * (cx - 1.05f);
+            const float y = upper ? 5.35f + f * (cy + half_height - 5.35f) : 4.95f + f * (cy - half_height - 4.95f);
+            display_line(x, y, x - 0.06f, upper ? y - 0.1f : y + 0.1f, red);
+        }
+    }
+}
+
+}  // namespace
+
+void draw_horn_frame(const std::string& title, float title_centre_x, horn_sketch sketch)
+{
+    display_palette_reset();
+    display_color(white, blue);
+    display_view_reset();
+    display_cls();
+    use_picture_window();
+    display_fill_box(0, 0, 10, 7.5f, light_grey);
+    display_fill_box(0.15f, 6.7f, 3.5f, 7.2f, blue);
+    display_box(0.15f, 6.7f, 3.5f, 7.2f, white);
+    font_select(3);
+    font_set_colour(white);
+    font_draw_text(title_centre_x - 0.135f * static_cast<float>(title.size()) / 2.0f, 7.15f, title);
+    display_fill_box(0.15f, 3.7f, 3.5f, 6.7f, light_cyan);
+    display_box(0.15f, 3.7f, 3.5f, 6.7f, white);
+    if (sketch == horn_sketch::rectangular)
+        sketch_rectangular_horn();
+    else
+        sketch_conical_horn(sketch == horn_sketch::corrugated);
+    use_text_window();
+    draw_panel(2, 32, 46, 10, "Input Data", 2);
+    draw_panel(16, 32, 46, 7, "Horn Characteristics", 2);
+    display_color(white);
+    print_at(25, 1, std::string("           Use \x18\x19 and Enter for menus;         ") +
+                        " Esc to backup or quit           ");
+}
+
+void blank_horn_results()
+{
+    for (int row = 19; row <= 23; ++row) blank_cells(static_cast<float>(row), 33, 43);
+}
+
+void blank_horn_prompts()
+{
+    for (int row = 5; row <= 10; ++row) blank_cells(static_cast<float>(row), 33, 45);
+}
+
+void horn_progress(int step) { show_progress(18, 4, step); }
+
+void select_horn_action(int& choice)
+{
+    const std::vector<std::string> items = {"      Select Action", "    Enter Data", "    Plot Options",
+                                            "    File Options"};
+    display_fill_box(2, 16, 29, 24.5f, light_grey);
+    draw_menu_box(17, 2, 3, 25, items, light_magenta);
+    select_menu_item(17, 2, 3, 25, choice);
+    display_fill_box(2, 17, 29, 24.5f, light_grey);
+    display_color(white);
+}
+
+namespace {
+pattern plane_pattern(const horn_pattern_store& store, bool e_plane)
+{
+    pattern p;
+    p.angles_deg = store.angles_deg;
+    p.levels_db = e_plane ? store.e_plane_db : store.h_plane_db;
+    p.count = store.count;
+    p.title = e_plane ? "E-plane" : "H-plane";
+    if (p.angles_deg.empty()) p.angles_deg.assign(1, 0.0f);
+    if (p.levels_db.empty()) p.levels_db.assign(1, 0.0f);
+    return p;
+}
+}  // namespace
+
+void horn_plot_options(const horn_pattern_store& store, std::string& plot_type, std::string& pattern_type,
+                       bool reset_pattern_type)
+{
+    draw_panel(16, 2, 25, 7, "Plot Options", 2);
+    display_color(white);
+    float status = -1;
+    enter_text(19, 4, "Plot type (P/R): ", plot_type, status, 1);
+    if (status == 1) return;
+    if (reset_pattern_type) pattern_type = "B";
+    enter_text(20, 4, "Pattern type (E/H/B):", pattern_type, status, 1);
+    if (status == 1) return;
+    float range_db = 40;
+    while (true) {
+        enter_number(21, 4, "Plot range (dB): ", range_db, status, 2);
+        if (status == 1) return;
+        if (range_db > 0) break;
+        show_input_error();  // no scale without a positive range
+        blank_cells(21, 4, 24);
+    }
+    const float rings = range_db / 10.0f;
+
+    const pattern e_plane = plane_pattern(store, true);
+    const pattern h_plane = plane_pattern(store, false);
+    const bool h_first = pattern_type == "H";
+    const pattern& first = h_first ? h_plane : e_plane;
+    const pattern& second = h_first ? e_plane : h_plane;
+    const int count = pattern_type == "B" ? 2 : 1;
+
+    display_image screen = display_get(1, 1, 80.88f, 25.93f);
+    if (plot_type == "P")
+        plot_polar_pattern(first, second, count, rings, 3.0f);
+    else if (plot_type == "R")
+        plot_rectangular_pattern(first, second, count, -90, 30, 6, -range_db, 10, rings);
+    display_view_reset();
+    display_palette_reset();
+    display_color(white, blue);
+    use_text_window();
+    display_put(1, 1, screen, put_mode::pset);
+}
+
+void horn_file_options(const horn_pattern_store& store, const std::string& preset_letter, std::string& file_name)
+{
+    draw_panel(16, 2, 25, 7, "File Options", 2);
+    display_color(white);
+    float status = -1;
+    std::string letter = preset_letter;
+    enter_text(19, 4, "Write pattern (E/H):", letter, status, 1);
+    if (status == 1) return;
+    if (letter == "E") file_name = "EPAT.DAT";
+    if (letter == "H") file_name = "HPAT.DAT";
+    enter_text(20, 4, "Filename? ", file_name, status, 0);
+    if (status == 1) return;
+    std::vector<std::string> lines;
+    if (letter == "E" || letter == "H")
+        lines = pattern_file_lines(store.angles_deg, letter == "E" ? store.e_plane_db : store.h_plane_db, store.count);
+    if (!file_write_lines(file_name, lines)) show_write_error(file_name);
+}

@@ -1,0 +1,106 @@
+#include <string>
+
+#include "aperture/aperture_analyses.h"
+#include "aperture/horn_screen.h"
+#include "aperture/rectangular_horn.h"
+#include "platform/display.h"
+#include "screen/screen.h"
+
+namespace {
+
+struct rectangular_horn_entries {
+    float freq_ghz = 0;
+    float b_cm = 0;
+    float a_cm = 0;
+    float length_cm = 0;
+    float increment_deg = 2;
+};
+
+rectangular_horn_inputs in_metres(const rectangular_horn_entries& e)
+{
+    rectangular_horn_inputs in;
+    in.freq_ghz = e.freq_ghz;
+    in.b_e_plane_m = e.b_cm / 100.0f;
+    in.a_h_plane_m = e.a_cm / 100.0f;
+    in.length_m = e.length_cm / 100.0f;
+    in.increment_deg = e.increment_deg;
+    return in;
+}
+
+void print_results(int kind, const rectangular_horn_results& r)
+{
+    const std::string degree = "\xF8";
+    display_color(white);
+    if (kind == pyramidal) {
+        print_using(19, 33, "Maximum E-plane phase error is ###.#!", {r.phase_error_e_deg, degree});
+        print_using(20, 33, "Maximum H-plane phase error is ###.#!", {r.phase_error_h_deg, degree});
+        print_using(21, 33, "Optimum E-plane dimension is ###.# cm", {r.optimum_e_cm});
+        print_using(22, 33, "Optimum H-plane dimension is ###.# cm", {r.optimum_h_cm});
+        print_using(23, 33, "The directivity is ##.# dB", {r.directivity_db});
+        return;
+    }
+    const bool e_plane = kind == e_plane_sectoral;
+    print_using(19, 33, "Maximum phase error is ###.#!", {e_plane ? r.phase_error_e_deg : r.phase_error_h_deg, degree});
+    print_using(20, 33, e_plane ? "Optimum E-plane dimension is ###.# cm" : "Optimum H-plane dimension is ###.# cm",
+                {e_plane ? r.optimum_e_cm : r.optimum_h_cm});
+    print_using(21, 33, "The directivity is ##.# dB", {r.directivity_db});
+}
+
+// The five prompts until they are computable or Esc; true when computed.
+bool enter_and_compute(int kind, rectangular_horn_entries& e, horn_pattern_store& store)
+{
+    struct prompt {
+        float row;
+        const char* text;
+        float* value;
+    };
+    const prompt prompts[] = {
+        {5, "Enter the frequency (GHz): ", &e.freq_ghz},
+        {6, "Enter E-plane aperture dimension (cm): ", &e.b_cm},
+        {7, "Enter H-plane aperture dimension (cm): ", &e.a_cm},
+        {8, "Enter axial horn length (to apex)(cm): ", &e.length_cm},
+        {9, "Enter pattern increment (deg): ", &e.increment_deg},
+    };
+    while (true) {
+        display_color(white);
+        float status = -1;
+        for (const prompt& p : prompts) {
+            enter_number(p.row, 33, p.text, *p.value, status, 2);
+            if (status == 1) return false;
+        }
+        const rectangular_horn_inputs in = in_metres(e);
+        if (rectangular_horn_inputs_valid(in)) {
+            const rectangular_horn_results r = rectangular_horn_characteristics(kind, in);
+            if (r.valid) {
+                blank_horn_results();
+                print_results(kind, r);
+                rectangular_horn_patterns(kind, in, store, horn_progress);
+                return true;
+            }
+        }
+        show_input_error();
+        blank_horn_prompts();
+    }
+}
+
+}  // namespace
+
+void run_rectangular_horn(int& horn_type, std::string& item_text)
+{
+    const int kind = horn_type >= 1 && horn_type <= 3 ? horn_type : pyramidal;
+    rectangular_horn_entries entries;
+    horn_pattern_store store;
+    std::string plot_type = "P", pattern_type = "B", file_name;
+    int choice = 1;
+
+    draw_horn_frame(item_text, 1.8f, horn_sketch::rectangular);
+    while (true) {
+        if (choice == 1 && enter_and_compute(kind, entries, store)) choice = 2;
+        int picked = choice;
+        select_horn_action(picked);
+        if (picked == 0) return;
+        choice = picked;
+        if (picked == 2) horn_plot_options(store, plot_type, pattern_type, true);
+        if (picked == 3) horn_file_options(store, kind == h_plane_sectoral ? "H" : "E", file_name);
+    }
+}

@@ -1,0 +1,147 @@
+#include <string>
+#include <vector>
+
+#include "aperture/aperture_analyses.h"
+#include "aperture/reflector.h"
+#include "platform/display.h"
+#include "platform/fontb.h"
+#include "platform/keyboard.h"
+#include "screen/screen.h"
+
+namespace {
+
+struct reflector_entries {
+    float freq_ghz = 0;
+    float f_over_d = 0;
+    float diameter_cm = 0;
+    float roughness_cm = 0;
+    float exponent_n = 0;
+    float beamwidth_deg = 0;
+    int feed_choice = 1;
+};
+
+void draw_reflector_frame()
+{
+    display_palette_reset();
+    display_color(white, blue);
+    display_view_reset();
+    display_cls();
+    display_window(0, 0, 10, 7.5f, false);
+    font_set_window(0, 0, 10, 7.5f, 0);
+    display_fill_box(0, 0, 10, 7.5f, light_grey);
+    display_fill_box(0.15f, 6.7f, 3.5f, 7.2f, blue);
+    display_box(0.15f, 6.7f, 3.5f, 7.2f, white);
+    font_select(3);
+    font_set_colour(white);
+    font_draw_text(1.8f - 0.135f * 19.0f / 2.0f, 7.15f, "Parabolic Reflector");
+    display_fill_box(0.15f, 3.7f, 3.5f, 6.7f, light_cyan);
+    display_box(0.15f, 3.7f, 3.5f, 6.7f, white);
+    display_circle(2.93f, 5.2f, 1.5f, red, 2.0f, 3.14159265f);
+    display_circle(2.93f, 5.2f, 1.5f, red, 3.14159265f, 4.2832f);
+    display_circle(2.33f, 5.2f, 1.0f, red, 0, 0, 4.0f);
+    display_paint(2.33f, 5.2f, light_grey, red);
+    set_menu_window();
+    draw_panel(2, 32, 46, 8, "Input Data", 2);
+    draw_panel(14, 32, 46, 8, "Reflector Characteristics", 2);
+    display_color(white);
+    print_at(25, 1, std::string(29, ' ') + "Esc to backup or quit" + std::string(30, ' '));
+}
+
+// The four dish prompts until the geometry is usable; false on Esc.
+bool enter_dish(reflector_entries& e)
+{
+    while (true) {
+        display_color(white);
+        float status = -1;
+        enter_number(5, 33, "Enter the frequency (GHz): ", e.freq_ghz, status, 2);
+        if (status == 1) return false;
+        enter_number(6, 33, "Enter the f/D ratio: ", e.f_over_d, status, 2);
+        if (status == 1) return false;
+        enter_number(7, 33, "Enter the dish diameter (cm): ", e.diameter_cm, status, 2);
+        if (status == 1) return false;
+        enter_number(8, 33, "Enter rms surface roughness (cm): ", e.roughness_cm, status, 3);
+        if (status == 1) return false;
+        reflector_inputs in;
+        in.freq_ghz = e.freq_ghz;
+        in.f_over_d = e.f_over_d;
+        in.diameter_m = e.diameter_cm / 100.0f;
+        if (reflector_geometry_valid(in)) return true;
+        show_input_error();
+        for (int row = 5; row <= 8; ++row) blank_cells(static_cast<float>(row), 33, 46);
+    }
+}
+
+// The feed menu and its prompt; false on Esc.
+bool enter_feed(reflector_entries& e)
+{
+    const std::vector<std::string> items = {" Specify Feed Pattern As", "    COS(theta) ^ N", "    3 dB beamwidth",
+                                            "    10 dB beamwidth"};
+    draw_menu_box(17, 2, 3, 25, items, light_magenta);
+    int choice = e.feed_choice;
+    select_menu_item(17, 2, 3, 25, choice);
+    if (choice == 0) return false;
+    e.feed_choice = choice;
+    display_fill_box(2, 17, 29, 24.5f, light_grey);
+    display_color(white);
+    float status = -1;
+    if (choice == 1) {
+        while (true) {
+            enter_number(9, 33, "Enter N (2, 4, 6, or 8): ", e.exponent_n, status, 2);
+            if (status == 1) return false;
+            if (feed_exponent_valid(e.exponent_n)) return true;
+            e.exponent_n = 0;
+            show_input_error();
+            blank_cells(9, 33, 46);
+        }
+    }
+    const bool ten_db = choice == 3;
+    while (true) {
+        enter_number(9, 33, ten_db ? "Enter the 10 dB beamwidth (deg): " : "Enter the 3 dB beamwidth (deg): ",
+                     e.beamwidth_deg, status, 2);
+        if (status == 1) return false;
+        if (feed_beamwidth_valid(e.beamwidth_deg)) break;
+        show_input_error();
+        blank_cells(9, 33, 46);
+    }
+    e.exponent_n = static_cast<float>(feed_exponent_from_beamwidth(e.beamwidth_deg, ten_db));
+    print_using(10, 33, "...will use N = #", {e.exponent_n});
+    return true;
+}
+
+void print_results(const reflector_results& r)
+{
+    display_color(white);
+    print_using(17, 33, "Spillover efficiency = #.###", {r.spillover});
+    print_using(18, 33, "Taper efficiency = #.###", {r.taper});
+    print_using(19, 33, "Roughness efficiency = #.###", {r.roughness});
+    print_using(20, 33, "Aperture efficiency = #.###", {r.aperture});
+    print_using(21, 33, "Directivity = ##.# dB", {r.directivity_db});
+    print_using(22, 33, "3 dB beamwidth = ##.## deg", {r.beamwidth_deg});
+}
+
+}  // namespace
+
+void run_parabolic_reflector()
+{
+    reflector_entries e;
+    while (true) {
+        draw_reflector_frame();
+        if (!enter_dish(e)) return;
+        if (!enter_feed(e)) return;
+        reflector_inputs in;
+        in.freq_ghz = e.freq_ghz;
+        in.f_over_d = e.f_over_d;
+        in.diameter_m = e.diameter_cm / 100.0f;
+        in.roughness_m = e.roughness_cm / 100.0f;
+        in.exponent_n = e.exponent_n;
+        const reflector_results r = reflector_characteristics(in);
+        if (!r.valid) {
+            // A surface so rough (or a dish so shallow) that nothing is left to print.
+            show_input_error();
+            continue;
+        }
+        print_results(r);
+        while (key_wait() != std::string(1, key::esc)) {
+        }
+    }
+}
