@@ -309,6 +309,9 @@ int compute_pattern(array_state& s, computed_state& out) {
     a.closed_form = s.amp.kind == 1 && s.phase_kind != 4;
     a.psi_x_rad = s.psi_x_deg * deg;
     a.psi_y_rad = s.planar ? s.psi_y_deg * deg : 0.0f;
+    a.beam_known = s.phase_kind != 4;
+    a.beam_theta_deg = s.theta_s_deg;
+    a.beam_phi_deg = s.planar ? s.phi_s_deg : 0.0f;
     erase_action_area();
     out.cut = compute_pattern_cut(a, s.cut_deg, s.increment_deg, run_progress);
     out.setup = std::move(a);

@@ -64,6 +64,14 @@ directivity_result finish_directivity(const array_setup& a, double peak, double 
     return r;
 }
 
+float beam_peak(const array_setup& a, float peak) {
+    if (!a.beam_known) return peak;
+    float pt = 0, pp = 0;
+    array_direction_power(a, std::sin(a.beam_theta_deg * deg), std::cos(a.beam_theta_deg * deg),
+                          std::sin(a.beam_phi_deg * deg), std::cos(a.beam_phi_deg * deg), pt, pp);
+    return std::max(peak, pt + pp);
+}
+
 void report(const progress_fn& p, int step) {
     if (p) p(step);
 }
@@ -179,7 +187,7 @@ directivity_result compute_directivity_reference(const array_setup& a, float ret
     const grid g = directivity_grid(a);
     report(progress, -1);
     double sum = 0;
-    float peak = retained_peak;
+    float peak = beam_peak(a, retained_peak);
     const float dt = float(g.d_theta);
     const float dp = float(g.d_phi);
     for (int ia = 1; ia <= g.n_theta + 1; ++ia) {
@@ -472,7 +480,7 @@ directivity_result compute_directivity(const array_setup& a, float retained_peak
     report(progress, 10);
     report(progress, 11);
     double sum = 0;
-    double peak = retained_peak;
+    double peak = beam_peak(a, retained_peak);
     for (int r = 0; r < rows; ++r) {
         sum += row_sum[size_t(r)];
         peak = std::max(peak, row_peak[size_t(r)]);

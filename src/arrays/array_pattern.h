@@ -22,6 +22,12 @@ struct array_setup {
     std::vector<float> amplitude;
     std::vector<float> phase_deg;
     element_desc element;
+    // The main-beam direction when the phases steer one (scan angle known): the
+    // directivity's peak then includes it, so a beam between grid directions is
+    // not missed.
+    bool beam_known = false;
+    float beam_theta_deg = 0;
+    float beam_phi_deg = 0;
 };
 
 // |AF|^2 towards the direction cosines u = sin(theta)cos(phi), v = sin(theta)sin(phi).
