@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "lines/line_calculators.h"
+
+namespace {
+
+TEST(Microstrip, DesignOf50OhmOnFr4IsAbout0306Cm) {
+    // Textbook case: 50 ohm on eps_r 4.4, h = 1.6 mm gives w close to 3.06 mm.
+    const microstrip_line d = microstrip_design(4.4f, 0.0016f, 50);
+    EXPECT_NEAR(d.width_m * 100, 0.306, 0.0005);
+}
+
+TEST(Microstrip, DesignThenAnalysisGivesTheImpedanceBack) {
+    // Design and analysis are separate curve fits; they agree to about 1 %.
+    struct c { float eps_r, z0; };
+    for (c k : {c{1, 50}, c{2.2f, 25}, c{2.2f, 100}, c{4.4f, 50}, c{4.4f, 120}, c{10, 20}, c{10, 75}}) {
+        const microstrip_line d = microstrip_design(k.eps_r, 0.001f, k.z0);
+        const microstrip_line a = microstrip_analysis(k.eps_r, 0.001f, d.width_m);
+        EXPECT_NEAR(a.z0_ohm, k.z0, 0.01 * k.z0) << "eps_r " << k.eps_r << " Z0 " << k.z0;
+        EXPECT_NEAR(a.eps_eff, d.eps_eff, 1e-6) << "eps_r " << k.eps_r << " Z0 " << k.z0;
+    }
+}
+
+TEST(Microstrip, AirLineHasEpsEffOneAndSwitchesFormulaAtUnitRatio) {
+    const float h = 0.001f;
+    const microstrip_line at_one = microstrip_analysis(1, h, h);
+    EXPECT_EQ(at_one.eps_eff, 1.0f);
+    EXPECT_NEAR(at_one.z0_ohm, 60 * std::log(8.25), 1e-3);  // the ln form includes w/h = 1
+    const microstrip_line past_one = microstrip_analysis(1, h, std::nextafter(h, 1.0f));
+    EXPECT_NEAR(past_one.z0_ohm, 376.9911198 / (1 + 1.393 + 0.667 * std::log(2.444)), 1e-3);
+}
+
+TEST(Microstrip, DesignPastTheWideStripDomainUsesNarrowForm) {
+    // Z0 sqrt(eps_r) >= 592.19 leaves the wide-strip logarithms undefined.
+    for (float z0 : {300.0f, 592.19f, 800.0f}) {
+        const microstrip_line d = microstrip_design(1, 0.001f, z0);
+        ASSERT_TRUE(std::isfinite(d.width_m)) << z0;
+        EXPECT_GT(d.u, 0) << z0;
+        EXPECT_NEAR(microstrip_analysis(1, 0.001f, d.width_m).z0_ohm, z0, 0.02 * z0) << z0;
+    }
+}
+
+TEST(Microstrip, LossesScaleAndVanishWithoutDielectric) {
+    const loss_basis copper = make_loss_basis(10, 5.8e7f);
+    EXPECT_NEAR(copper.surface_resistance_ohm, 0.0261, 0.0001);  // copper at 10 GHz
+    const microstrip_line l = microstrip_design(4.4f, 0.0016f, 50);
+    const attenuation_db_per_m a1 = microstrip_attenuation(l, 4.4f, 0.01f, copper);
+    const attenuation_db_per_m a2 = microstrip_attenuation(l, 4.4f, 0.02f, copper);
+    EXPECT_NEAR(a2.dielectric, 2 * a1.dielectric, 1e-5);
+    EXPECT_EQ(a2.conductor, a1.conductor);
+    EXPECT_GT(a1.conductor, 0);
+    const microstrip_line air = microstrip_analysis(1, 0.0016f, 0.005f);
+    const attenuation_db_per_m a = microstrip_attenuation(air, 1, 0.01f, copper);
+    EXPECT_EQ(a.dielectric, 0.0f);
+    EXPECT_TRUE(std::isfinite(a.conductor));
+}
+
+TEST(Stripline, DesignThenAnalysisGivesTheImpedanceBack) {
+    struct c { float eps_r, b_m, t_m, z0; };
+    for (c k : {c{2.2f, 0.0032f, 0, 50}, c{2.2f, 0.0032f, 0.0001f, 50}, c{4, 0.002f, 0.0002f, 30},
+                c{1, 0.01f, 0.0005f, 100}, c{10, 0.003f, 0, 70}}) {
+        const stripline d = stripline_design(k.eps_r, k.b_m, k.t_m, k.z0);
+        ASSERT_TRUE(d.valid);
+        const stripline a = stripline_analysis(k.eps_r, k.b_m, d.width_m, d.thickness_m);
+        EXPECT_NEAR(a.z0_ohm, k.z0, 0.02 * k.z0) << "eps_r " << k.eps_r << " Z0 " << k.z0;
+    }
+}
+
+TEST(Stripline, ZeroThicknessStandsForAThousandthAndMatchesTheThinStripCase) {
+    // Thin-strip textbook value: 50 ohm, b = 0.32 cm, eps_r 2.2 gives w about 0.266 cm.
+    const stripline d = stripline_design(2.2f, 0.0032f, 0, 50);
+    EXPECT_FLOAT_EQ(d.thickness_m, 0.0032f / 1000);
+    EXPECT_NEAR(d.width_m * 100, 0.266, 0.005);
+    const stripline a = stripline_analysis(2.2f, 0.0032f, 0.00266f, 0);
+    EXPECT_FLOAT_EQ(a.thickness_m, 0.00266f / 1000);
+    EXPECT_NEAR(a.z0_ohm, 50, 1);
+    // TEM cut-off of the first higher mode: 15 / (b_cm sqrt(eps_r) (w/b + pi/4)).
+    EXPECT_NEAR(a.cutoff_ghz, 15 / (0.32 * std::sqrt(2.2) * (0.266 / 0.32 + 0.785398)), 0.05);
+}
+
+TEST(Stripline, DesignRefusesAStripThatCannotBeFormed) {
+    // A thick strip at high impedance: the width correction has no real value.
+    EXPECT_FALSE(stripline_design(1, 0.002f, 0.001f, 200).valid);
+}
+
+TEST(TemLines, LossesAgreeWithTheTextbookForms) {
+    const loss_basis lb = make_loss_basis(3, 5.8e7f);
+    const double k = 2 * M_PI * 3e9 * std::sqrt(2.25) / 2.998e8;
+    // Dielectric loss k tan_delta / 2 nepers per metre.
+    EXPECT_NEAR(tem_dielectric_attenuation(2.25f, 0.001f, lb), 8.686 * k * 0.001 / 2, 0.003 * 8.686 * k * 0.001 / 2);
+    // Coaxial conductor loss Rs (1/a + 1/b) / (2 eta ln(b/a)).
+    const float a = 0.0005f, b = 0.00175f;
+    const two_conductor_line coax = coaxial_line(2.25f, a, b);
+    EXPECT_NEAR(coax.z0_ohm, 60 * std::log(3.5) / 1.5, 1e-3);
+    const double eta = 376.73 / 1.5;
+    const double expect = 8.686 * lb.surface_resistance_ohm * (1 / a + 1 / b) / (2 * eta * std::log(b / a));
+    EXPECT_NEAR(coaxial_attenuation(2.25f, a, b, coax.z0_ohm, 0, lb).conductor, expect, 0.003 * expect);
+    // Two-wire line: close to 276 log10(2D/d) for widely spaced wires.
+    const two_conductor_line tw = two_wire_line(1, 0.001f, 0.05f);
+    EXPECT_NEAR(tw.z0_ohm, 276 * std::log10(100.0), 0.002 * 552);
+    const attenuation_db_per_m twa = two_wire_attenuation(1, 0.001f, 0.05f, tw.z0_ohm, 0.001f, lb);
+    EXPECT_GT(twa.conductor, 0);
+    EXPECT_FLOAT_EQ(twa.dielectric, tem_dielectric_attenuation(1, 0.001f, lb));
+}
+
+TEST(Waveguide, StandardGuideModeTable) {
+    const std::vector<waveguide_mode> m = waveguide_modes(0.02286f, 0.01016f, 1, 10);
+    ASSERT_EQ(m.size(), 5u);
+    const int expected[5][2] = {{1, 0}, {2, 0}, {0, 1}, {1, 1}, {0, 2}};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(m[i].m, expected[i][0]);
+        EXPECT_EQ(m[i].n, expected[i][1]);
+    }
+    EXPECT_NEAR(m[0].cutoff_ghz, 6.562, 0.0005);
+    EXPECT_NEAR(m[1].cutoff_ghz, 13.123, 0.0005);
+    EXPECT_NEAR(m[2].cutoff_ghz, 14.764, 0.0005);
+    EXPECT_TRUE(m[0].propagates);
+    EXPECT_NEAR(m[0].beta_rad_per_m, 158.05, 0.05);
+    for (size_t i = 1; i < 5; ++i) EXPECT_FALSE(m[i].propagates) << i;
+}
+
+TEST(Waveguide, Te10LossMatchesTheFieldFormAndIsRefusedBelowCutoff) {
+    const float a = 0.02286f, b = 0.01016f;
+    const loss_basis lb = make_loss_basis(10, 5.8e7f);
+    const waveguide_attenuation w = waveguide_te10_attenuation(a, b, 1, 10, 0, lb);
+    ASSERT_FALSE(w.below_cutoff);
+    // alpha_c = Rs (2 b pi^2 + a^3 k^2) / (a^3 b beta k eta), nepers per metre.
+    const double k = 2 * M_PI * 10 / 0.3, beta = std::sqrt(k * k - (M_PI / a) * (M_PI / a));
+    const double expect = 8.68 * lb.surface_resistance_ohm * (2 * b * M_PI * M_PI + a * a * a * k * k) /
+                          (a * a * a * b * beta * k * 377);
+    EXPECT_NEAR(w.db_per_m.conductor, expect, 1e-4 * expect);
+    for (float f : {6.0f, 6.5f}) EXPECT_TRUE(waveguide_te10_attenuation(a, b, 1, f, 0.001f, lb).below_cutoff) << f;
+}
+
+TEST(Conductors, MenuTable) {
+    const std::vector<conductor>& t = conductor_table();
+    ASSERT_EQ(t.size(), 7u);
+    EXPECT_EQ(t[1].name, " Copper");
+    EXPECT_EQ(t[1].conductivity_s_per_m, 5.8e7f);
+    EXPECT_EQ(t[5].name, " Aluminum");
+    EXPECT_EQ(t[6].name, " Other  (user entry)");
+}
+
+}  // namespace
