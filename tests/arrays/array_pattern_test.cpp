@@ -240,8 +240,17 @@ TEST(Directivity, BothRulesMatchTheFullSphere) {
 TEST(Directivity, ClassicFigures) {
     // A broadside half-wave-spaced isotropic array has directivity N.
     EXPECT_NEAR(compute_directivity(linear(10, 0.15f), 2).directivity_db, 10 * log10_approx(10), 0.01);
+    // Scanned off the cut and between grid directions: with the steered beam known, the
+    // peak is not underestimated (the sphere gives 12.79 dB).
     const float psi = -180 * 0.5f * 0.7071068f;
-    EXPECT_NEAR(compute_directivity(planar(4, 4, 0.15f, psi, psi), 2).directivity_db, 12.79, 0.01);
+    array_setup scanned = planar(4, 4, 0.15f, psi, psi);
+    const float cut_peak = compute_pattern_cut(scanned, 0, 1).peak;
+    EXPECT_LT(compute_directivity(scanned, cut_peak).directivity_db, 12.785);
+    scanned.beam_known = true;
+    scanned.beam_theta_deg = 30;
+    scanned.beam_phi_deg = 45;
+    EXPECT_NEAR(compute_directivity(scanned, cut_peak).directivity_db, 12.79, 0.005);
+    EXPECT_NEAR(compute_directivity_reference(scanned, cut_peak).directivity_db, 12.79, 0.005);
 }
 
 TEST(Directivity, FastPathMatchesReferenceForEveryElementAndExcitation) {

@@ -186,4 +186,17 @@ TEST(ArraysE2E, ZeroExcitationSaysSoInsteadOfADirectivity) {
     EXPECT_TRUE(e2e::has_text_at(r.snaps.at(0), 20, 3, " Excitation is zero")) << r.screen(0);
 }
 
+TEST(ArraysE2E, FilesThatCannotBeWrittenAreReportedAndTheRunGoesOn) {
+    // The pattern file names a folder that does not exist: the write fails, the box
+    // reports it, and the next prompt follows on the same screen.
+    e2e::run_result r =
+        e2e::run(to_linear + "<Down><Down><Enter><Enter><Enter>nodir/out.dat<Enter><Snap><Esc><Esc>");
+    EXPECT_EQ(r.exit_status, 0);
+    ASSERT_GE(r.snaps.size(), 1u);
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 5, 33, "Number of elements in array: 10")) << r.screen(0);
+    EXPECT_FALSE(std::filesystem::exists(r.work_dir / "NODIR"));
+    // The settings were still written at the end.
+    EXPECT_TRUE(std::filesystem::exists(r.work_dir / "larray.ini"));
+}
+
 }  // namespace
