@@ -114,9 +114,8 @@ complex_f integrated_mutual_impedance(float k, float zs_m, float ds_m, float zt_
     return z;
 }
 
-int packed_index(int i, int j, int n) {
-    return round_half_even(static_cast<double>(i - 1) * n - (static_cast<double>(i) * i - i) / 2 + j);
-}
+// i * i - i is always even, so the position is exact in integers.
+int packed_index(int i, int j, int n) { return (i - 1) * n - (i * i - i) / 2 + j; }
 
 int packed_size(int n) { return n * (n + 1) / 2 + 1; }
 
