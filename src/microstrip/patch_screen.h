@@ -1,0 +1,22 @@
+#pragma once
+// Screen pieces shared by the patch analyses: the frame with its hatched
+// substrate sketch, the Select Action menu, and the pattern and directivity
+// actions.
+#include <string>
+
+#include "microstrip/patch_pattern.h"
+
+enum class patch_sketch { probe_fed, aperture_coupled };
+
+// Clears, draws the title box with title and subtitle and the sketch, and
+// leaves the menu coordinates in force with white text.
+void draw_patch_frame(const std::string& title, const std::string& subtitle, patch_sketch sketch);
+
+// The Select Action menu: returns 0 (Esc), 1 Enter Data, 2 Plot Patterns,
+// 3 Compute Directivity; `choice` is the item highlighted first.
+int select_patch_action(int choice);
+
+// Computes both cuts and shows them on the polar plot; the screen is restored after.
+void plot_patch_patterns(const patch_geometry& g, float k_rad_per_m);
+// Integrates and prints the directivity at row 24.
+void print_patch_directivity(const patch_geometry& g, float k_rad_per_m);

@@ -1,0 +1,118 @@
+// "Rectangular Patch" and "Circular Patch" (probe fed): cavity model,
+// impedance table, patterns and directivity.
+#include <string>
+
+#include "microstrip/microstrip_analyses.h"
+#include "microstrip/patch_cavity.h"
+#include "microstrip/patch_screen.h"
+#include "platform/display.h"
+#include "screen/screen.h"
+
+namespace {
+
+struct probe_inputs {
+    float length_cm = 0, width_cm = 0, radius_cm = 0;
+    float er = 0, h_cm = 0, probe_cm = 0;
+    float centre_ghz = 0;
+};
+
+// The prompts, checks and model; false on Esc at a prompt.
+bool ask_patch(bool rect, probe_inputs& in, patch_cavity& model) {
+    while (true) {
+        float status = -1;
+        if (rect) {
+            enter_number(5, 33, "Enter the patch length (cm): ", in.length_cm, status, 2);
+            if (status == 1) return false;
+            enter_number(6, 33, "Enter the patch width (cm): ", in.width_cm, status, 2);
+            if (status == 1) return false;
+            enter_number(7, 33, "Enter the dielectric constant: ", in.er, status, 2);
+            if (status == 1) return false;
+            enter_number(8, 33, "Enter substrate thickness (cm): ", in.h_cm, status, 2);
+            if (status == 1) return false;
+            enter_number(9, 33, "Enter probe distance from rad. edge (cm): ", in.probe_cm, status, 3);
+            if (status == 1) return false;
+        } else {
+            enter_number(5, 33, "Enter the patch radius (cm): ", in.radius_cm, status, 2);
+            if (status == 1) return false;
+            enter_number(6, 33, "Enter the dielectric constant: ", in.er, status, 2);
+            if (status == 1) return false;
+            enter_number(7, 33, "Enter substrate thickness (cm): ", in.h_cm, status, 2);
+            if (status == 1) return false;
+            if (!(in.probe_cm > 0)) in.probe_cm = in.radius_cm;
+            enter_number(8, 33, "Enter probe distance from center (cm): ", in.probe_cm, status, 3);
+            if (status == 1) return false;
+        }
+        const bool valid = rect ? (in.length_cm > 0 && in.width_cm > 0 && in.er > 0 && in.h_cm > 0)
+                                : (in.radius_cm > 0 && in.er > 0 && in.h_cm > 0);
+        if (valid) {
+            model = rect ? rect_patch_cavity(in.length_cm / 100, in.width_cm / 100, in.er, in.h_cm / 100,
+                                             in.probe_cm / 100)
+                         : circ_patch_cavity(in.radius_cm / 100, in.er, in.h_cm / 100, in.probe_cm / 100);
+            // Entries the model cannot evaluate (a thick substrate under a small
+            // patch, a permittivity far below 1) are refused like bad entries.
+            if (patch_cavity_usable(model)) return true;
+        }
+        show_input_error();
+        for (int row = 5; row <= 10; ++row) blank_cells(row, 33, 45);
+    }
+}
+
+// The centre-frequency prompt (Esc counts as Enter) and the seven-row table.
+void impedance_table(const patch_cavity& model, probe_inputs& in) {
+    draw_panel(13, 32, 46, 11, "Frequency (GHz)       Input Impedance    ", 2);
+    display_color(white);
+    in.centre_ghz = model.fr_hz / 1E9f;
+    while (true) {
+        float status = -1;
+        enter_number(16, 33, "Enter center frequency (GHz): ", in.centre_ghz, status, 2);
+        if (probe_table_centre_valid(model, in.centre_ghz)) break;
+        show_input_error();
+        blank_cells(16, 33, 45);
+    }
+    impedance_row rows[8];
+    probe_impedance_table(model, in.centre_ghz, rows);
+    for (int k = 1; k <= 7; ++k) {
+        blank_cells(15 + k, 33, 46);
+        print_using(15 + k, 33, "   ###.###           (####.#) +j (#####.#)",
+                    {rows[k].freq_ghz, rows[k].re_ohm, rows[k].im_ohm});
+    }
+    print_using(23, 33, " Approx. bandwidth (VSWR=2) = ##.#%", {patch_bandwidth_percent(model.q)});
+}
+
+}  // namespace
+
+void run_probe_fed_patch(int& kind) {
+    const bool rect = kind == 1;
+    draw_patch_frame(rect ? "Rectangular Patch" : "Circular Patch", "( Probe Fed )", patch_sketch::probe_fed);
+    draw_panel(2, 32, 46, 8, "Input Data", 2);
+    display_color(white);
+    probe_inputs in;
+    patch_cavity model;
+    if (!ask_patch(rect, in, model)) return;
+    impedance_table(model, in);
+    int choice = 2;
+    while (true) {
+        // Patterns and directivity use the centre frequency last entered for the table.
+        const float k = static_cast<float>(6.28318533 * (in.centre_ghz * 1E9f) / 3E8);
+        patch_geometry g;
+        g.shape = rect ? patch_shape::rectangular : patch_shape::circular;
+        g.length_m = in.length_cm / 100;
+        g.width_m = in.width_cm / 100;
+        g.radius_m = in.radius_cm / 100;
+        const int action = select_patch_action(choice);
+        if (action == 0) return;
+        if (action == 1) {
+            draw_panel(2, 32, 46, 8, "Input Data", 2);
+            display_color(white);
+            if (!ask_patch(rect, in, model)) return;
+            impedance_table(model, in);
+            choice = 2;
+        } else if (action == 2) {
+            plot_patch_patterns(g, k);
+            choice = 3;
+        } else if (action == 3) {
+            print_patch_directivity(g, k);
+            choice = 1;
+        }
+    }
+}
