@@ -45,6 +45,7 @@ conical_horn_results conical_horn_characteristics(int kind, const conical_horn_i
     } else {
         r.directivity_db = 20.0f * log10_approx(two_pi * in.radius_m / lambda) - conical_loss_db(s);
     }
+    r.valid = std::isfinite(r.phase_error_deg) && std::isfinite(r.optimum_radius_cm) && std::isfinite(r.directivity_db);
     return r;
 }
 

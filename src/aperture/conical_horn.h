@@ -19,6 +19,7 @@ struct conical_horn_results {
     float phase_error_deg = 0;   // 360 s
     float optimum_radius_cm = 0;
     float directivity_db = 0;
+    bool valid = false;          // false unless every result is finite
 };
 
 bool conical_horn_inputs_valid(const conical_horn_inputs& in);

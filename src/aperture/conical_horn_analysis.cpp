@@ -46,8 +46,9 @@ bool enter_and_compute(int kind, conical_horn_entries& e, horn_pattern_store& st
             if (status == 1) return false;
         }
         const conical_horn_inputs in = in_metres(e);
-        if (conical_horn_inputs_valid(in)) {
-            const conical_horn_results r = conical_horn_characteristics(kind, in);
+        conical_horn_results r;
+        if (conical_horn_inputs_valid(in)) r = conical_horn_characteristics(kind, in);
+        if (r.valid) {
             blank_horn_results();
             display_color(white);
             print_using(19, 33, "Maximum phase error is ###.#!", {r.phase_error_deg, "\xF8"});

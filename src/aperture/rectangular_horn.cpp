@@ -44,7 +44,8 @@ rectangular_horn_results rectangular_horn_characteristics(int kind, const rectan
         case h_plane_sectoral: r.directivity = 4.0f * pi * b * len * fh / (lambda * a); break;
         default: r.directivity = 8.0f * pi * len * len * fh * (cq * cq + sq * sq) / (a * b); break;
     }
-    r.valid = std::isfinite(r.directivity) && r.directivity > 0.0f;
+    r.valid = std::isfinite(r.directivity) && r.directivity > 0.0f && std::isfinite(r.phase_error_e_deg) &&
+              std::isfinite(r.phase_error_h_deg) && std::isfinite(r.optimum_e_cm) && std::isfinite(r.optimum_h_cm);
     r.directivity_db = r.valid ? 10.0f * log10_approx(r.directivity) : 0.0f;
     return r;
 }

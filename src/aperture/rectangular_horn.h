@@ -21,7 +21,7 @@ struct rectangular_horn_results {
     float optimum_h_cm = 0;        // 100 sqrt(3 lambda L)
     float directivity = 0;         // ratio
     float directivity_db = 0;
-    bool valid = false;            // false when the inputs give no finite, positive directivity
+    bool valid = false;            // false unless every result is finite and the directivity positive
 };
 
 // True when every input is positive and the increment is one the analyses accept.

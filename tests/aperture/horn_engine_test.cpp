@@ -186,6 +186,10 @@ TEST(RectangularHorn, RefusesWhatCannotBeComputed)
     in = x_band_horn();
     in.a_h_plane_m = 1e-9f;
     EXPECT_FALSE(rectangular_horn_characteristics(h_plane_sectoral, in).valid);
+    // A dimension whose square overflows single precision leaves an infinite phase error.
+    in = x_band_horn();
+    in.b_e_plane_m = 1e25f;
+    EXPECT_FALSE(rectangular_horn_characteristics(e_plane_sectoral, in).valid);
 }
 
 TEST(HornProgress, EachPassRunsFromMinusOneToEleven)
@@ -280,6 +284,8 @@ TEST(ConicalHorn, PatternsNormalisedAtBoresight)
 TEST(ConicalHorn, RefusesWhatCannotBeComputed)
 {
     EXPECT_TRUE(conical_horn_inputs_valid(conical(0.06f, 0.2f)));
+    EXPECT_TRUE(conical_horn_characteristics(smooth_conical, conical(0.06f, 0.2f)).valid);
+    EXPECT_FALSE(conical_horn_characteristics(smooth_conical, conical(1e25f, 0.2f)).valid);
     EXPECT_FALSE(conical_horn_inputs_valid(conical(0, 0.2f)));
     EXPECT_FALSE(conical_horn_inputs_valid(conical(0.06f, -1)));
     EXPECT_FALSE(conical_horn_inputs_valid(conical(0.06f, 0.2f, 0)));
