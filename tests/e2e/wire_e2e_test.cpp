@@ -180,6 +180,13 @@ TEST(WireE2E, ArrayRefusalsAndUnsolvableConfiguration) {
         EXPECT_EQ(e2e::has_text_at(r.snaps[0], 11, 33, "Dipole #1: coords (cm)   x= 0"), c.accepted)
             << c.dipoles << " x " << c.modes;
     }
+    // Seven dipoles 20 cm apart: the seventh in the second column, number right-aligned.
+    std::string seven = type({"1", "7", "15", ".01", "", ""});
+    for (int i = 0; i < 7; ++i) seven += type({"", retype(std::to_string(20 * i)), "", ""});
+    const auto s7 = e2e::run(to_array + seven + "<Snap>");
+    ASSERT_GE(s7.snaps.size(), 1u);
+    EXPECT_TRUE(e2e::has_text_at(s7.snaps[0], 23, 33, "Zin(6)=")) << row(s7, 0, 23);
+    EXPECT_TRUE(e2e::has_text_at(s7.snaps[0], 18, 57, "Zin( 7)=")) << row(s7, 0, 18);
     // Two dipoles on the same spot: one line instead of numbers, and no
     // pattern to plot (the input-error box, then the menu again).
     const std::string data = type({"1", "2", "15", ".01", "", ""}) + type({"", "", "", ""}) + type({"", "", "", ""});
