@@ -115,3 +115,15 @@ TEST(EditorE2E, EditedArraySettingsAreReadByTheLinearArray) {
     std::string saved = e2e::read_file(r.work_dir / "LARRAY.INI");
     EXPECT_EQ(saved.substr(0, 28), "12,15,1,1,20,2,-20,1,0,0,1  ");
 }
+
+TEST(DirectoryE2E, ALongListingScrollsBetweenTheRules) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 100; i < 200; ++i) files.push_back({"f" + std::to_string(i) + ".dat", ""});
+    e2e::run_result r = e2e::run(to_listing + "<Snap><Down><Snap><PgDn><PgDn><Snap><PgUp><PgUp><Up><Snap><Esc>", files);
+    ASSERT_GE(r.snaps.size(), 4u);
+    EXPECT_EQ(r.snaps[0][2].substr(0, 14), " Directory of ");
+    EXPECT_EQ(r.snaps[1][2], r.snaps[0][3]);  // one line up
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[2], 23, 0, " Bytes free"));  // the end stays on the last row
+    EXPECT_TRUE(double_rule(r.snaps[2][23]));
+    EXPECT_EQ(r.snaps[3], r.snaps[0]);
+}
