@@ -1,0 +1,482 @@
+// The line and waveguide calculator: one screen for the six menu items.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lines/full_wave.h"
+#include "lines/line_calculators.h"
+#include "lines/lines_analyses.h"
+#include "lines/surface_wave.h"
+#include "platform/display.h"
+#include "platform/fontb.h"
+#include "platform/keyboard.h"
+#include "screen/screen.h"
+
+namespace {
+
+const std::vector<uint8_t> hatch_tile = {252, 255, 252, 252, 243, 255, 243, 243,
+                                         207, 255, 207, 207, 63,  255, 63,  63};
+const std::string omega = "\xEA";
+const std::string beta_sign = "\xE1";
+constexpr float col = 34;
+
+// Everything typed stays here while the user stays in the calculator.
+struct tlawg_inputs {
+    float eps_r = 0, h_cm = 0, w_cm = 0, f_ghz = 0, z0_ohm = 0;
+    float b_cm = 0, t_cm = 0;               // stripline spacing and thickness
+    float inner_cm = 0, outer_cm = 0;       // coaxial radii
+    float diameter_cm = 0, separation_cm = 0;
+    float wg_width_cm = 0, wg_height_cm = 0;
+    float slab_cm = 0;
+    float loss_f_ghz = 0, tan_delta = 0, sigma = 0;
+    int method = 1;     // analysis-or-design item
+    int conductor = 1;  // conductor menu item
+};
+
+// done: wait for Esc and start over; restart: start over at once (Esc already read); leave: to the main menu.
+enum class outcome { done, restart, leave };
+
+void draw_sketch(int choice) {
+    const float cx = 1.83f, cy = 5.2f;
+    auto substrate = [] {
+        display_box(0.63f, 5.0f, 3.03f, 5.4f, cyan);
+        display_paint_tile(1.83f, 5.2f, hatch_tile, cyan);
+    };
+    switch (choice) {
+    case 1:
+    case 6:
+        substrate();
+        display_fill_box(0.63f, 5.0f, 3.03f, 5.02f, red);
+        if (choice == 1) display_fill_box(1.63f, 5.4f, 2.03f, 5.42f, red);
+        break;
+    case 2:
+        substrate();
+        display_fill_box(0.63f, 5.0f, 3.03f, 5.02f, red);
+        display_fill_box(0.63f, 5.38f, 3.03f, 5.4f, red);
+        display_fill_box(1.63f, 5.19f, 2.03f, 5.21f, red);
+        break;
+    case 3:
+        display_circle(cx, cy, 1.0f, red);
+        display_circle(cx, cy, 1.02f, red);
+        display_fill_circle(cx, cy, 0.3f, red);
+        display_paint_tile(cx + 0.5f, cy, hatch_tile, red);
+        break;
+    case 4:
+        display_fill_circle(cx - 0.5f, cy, 0.2f, red);
+        display_fill_circle(cx + 0.5f, cy, 0.2f, red);
+        display_circle(cx, cy, 1.4f, red, 0, 0, 0.6f);
+        display_paint_tile(cx, cy, hatch_tile, red);
+        break;
+    case 5:
+        display_box(cx - 1.2f, cy - 0.6f, cx + 1.2f, cy + 0.6f, red);
+        display_box(cx - 1.19f, cy - 0.58f, cx + 1.19f, cy + 0.58f, red);
+        display_paint_tile(cx, cy, hatch_tile, red);
+        break;
+    default:
+        break;
+    }
+}
+
+void draw_frame(int choice, const std::string& title) {
+    display_color(white, blue);
+    display_cls();
+    display_window(0, 0, 10, 7.5f, false);
+    font_set_window(0, 0, 10, 7.5f, 0);
+    display_fill_box(0, 0, 10, 7.5f, light_grey);
+    display_fill_box(0.15f, 7.2f, 3.5f, 6.7f, blue);
+    display_box(0.15f, 7.2f, 3.5f, 6.7f, white);
+    display_fill_box(0.15f, 6.7f, 3.5f, 3.6f, light_cyan);
+    display_box(0.15f, 6.7f, 3.5f, 3.6f, white);
+    font_select(3);
+    font_set_colour(white);
+    const float title_x = choice == 5 ? 0.24f : 1.8f - 0.07f * float(title.size());
+    font_draw_text(title_x, 7.15f, title);
+    display_color(white);
+    print_at(25, 1, std::string("           Use ") + '\x18' + '\x19' + " and Enter for menus;         " +
+                        " Esc to backup or quit           ");
+    draw_sketch(choice);
+    set_menu_window();
+    draw_panel(2, 32, 46, 19, " ", 1);
+    display_color(white);
+}
+
+// A menu over a saved rectangle; 0 after Esc.
+int choose(float top, float left, int width, const std::vector<std::string>& items, int current) {
+    const int n = int(items.size()) - 1;
+    const float right = left + float(width) + 2, bottom = top + 1.3f * float(n) + 3.5f;
+    const display_image saved = display_get(left, top, right, bottom);
+    draw_menu_box(top, left, n, width, items, light_magenta);
+    int sel = current >= 1 && current <= n ? current : 1;
+    select_menu_item(top, left, n, width, sel);
+    display_put(left, top, saved, put_mode::pset);
+    display_color(white);
+    return sel;
+}
+
+// false after Esc.
+bool ask(float row, const std::string& prompt, float& value, int mode = 2) {
+    display_color(white);
+    float status = -1;
+    enter_number(row, col, prompt, value, status, mode);
+    return status != 1;
+}
+
+void refuse() {
+    show_input_error();
+    display_color(white);
+    for (int row = 3; row <= 6; ++row) blank_cells(float(row), col, 43);
+}
+
+// Asks a calculation's inputs until they pass its tests; false after Esc.
+template <class Ask, class Valid>
+bool ask_until_valid(Ask ask_all, Valid valid) {
+    for (;;) {
+        if (!ask_all()) return false;
+        if (valid()) return true;
+        refuse();
+    }
+}
+
+bool finite_all(std::initializer_list<float> v) {
+    for (float x : v)
+        if (!std::isfinite(x)) return false;
+    return true;
+}
+
+void wait_for_esc() {
+    while (key_wait() != std::string(1, key::esc)) {
+    }
+}
+
+const std::string prompt_eps_r = "Enter the dielectric constant: ";
+const std::string prompt_h = "Enter the substrate thickness (cm): ";
+const std::string prompt_f = "Enter the frequency (GHz): ";
+const std::string prompt_z0 = "Enter characteristic impedance (" + omega + "): ";
+const std::string prompt_conductivity = "Enter the conductivity (mhos/m): ";
+
+struct loss_answer {
+    loss_basis basis;
+    float tan_delta = 0;
+    int result_row = 0;  // R + 3
+};
+
+// The attenuation question, frequency, loss tangent and conductor. Returns leave after Esc,
+// done with wanted = false when the answer is not Y.
+outcome attenuation_dialog(int row, bool ask_frequency, tlawg_inputs& in, bool& wanted, loss_answer& out) {
+    wanted = false;
+    std::string answer = "N";
+    float status = -1;
+    display_color(white);
+    enter_text(float(row), col, "Calculate attenuation (Y/N)? ", answer, status, 1);
+    if (status == 1) return outcome::leave;
+    if (answer != "Y") return outcome::done;
+    blank_cells(float(row), 58, 10);
+    float f_ghz = in.f_ghz;
+    if (ask_frequency) {
+        for (;;) {
+            if (!ask(float(row), prompt_f, in.loss_f_ghz)) return outcome::leave;
+            if (in.loss_f_ghz > 0) break;
+            show_input_error();
+            blank_cells(float(row), col, 43);
+        }
+        f_ghz = in.loss_f_ghz;
+        ++row;
+    }
+    if (!ask(float(row), "Enter the dielectric loss tangent: ", in.tan_delta)) return outcome::leave;
+    const std::vector<conductor>& table = conductor_table();
+    std::vector<std::string> items;
+    for (const conductor& c : table) items.push_back(c.name);
+    const int sel = choose(10, 25, 25, items, in.conductor);
+    if (sel == 0) return outcome::leave;
+    in.conductor = sel;
+    float sigma = table[size_t(sel)].conductivity_s_per_m;
+    if (sel == 6) {
+        for (;;) {
+            sigma = in.sigma;
+            if (!ask(float(row + 1), prompt_conductivity, sigma, 1)) return outcome::leave;
+            if (sigma > 0) break;
+            show_input_error();
+            blank_cells(float(row + 1), col, 43);
+        }
+        in.sigma = sigma;
+    }
+    display_color(white);
+    print_using(float(row + 1), col, prompt_conductivity + "#.###^^^^", {sigma});
+    out.basis = make_loss_basis(f_ghz, sigma);
+    out.tan_delta = in.tan_delta;
+    out.result_row = row + 3;
+    wanted = true;
+    return outcome::done;
+}
+
+void print_attenuation(int row, const attenuation_db_per_m& a) {
+    display_color(white);
+    const float c = a.conductor / 100, d = a.dielectric / 100;
+    print_using(float(row), col, "Atten. due to conductor =##.#### dB/cm", {c});
+    print_using(float(row + 1), col, "Atten. due to dielectric=##.#### dB/cm", {d});
+    print_using(float(row + 2), col, "Total attenuation       =##.#### dB/cm", {c + d});
+}
+
+// Closed-form lines share the dialog and the three result lines.
+template <class Loss>
+outcome finish_with_losses(int base_row, bool ask_frequency, tlawg_inputs& in, Loss loss) {
+    bool wanted = false;
+    loss_answer la;
+    if (attenuation_dialog(base_row, ask_frequency, in, wanted, la) == outcome::leave) return outcome::leave;
+    if (wanted) print_attenuation(la.result_row, loss(la));
+    return outcome::done;
+}
+
+outcome microstrip(tlawg_inputs& in) {
+    const int m = choose(16, 2, 25,
+                         {"  Analysis  or  Design", " Approximate Analysis (Zo)", " Design                  (find w)",
+                          " Full-wave Analysis      (Zo)"},
+                         in.method);
+    if (m == 0) return outcome::leave;
+    in.method = m;
+    if (m == 1 || m == 3) {
+        microstrip_line line;
+        const bool full = m == 3;
+        const bool ok = ask_until_valid(
+            [&] {
+                return ask(3, prompt_eps_r, in.eps_r) && ask(4, prompt_h, in.h_cm) &&
+                       ask(5, "Enter the line width (cm): ", in.w_cm) && (!full || ask(6, prompt_f, in.f_ghz));
+            },
+            [&] {
+                if (in.eps_r < 1 || in.h_cm <= 0 || in.w_cm <= 0 || (full && in.f_ghz <= 0)) return false;
+                line = microstrip_analysis(in.eps_r, in.h_cm / 100, in.w_cm / 100);
+                return finite_all({line.eps_eff, line.z0_ohm});
+            });
+        if (!ok) return outcome::leave;
+        if (!full) {
+            print_using(7, col, "The effective dielectric constant is ##.##", {line.eps_eff});
+            print_using(8, col, "The characteristic impedance is ###.# !", {line.z0_ohm, omega});
+            return finish_with_losses(10, true, in, [&](const loss_answer& la) {
+                return microstrip_attenuation(line, in.eps_r, la.tan_delta, la.basis);
+            });
+        }
+        show_progress(18, 5, -1);
+        const full_wave_result r = microstrip_full_wave(
+            in.h_cm / 100, in.w_cm / 100, in.eps_r, in.f_ghz,
+            [](int step, float x, float f) {
+                show_progress(18, 5, step);
+                print_using(17, col, "(eef=##.####, function=###.###^^^^)", {x, f});
+            },
+            [](const std::string& message) { print_text(message); });
+        show_progress(18, 5, 11);
+        display_color(white);
+        print_using(8, col, "The effective dielectric constant is ##.##", {r.eps_eff});
+        print_using(9, col, "The characteristic impedance is ###.# !", {r.z0_ohm, omega});
+        return outcome::done;
+    }
+    microstrip_line line;
+    const bool ok = ask_until_valid(
+        [&] { return ask(3, prompt_eps_r, in.eps_r) && ask(4, prompt_h, in.h_cm) && ask(5, prompt_z0, in.z0_ohm, 1); },
+        [&] {
+            if (in.eps_r < 1 || in.h_cm <= 0 || in.z0_ohm <= 0) return false;
+            line = microstrip_design(in.eps_r, in.h_cm / 100, in.z0_ohm);
+            return finite_all({line.eps_eff, line.width_m}) && line.width_m > 0;
+        });
+    if (!ok) return outcome::leave;
+    print_using(7, col, "Effective dielectric constant= ##.##", {line.eps_eff});
+    print_using(8, col, "The line width is ##.##### cm", {line.width_m * 100});
+    return finish_with_losses(10, true, in, [&](const loss_answer& la) {
+        return microstrip_attenuation(line, in.eps_r, la.tan_delta, la.basis);
+    });
+}
+
+outcome stripline_screen(tlawg_inputs& in) {
+    const int m = choose(17, 2, 25, {"  Analysis  or  Design", " Analysis   (find Zo)", " Design      (find w)"},
+                         in.method);
+    if (m == 0) return outcome::leave;
+    in.method = m;
+    const std::string prompt_b = "Enter the ground plane spacing (cm): ";
+    stripline line;
+    if (m == 1) {
+        const bool ok = ask_until_valid(
+            [&] {
+                return ask(3, prompt_eps_r, in.eps_r) && ask(4, prompt_b, in.b_cm) &&
+                       ask(5, "Enter the conductor width (cm): ", in.w_cm) &&
+                       ask(6, "Enter the conductor thickness (cm): ", in.t_cm);
+            },
+            [&] {
+                if (in.eps_r < 1 || in.b_cm <= 0 || in.w_cm <= 0 || in.b_cm <= in.t_cm) return false;
+                line = stripline_analysis(in.eps_r, in.b_cm / 100, in.w_cm / 100, in.t_cm / 100);
+                return finite_all({line.z0_ohm, line.cutoff_ghz});
+            });
+        if (!ok) return outcome::leave;
+        print_using(8, col, "The characteristic impedance is ###.# !", {line.z0_ohm, omega});
+        print_using(9, col, "Higher order mode cutoff at ###.# GHz", {line.cutoff_ghz});
+    } else {
+        const bool ok = ask_until_valid(
+            [&] {
+                return ask(3, prompt_eps_r, in.eps_r) && ask(4, prompt_b, in.b_cm) &&
+                       ask(5, "Enter the strip thickness (cm): ", in.t_cm) && ask(6, prompt_z0, in.z0_ohm);
+            },
+            [&] {
+                if (in.eps_r < 1 || in.b_cm <= 0 || in.b_cm <= in.t_cm || in.z0_ohm <= 0) return false;
+                line = stripline_design(in.eps_r, in.b_cm / 100, in.t_cm / 100, in.z0_ohm);
+                return line.valid && finite_all({line.width_m, line.cutoff_ghz});
+            });
+        if (!ok) return outcome::leave;
+        print_using(8, col, "The line width is ##.#### cm", {line.width_m * 100});
+        print_using(9, col, "Higher order mode cutoff at ###.# GHz", {line.cutoff_ghz});
+    }
+    return finish_with_losses(m == 1 ? 11 : 10, true, in, [&](const loss_answer& la) {
+        return stripline_attenuation(line, in.eps_r, la.tan_delta, la.basis);
+    });
+}
+
+outcome coaxial_screen(tlawg_inputs& in) {
+    two_conductor_line line;
+    const bool ok = ask_until_valid(
+        [&] {
+            return ask(3, prompt_eps_r, in.eps_r) && ask(4, "Enter the inner radius (cm): ", in.inner_cm) &&
+                   ask(5, "Enter the outer radius (cm): ", in.outer_cm);
+        },
+        [&] {
+            if (in.eps_r < 1 || in.inner_cm <= 0 || in.outer_cm <= 0 || in.outer_cm <= in.inner_cm) return false;
+            line = coaxial_line(in.eps_r, in.inner_cm / 100, in.outer_cm / 100);
+            return finite_all({line.z0_ohm, line.cutoff_ghz});
+        });
+    if (!ok) return outcome::leave;
+    print_using(7, col, "The characteristic impedance is ###.# !", {line.z0_ohm, omega});
+    print_using(8, col, "Higher order mode cutoff at ###.# GHz", {line.cutoff_ghz});
+    return finish_with_losses(10, true, in, [&](const loss_answer& la) {
+        return coaxial_attenuation(in.eps_r, in.inner_cm / 100, in.outer_cm / 100, line.z0_ohm, la.tan_delta,
+                                   la.basis);
+    });
+}
+
+outcome two_wire_screen(tlawg_inputs& in) {
+    two_conductor_line line;
+    const bool ok = ask_until_valid(
+        [&] {
+            return ask(3, prompt_eps_r, in.eps_r) && ask(4, "Enter the conductor diameter (cm): ", in.diameter_cm) &&
+                   ask(5, "Enter the conductor separation (cm): ", in.separation_cm);
+        },
+        [&] {
+            if (in.eps_r < 1 || in.diameter_cm <= 0 || in.separation_cm <= 0 || in.separation_cm <= in.diameter_cm)
+                return false;
+            line = two_wire_line(in.eps_r, in.diameter_cm / 100, in.separation_cm / 100);
+            return finite_all({line.z0_ohm});
+        });
+    if (!ok) return outcome::leave;
+    print_using(7, col, "The characteristic impedance is ###.# !", {line.z0_ohm, omega});
+    return finish_with_losses(9, true, in, [&](const loss_answer& la) {
+        return two_wire_attenuation(in.eps_r, in.diameter_cm / 100, in.separation_cm / 100, line.z0_ohm,
+                                    la.tan_delta, la.basis);
+    });
+}
+
+outcome waveguide_screen(tlawg_inputs& in) {
+    const bool ok = ask_until_valid(
+        [&] {
+            return ask(3, "Enter the waveguide width (cm): ", in.wg_width_cm) &&
+                   ask(4, "Enter the waveguide height (cm): ", in.wg_height_cm) &&
+                   ask(5, prompt_eps_r, in.eps_r) && ask(6, prompt_f, in.f_ghz);
+        },
+        [&] { return !(in.wg_width_cm <= 0 || in.wg_height_cm <= 0 || in.eps_r < 1 || in.f_ghz <= 0); });
+    if (!ok) return outcome::leave;
+    const float a = in.wg_width_cm / 100, b = in.wg_height_cm / 100;
+    print_at(8, col, "Mode    fc (GHz)    " + beta_sign + " (rad/m)");
+    display_line(33.4f, 8.9f, 63.9f, 8.9f, white);
+    int row = 9;
+    for (const waveguide_mode& md : waveguide_modes(a, b, in.eps_r, in.f_ghz)) {
+        if (md.propagates)
+            print_using(float(row), col, "# , #   ###.###      ####.##", {md.m, md.n, md.cutoff_ghz, md.beta_rad_per_m});
+        else
+            print_using(float(row), col, "# , #   ###.###      cut-off", {md.m, md.n, md.cutoff_ghz});
+        ++row;
+    }
+    bool wanted = false;
+    loss_answer la;
+    if (attenuation_dialog(15, false, in, wanted, la) == outcome::leave) return outcome::leave;
+    if (!wanted) return outcome::done;
+    const waveguide_attenuation w = waveguide_te10_attenuation(a, b, in.eps_r, in.f_ghz, la.tan_delta, la.basis);
+    if (w.below_cutoff) {
+        display_color(white);
+        print_at(float(la.result_row), col, "Atten. due to conductor = below cut-off");
+        print_at(float(la.result_row + 1), col, "Atten. due to dielectric= below cut-off");
+        print_at(float(la.result_row + 2), col, "Total attenuation       = below cut-off");
+    } else {
+        print_attenuation(la.result_row, w.db_per_m);
+    }
+    return outcome::done;
+}
+
+// The mode list from row 8: as many as fit above the panel's lower edge, the rest by scrolling.
+void show_modes(const surface_wave_modes& m, int first) {
+    const int rows = m.count <= 14 ? 14 : 13;
+    display_color(white);
+    for (int k = 0; k < rows && first + k <= m.count; ++k) {
+        const int i = first + k;
+        blank_cells(float(8 + k), col, 43);
+        print_using(float(8 + k), col, "& mode:  !/ko=##.######",
+                    {m.is_te[size_t(i)] ? "TE" : "TM", beta_sign, m.beta_over_k0[size_t(i)]});
+    }
+    if (m.count > 14) {
+        blank_cells(21, col, 43);
+        print_using(21, col, "Modes ## to ## of ##;  & to scroll",
+                    {first, std::min(first + rows - 1, m.count), m.count, std::string("\x18\x19")});
+    }
+}
+
+outcome surface_screen(tlawg_inputs& in) {
+    const bool ok = ask_until_valid(
+        [&] {
+            return ask(3, prompt_eps_r, in.eps_r) && ask(4, prompt_h, in.slab_cm) && ask(5, prompt_f, in.f_ghz);
+        },
+        [&] { return !(in.eps_r < 1 || in.slab_cm <= 0 || in.f_ghz <= 0); });
+    if (!ok) return outcome::leave;
+    const float k0 = lines::two_pi * in.f_ghz / 0.3f;
+    const surface_wave_modes m =
+        newrhap(in.eps_r, in.slab_cm / 100, k0, [](const std::string& message) { print_line(message); });
+    display_color(white);
+    if (m.count == 1)
+        print_at(7, col, "There is 1 surface wave mode:");
+    else
+        print_using(7, col, m.count < 10 ? "There are # surface wave modes" : "There are ## surface wave modes",
+                    {m.count});
+    int first = 1;
+    show_modes(m, first);
+    if (m.count <= 14) return outcome::done;
+    // A long list scrolls with the arrows until Esc.
+    const int last_first = m.count - 12;
+    for (;;) {
+        const std::string k = key_wait();
+        if (k == std::string(1, key::esc)) return outcome::restart;
+        int next = first;
+        if (key_is_extended(k, key::up)) next = std::max(1, first - 1);
+        if (key_is_extended(k, key::down)) next = std::min(last_first, first + 1);
+        if (next != first) {
+            first = next;
+            show_modes(m, first);
+        }
+    }
+}
+
+}  // namespace
+
+void tlawg(int& choice, std::string& item_text) {
+    tlawg_inputs in;
+    for (;;) {
+        draw_frame(choice, item_text);
+        outcome o = outcome::leave;
+        switch (choice) {
+        case 1: o = microstrip(in); break;
+        case 2: o = stripline_screen(in); break;
+        case 3: o = coaxial_screen(in); break;
+        case 4: o = two_wire_screen(in); break;
+        case 5: o = waveguide_screen(in); break;
+        case 6: o = surface_screen(in); break;
+        default:
+            print_at(3, col, "Error in tlawg: choice=" + number_with_sign_space(float(choice)));
+            wait_for_esc();
+            return;
+        }
+        if (o == outcome::leave) return;
+        if (o == outcome::done) wait_for_esc();
+    }
+}
