@@ -1,3 +1,269 @@
-// "Grating Lobe Diagram": grating-lobe circles of a planar array in direction-cosine space.
+// "Grating Lobe Diagram": grating-lobe circles of a planar array in direction-cosine
+// space, optional surface-wave circles, and a cross-hair read-out.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "arrays/array_screens.h"
 #include "arrays/arrays_analyses.h"
-void run_grating_lobe_diagram() {}
+#include "arrays/grating_lobe.h"
+#include "lines/surface_wave.h"
+#include "numeric/format.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/fontb.h"
+#include "platform/keyboard.h"
+#include "plot/pattern_plot.h"
+#include "screen/screen.h"
+
+namespace {
+const std::string blank45(45, ' ');
+// draw_circle's dashed style needs a radius of at most 5.
+constexpr float max_dashed_radius = 5;
+
+struct diagram_state {
+    float e_spacing = 0;
+    float h_spacing = 0;
+    float grid_deg = 90;
+    std::string surface = "N";
+    float beta_k0 = 0;
+};
+
+bool is_esc(const std::string& k) { return k.size() == 1 && k[0] == key::esc; }
+
+void draw_input_screen() {
+    display_view_reset();
+    display_cls();
+    display_color(white, blue);
+    display_window(0, 0, 10, 7.5f, false);
+    font_set_window(0, 0, 10, 7.5f, 0);
+    display_fill_box(0, 0, 10, 7.5f, light_grey);
+    display_fill_box(0.1f, 7.2f, 3.1f, 6.7f, blue);
+    display_box(0.1f, 7.2f, 3.1f, 6.7f, white);
+    display_fill_box(0.1f, 6.7f, 3.1f, 3.7f, light_cyan);
+    display_box(0.1f, 6.7f, 3.1f, 3.7f, white);
+    font_select(3);
+    font_set_colour(white);
+    font_draw_text(0.16f, 7.15f, "Grating Lobe Diagram");
+    // Two axes around (1.6, 5.2) and the element grid in perspective.
+    display_color(light_red);
+    display_line(0.35f, 4.1f, 2.95f, 4.1f);
+    display_line(2.95f, 4.1f, 2.85f, 4.028f);
+    display_line(2.95f, 4.1f, 2.85f, 4.172f);
+    display_line(0.55f, 4.1f, 1.05f, 6.5f);
+    display_line(1.05f, 6.5f, 0.94f, 6.42f);
+    display_line(1.05f, 6.5f, 1.06f, 6.36f);
+    for (int j = -3; j <= 3; ++j)
+        for (int i = -3; i <= 3; ++i)
+            display_fill_circle(1.6f + 0.35f * float(i) + 0.0875f * float(j), 5.2f + 0.3f * float(j), 0.06f,
+                                light_blue, 0.5f);
+    use_screen_window();
+    draw_panel(2, 29, 47, 9, "Input Data for Planar Array", 2);
+    display_color(white);
+}
+
+// The substrate entries and the mode search; false after Esc.
+bool calculate_surface_wave(diagram_state& d) {
+    draw_panel(13, 29, 47, 6, "Surface Wave Propagation Constant Calculation", 2);
+    display_color(white);
+    for (;;) {
+        float er = 0, t_cm = 0, f_ghz = 0, st = -1;
+        enter_number(16, 30, "Enter the dielectric constant: ", er, st, 1);
+        if (st == 1) return false;
+        enter_number(17, 30, "Enter the substrate thickness (cm): ", t_cm, st, 1);
+        if (st == 1) return false;
+        enter_number(18, 30, "Enter the frequency (GHz): ", f_ghz, st, 1);
+        if (st == 1) return false;
+        // A slab that is no denser than air, or has no thickness, guides nothing to find.
+        if (er > 1 && t_cm > 0 && f_ghz > 0) {
+            const float k0 = float(f_ghz * 6.28318533 / 0.3);
+            display_locate(24, 30);
+            const surface_wave_modes modes =
+                newrhap(er, t_cm / 100, k0, [](const std::string& m) { print_text(m); });
+            if (modes.count >= 1 && modes.beta_over_k0[1] > 0 && modes.beta_over_k0[1] <= max_dashed_radius) {
+                draw_panel(13, 29, 47, 6, "", 0);
+                if (modes.count > 1) {
+                    show_message_box(14, 23, 28, 4,
+                                     {number_with_sign_space(float(modes.count)) + " surface wave modes found", " ",
+                                      "            will use first mode          ", " "},
+                                     light_green, 2);
+                    display_fill_box(23, 14, 53, 20, light_grey);
+                }
+                d.beta_k0 = modes.beta_over_k0[1];
+                return true;
+            }
+        }
+        show_input_error();
+        for (int r = 16; r <= 18; ++r) print_at(float(r), 30, blank45);
+    }
+}
+
+// The input pass; false when the user leaves the analysis.
+bool ask_inputs(diagram_state& d) {
+    float st = -1;
+    for (;;) {
+        enter_number(5, 30, "Enter the E-plane spacing (wavelengths): ", d.e_spacing, st, 2);
+        if (st == 1) return false;
+        enter_number(6, 30, "Enter the H-plane spacing (wavelengths): ", d.h_spacing, st, 2);
+        if (st == 1) return false;
+        enter_number(7, 30, "Enter array grid angle (deg): ", d.grid_deg, st, 2);
+        if (st == 1) return false;
+        if (d.e_spacing > 0 && d.h_spacing > 0 && d.grid_deg > 0) break;
+        show_input_error();
+        for (int r = 5; r <= 7; ++r) print_at(float(r), 30, blank45);
+    }
+    enter_text(8, 30, "Plot surface wave circles (Y/N)? ", d.surface, st, 1);
+    if (st == 1) return false;
+    if (d.surface != "Y") return true;
+    const std::vector<std::string> menu = {"Surface Wave Prop. Constant", " ... By Calculation  ",
+                                           " ... User Entry      "};
+    display_image saved = display_get(21, 13, 54, 19.1f);
+    draw_menu_box(13, 21, 2, 31, menu, light_magenta);
+    int sel = 1;
+    select_menu_item(13, 21, 2, 31, sel);
+    display_put(21, 13, saved, put_mode::pset);
+    display_color(white);
+    if (sel == 0) return false;
+    if (sel == 1) return calculate_surface_wave(d);
+    for (;;) {
+        enter_number(8, 30, "Enter surface wave prop. constant (\xE1/ko): ", d.beta_k0, st, 2);
+        if (st == 1) return false;
+        if (d.beta_k0 > 0 && d.beta_k0 <= max_dashed_radius) return true;
+        show_input_error();
+        print_at(8, 30, blank45 + "    ");
+    }
+}
+
+// The cross-hair image: XHAIR.SCR when it holds a whole image, else one built here.
+bool load_crosshair(display_image& image) {
+    const auto path = file_find_data("XHAIR.SCR");
+    if (path) {
+        const auto text = file_read_all(*path);
+        if (text) {
+            free_format_reader reader(*text);
+            std::vector<int16_t> words;
+            float v = 0;
+            while (words.size() < 60 && reader.next_number(v)) words.push_back(int16_t(v));
+            if (words.size() == 60 && display_image_from_words(words, image) && image.width > 0 &&
+                image.height > 0)
+                return true;
+        }
+    }
+    // A cross 15 x 11 pixels (about 0.2 x 0.2 units of the diagram) in light red,
+    // two pixels thick so that it shows on the axes too.
+    image.width = 15;
+    image.height = 11;
+    image.attrs.assign(size_t(image.width * image.height), 0);
+    for (int x = 0; x < image.width; ++x)
+        for (int y = 4; y <= 5; ++y) image.attrs[size_t(y * image.width + x)] = light_red;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 6; x <= 7; ++x) image.attrs[size_t(y * image.width + x)] = light_red;
+    return false;
+}
+
+void diagram_view() {
+    display_view(211, 15, 623, 315);
+    display_window(-3, -3, 3, 3, false);
+}
+
+void show_diagram(const diagram_state& d) {
+    display_window(0, 0, 10, 7.5f, false);
+    display_fill_box(3.3f, 7.5f, 10, 2, light_grey);
+    const bool with_beta = d.surface != "N";
+    display_fill_box(0.1f, 3.4f, 3.1f, with_beta ? 2.0f : 2.3f, blue);
+    display_box(0.1f, 3.4f, 3.1f, with_beta ? 2.0f : 2.3f, white);
+    display_fill_box(0.1f, 1.6f, 3.1f, 0.8f, blue);
+    display_box(0.1f, 1.6f, 3.1f, 0.8f, white);
+    display_color(white);
+    if (with_beta) print_using(18, 3, "!/ko=#.######        ", {"\xE1", d.beta_k0});
+    print_using(15, 3, "E-plane spacing=#.###", {d.e_spacing});
+    print_using(16, 3, "H-plane spacing=#.###", {d.h_spacing});
+    print_using(17, 3, "Grid angle = ##.#!   ", {d.grid_deg, "\xF8"});
+
+    display_view(197, 5, 637, 325);
+    display_window(-3.2f, -3.2f, 3.2f, 3.2f, false);
+    display_color(cyan);
+    draw_circle(0, 0, 1, 0);
+    display_paint(0, 0, cyan, cyan);
+    display_color(dark_grey);
+    display_line(-3.1f, 0, 3.2f, 0);
+    display_line(3.2f, 0, 3.1f, -0.08f);
+    display_line(3.2f, 0, 3.1f, 0.08f);
+    display_line(0, -3.1f, 0, 3.2f);
+    display_line(0, 3.2f, -0.08f, 3.1f);
+    display_line(0, 3.2f, 0.08f, 3.1f);
+    for (int k = -3; k <= 3; ++k) {
+        display_line(float(k), -0.05f, float(k), 0.05f);
+        display_line(-0.05f, float(k), 0.05f, float(k));
+    }
+    font_set_window(-3.2f, -3.2f, 3.2f, 3.2f, 0);
+    font_select(3);
+    font_set_colour(white);
+    font_draw_text(3.05f, 0.45f, "u");
+    font_draw_text(0.13f, 3.34f, "v");
+
+    diagram_view();
+    for (const lobe_centre& c : grating_lobe_centres(d.e_spacing, d.h_spacing, d.grid_deg)) {
+        // Circles wholly outside the window draw nothing; skipping them keeps far
+        // centres (tiny spacings) out of the pixel arithmetic.
+        const float reach = 3 + std::max(1.0f, d.beta_k0) + 1;
+        if (std::fabs(c.u) > reach || std::fabs(c.v) > reach) continue;
+        display_color(light_blue);
+        draw_circle(c.u, c.v, 1, 0);
+        if (d.surface == "Y") {
+            display_color(light_green);
+            draw_circle(c.u, c.v, d.beta_k0, 1);
+        }
+    }
+}
+
+void print_cursor_status() {
+    display_view_reset();
+    display_color(white);
+    print_at(25, 1, std::string("   Use \x1B\x1A(Theta) \x18\x19(Phi) to move cursor  ") +
+                        "   PrtSc for EGAD       Esc to  quit   ");
+    diagram_view();
+}
+
+void run_cursor() {
+    display_image hair;
+    const bool from_file = load_crosshair(hair);
+    // The built-in cross is placed by its upper-left corner so that it centres on (u, v).
+    const float dy = from_file ? -0.1f : 0.1f;
+    print_cursor_status();
+    crosshair_state s;
+    float u0 = 0, v0 = 0;
+    display_color(light_red);
+    display_put(-0.1f, dy, hair, put_mode::xor_);
+    for (;;) {
+        float u = 0, v = 0;
+        crosshair_uv(s, u, v);
+        display_put(u0 - 0.1f, v0 + dy, hair, put_mode::xor_);
+        display_put(u - 0.1f, v + dy, hair, put_mode::xor_);
+        u0 = u;
+        v0 = v;
+        display_view_reset();
+        display_color(white);
+        print_using(21, 3, "Theta=##.#, Phi=####.#", {s.theta_deg, s.phi_deg});
+        print_using(22, 3, "u=##.###,     v=##.###", {u, v});
+        diagram_view();
+        const std::string k = key_wait();
+        if (is_esc(k)) break;
+        s = crosshair_after_key(s, k);
+    }
+    display_view_reset();
+}
+}  // namespace
+
+void run_grating_lobe_diagram() {
+    diagram_state d;
+    for (;;) {
+        draw_input_screen();
+        if (!ask_inputs(d)) break;
+        show_diagram(d);
+        run_cursor();
+    }
+    display_view_reset();
+    display_palette_reset();
+    set_menu_window();
+}

@@ -199,4 +199,47 @@ TEST(ArraysE2E, FilesThatCannotBeWrittenAreReportedAndTheRunGoesOn) {
     EXPECT_TRUE(std::filesystem::exists(r.work_dir / "larray.ini"));
 }
 
+TEST(ArraysE2E, GratingLobeCursorStopsAtThetaLimitsAndPhiRunsFree) {
+    const std::string inputs = ".5<Enter>.5<Enter><Enter><Enter>";
+    std::string rights;
+    for (int i = 0; i < 95; ++i) rights += "<Right>";
+    e2e::run_result r = e2e::run(to_grating + inputs + "<Snap><Left><Down><Snap>" + rights + "<Up><Up><Snap><Esc><Snap><Esc><Snap>");
+    ASSERT_EQ(r.exit_status, 0);
+    ASSERT_GE(r.snaps.size(), 5u);
+    const auto& start = r.snaps[0];
+    EXPECT_TRUE(e2e::has_text_at(start, 15, 3, "E-plane spacing=0.500")) << r.screen(0);
+    EXPECT_TRUE(e2e::has_text_at(start, 16, 3, "H-plane spacing=0.500"));
+    EXPECT_TRUE(e2e::has_text_at(start, 17, 3, "Grid angle = 90.0°"));
+    EXPECT_TRUE(e2e::has_text_at(start, 21, 3, "Theta= 0.0, Phi=   0.0"));
+    EXPECT_TRUE(e2e::has_text_at(start, 22, 3, "u= 0.000,     v= 0.000"));
+    EXPECT_TRUE(e2e::has_text_at(start, 25, 1, "   Use ←→(Theta) ↑↓(Phi) to move cursor") ||
+                e2e::has_text_at(start, 25, 1, "   Use ◄►(Theta) ↑↓(Phi) to move cursor"));
+    // Left at theta 0 stays; Down takes phi below 0.
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[1], 21, 3, "Theta= 0.0, Phi=  -2.0")) << r.screen(1);
+    // 95 steps right stop at 90; phi goes on past 0 unclamped.
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[2], 21, 3, "Theta=90.0, Phi=   2.0")) << r.screen(2);
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[2], 22, 3, "u= 0.999,     v= 0.035"));
+    // Esc in the diagram: the input screen again with the values offered.
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[3], 5, 30, "Enter the E-plane spacing (wavelengths): .5")) << r.screen(3);
+}
+
+TEST(ArraysE2E, GratingLobeSurfaceWaveCircleByCalculationAndByEntry) {
+    // A thin substrate guides one mode (no box); a thick one several (the first is used).
+    const std::string base = ".5<Enter>.6<Enter><Backspace><Backspace>60<Enter><Backspace>Y<Enter>";
+    e2e::run_result r = e2e::run(to_grating + base + "<Enter>10.2<Enter>.127<Enter>10<Enter><Snap><Esc>" +
+                                 "<Enter><Enter><Enter><Enter><Enter>10<Enter>1<Enter>10<Enter><Snap><Esc>" +
+                                 "<Enter><Enter><Enter><Enter><Down><Enter><Backspace><Backspace><Backspace>"
+                                 "<Backspace><Backspace><Backspace><Backspace><Backspace>7<Enter><Snap>"
+                                 "<Backspace>1.25<Enter><Snap><Esc><Esc>");
+    ASSERT_EQ(r.exit_status, 0);
+    ASSERT_GE(r.snaps.size(), 4u);
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 17, 3, "Grid angle = 60.0°")) << r.screen(0);
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 18, 3, "ß/ko=1.04")) << r.screen(0);
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[1], 18, 3, "ß/ko=")) << r.screen(1);
+    EXPECT_FALSE(e2e::has_text_at(r.snaps[1], 18, 3, "ß/ko=1.04"));
+    // A typed constant of 7 is refused (the dashed circle cannot be drawn), 1.25 taken.
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[2], 8, 30, "Enter surface wave prop. constant (ß/ko): 7")) << r.screen(2);
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[3], 18, 3, "ß/ko=1.250000")) << r.screen(3);
+}
+
 }  // namespace
