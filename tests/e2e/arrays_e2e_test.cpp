@@ -242,4 +242,18 @@ TEST(ArraysE2E, GratingLobeSurfaceWaveCircleByCalculationAndByEntry) {
     EXPECT_TRUE(e2e::has_text_at(r.snaps[3], 18, 3, "ß/ko=1.250000")) << r.screen(3);
 }
 
+TEST(ArraysE2E, DirectivityBelongsToThePatternOnHandNotToUncomputedEntries) {
+    // Frequency changed to 1.5 GHz (three-quarter-wave spacing) but not recomputed:
+    // the directivity is still that of the 1 GHz pattern.
+    e2e::run_result r = e2e::run(to_linear + "<Enter><Enter><Enter><Enter><Backspace>1.5<Enter><Esc>" +
+                                 to_directivity + "<Snap><Esc><Down><Enter><Up><Enter>" +
+                                 "<Down><Down><Down><Enter><Snap><Esc><Esc><Esc>");
+    ASSERT_EQ(r.exit_status, 0);
+    ASSERT_GE(r.snaps.size(), 2u);
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 7, 33, "Operating frequency (GHz): 1.5")) << r.screen(0);
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 20, 3, " Directivity = 10.00 dB"));
+    // Recomputed: the three-quarter-wave array, 10 log of 14.533 from the closed-form sum.
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[1], 20, 3, " Directivity = 11.62 dB")) << r.screen(1);
+}
+
 }  // namespace
