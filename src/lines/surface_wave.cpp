@@ -31,6 +31,25 @@ float dispersion_slope(const slab& s, float beta) {
 
 bool positive(float f) { return f > 0; }
 
+// Newton in single precision stops within a unit or two of the last place; take the
+// neighbouring value with the smallest residual.
+float best_neighbour(const slab& s, float beta, float lo, float hi) {
+    float best = beta, best_f = std::fabs(dispersion(s, beta));
+    for (float dir : {-1.0f, 1.0f}) {
+        float b = beta;
+        for (int k = 0; k < 2; ++k) {
+            b = std::nextafter(b, dir * 1e30f);
+            if (b <= lo || b >= hi) break;
+            const float f = std::fabs(dispersion(s, b));
+            if (f < best_f) {
+                best = b;
+                best_f = f;
+            }
+        }
+    }
+    return best;
+}
+
 // Root in (region_lo, upper): F is positive at the low end of every mode's region and negative
 // at its high end, and continuous in between.
 float search(const slab& s, float region_lo, float lower, float upper, const solver_message_fn& message) {
@@ -69,7 +88,8 @@ float search(const slab& s, float region_lo, float lower, float upper, const sol
         const float f = dispersion(s, beta);
         float next = beta - f / dispersion_slope(s, beta);
         // Newton only while it stays in the bracket; bisection otherwise.
-        if (!std::isfinite(next) || next <= lo || next >= hi) next = 0.5f * (lo + hi);
+        const bool newton = std::isfinite(next) && next > lo && next < hi;
+        if (!newton) next = 0.5f * (lo + hi);
         const float fn = dispersion(s, next);
         if (std::isfinite(fn)) {
             if (positive(fn))
@@ -77,15 +97,16 @@ float search(const slab& s, float region_lo, float lower, float upper, const sol
             else
                 hi = next;
         }
-        if (hi - lo <= 4e-6f * next) return 0.5f * (lo + hi);
-        if (std::fabs((next - beta) / beta) < 1e-5f) {
+        if (hi - lo <= 1e-6f * next) return 0.5f * (lo + hi);
+        // Only a Newton step ends the search: it is then accurate far below the step size.
+        if (newton && std::fabs((next - beta) / beta) < 1e-5f) {
             // A true root has the sign change right beside it (a pole of tan does not: it sits
             // outside the bracket).
             const float left = std::fmax(lo, next * (1 - 2e-6f));
             const float right = std::fmin(hi, next * (1 + 2e-6f));
             const bool left_pos = left == lo ? true : positive(dispersion(s, left));
             const bool right_pos = right == hi ? false : positive(dispersion(s, right));
-            if (left_pos != right_pos) return next;
+            if (left_pos != right_pos) return best_neighbour(s, next, lo, hi);
         }
         if (steps > 20 && message) message("ITERATIONS EXCEEDED");
         if (steps >= max_steps) return next;

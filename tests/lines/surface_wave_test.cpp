@@ -71,7 +71,9 @@ TEST(Newrhap, ModesMatchAnIndependentRootOfTheDispersionEquations) {
 TEST(Newrhap, TmZeroOfThePoleCaseIsTheTrueRoot) {
     const surface_wave_modes m = newrhap(10, 0.011f, k0_of(10));
     ASSERT_EQ(m.count, 5);
-    EXPECT_NEAR(m.beta_over_k0[5], 3.090085, 2e-6);
+    // Root of the dispersion equation 3.0900846; single precision holds it to about one unit in
+    // the last place (2.4e-7 here).
+    EXPECT_NEAR(m.beta_over_k0[5], 3.0900846, 4e-7);
 }
 
 TEST(Newrhap, ThinSlabHasOnlyTmZero) {
