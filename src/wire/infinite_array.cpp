@@ -128,7 +128,11 @@ scan_impedance infinite_array_impedance(float h, float w, float k0, float er, fl
 
 float free_space_k(float freq_ghz) { return static_cast<float>(freq_ghz * 6.2831853 / 0.3); }
 
-int scan_angle_count(float step_deg) { return static_cast<int>(std::floor(90.0f / step_deg + 1.0f)); }
+int scan_angle_count(float step_deg) {
+    const float n = std::floor(90.0f / step_deg + 1.0f);
+    // Held below the int range so a tiny step is refused rather than overflowing.
+    return n < 1e6f ? static_cast<int>(n) : 1000000;
+}
 
 bool infinite_array_inputs_valid(const infinite_array_inputs& in) {
     if (!(in.e_spacing_cm > 0 && in.h_spacing_cm > 0 && in.length_cm > 0 && in.width_cm > 0 &&

@@ -44,7 +44,7 @@ struct infinite_array_inputs {
     float step_deg = 0;
 };
 
-// Ns = INT(90 / step + 1), so theta stays within 0 to 90 degrees.
+// Ns = INT(90 / step + 1), so theta stays within 0 to 90 degrees (at most 1E6).
 int scan_angle_count(float step_deg);
 // Largest scan list accepted (a step of about a tenth of a degree).
 constexpr int max_scan_angles = 1000;

@@ -97,8 +97,10 @@ TEST(InfiniteArray, InputChecksAndScanCount) {
     in.width_cm = 0;
     EXPECT_FALSE(infinite_array_inputs_valid(in));
     in = example();
-    in.step_deg = 0.01f;  // nine thousand angles: refused
-    EXPECT_FALSE(infinite_array_inputs_valid(in));
+    for (float tiny : {0.01f, 1e-30f}) {  // nine thousand angles, or beyond any count: refused
+        in.step_deg = tiny;
+        EXPECT_FALSE(infinite_array_inputs_valid(in));
+    }
     in = example();
     in.phi_deg = -30;  // any azimuth is taken
     EXPECT_TRUE(infinite_array_inputs_valid(in));
