@@ -102,12 +102,18 @@ editor_action backspace_key(editor_state& s) {
     if (s.length[prev] + s.length[l] > editor_max_length) return editor_action::refused;
     s.lines[prev] = field_of(s.lines[prev].substr(0, static_cast<size_t>(s.length[prev])) + s.lines[l]);
     s.col = s.length[prev] + 1;
-    s.length[prev] = trimmed_length(s.lines[prev]);
+    // Blanks typed at the end of the first line still count, or the cursor would sit past its end.
+    s.length[prev] = std::max(trimmed_length(s.lines[prev]), s.col - 1);
     remove_line(s, static_cast<int>(l));
     if (s.row > 1) {
         s.row -= 1;
     } else {
         s.top -= 1;
+    }
+    // A join at the end of a scrolled view would leave its last row past the end.
+    if (s.top > 1 && s.top + s.visible() - 1 > s.count) {
+        s.top -= 1;
+        s.row += 1;
     }
     return editor_action::redraw;
 }
