@@ -3,7 +3,11 @@
 from the 14-pixel console fonts of Debian's console-setup package.
 
 Each code page 437 position is mapped to Unicode and looked up in the fonts
-below in order; the first font holding the character supplies its glyph.
+below in order; the first font holding a glyph of its own for the character
+supplies it. A glyph that the font also uses for another code page 437
+character (an approximation, such as a single line standing in for a double
+one) is taken only when no font has a better one, so that the screen text
+can be read back from the pixels.
 Usage: tools/gen_cell_font.py > src/platform/cell_font_data.cpp
 """
 import gzip
@@ -11,7 +15,7 @@ import struct
 import sys
 
 FONT_DIR = "/usr/share/consolefonts/"
-FONTS = ["Uni2-VGA14", "Lat15-VGA14", "FullGreek-VGA14", "FullGreek-Fixed14"]
+FONTS = ["FullGreek-VGA14", "Lat15-VGA14", "Uni2-VGA14", "FullGreek-Fixed14"]
 
 # The symbols the PC shows for the control codes 1..31 and 127.
 CONTROL = "\u0000☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
@@ -67,18 +71,35 @@ def main():
         height, glyphs, table = load_psf(FONT_DIR + name + ".psf.gz")
         assert height == 14, name
         fonts.append((name, glyphs, table))
+    def own_glyph(glyphs, table, ch):
+        """The font's glyph for ch unless it also serves another character."""
+        g = glyphs[table[ch]]
+        if not any(g):
+            return None
+        for other in range(1, 255):
+            o = cp437_char(other)
+            if o != ch and o in table and glyphs[table[o]] == g:
+                return None
+        return g
+
     rows = []
     used = set()
     for code in range(256):
         glyph = bytes(14)
-        if code != 0:
-            wanted = cp437_char(code)
+        wanted = cp437_char(code)
+        if code not in (0, 32, 255):
             found = None
-            for candidate in wanted + ALTERNATES.get(wanted, ""):
-                for name, glyphs, table in fonts:
-                    if candidate in table:
-                        found = glyphs[table[candidate]]
-                        used.add(name)
+            for strict in (True, False):
+                for candidate in wanted + ALTERNATES.get(wanted, ""):
+                    for name, glyphs, table in fonts:
+                        if candidate not in table:
+                            continue
+                        g = own_glyph(glyphs, table, candidate) if strict else glyphs[table[candidate]]
+                        if g:
+                            found = g
+                            used.add(name)
+                            break
+                    if found:
                         break
                 if found:
                     break

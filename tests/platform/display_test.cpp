@@ -279,6 +279,12 @@ TEST(DisplayCellText, TheSymbolsTheProgramPrintsHaveGlyphs) {
         EXPECT_GT(ink, 0) << code;
     }
     for (uint8_t b : cell_font_8x14[219]) EXPECT_EQ(b, 0xFF);
+    // Screen text is read back from the pixels, so no two codes may look alike
+    // (double lines against single ones, arrows against triangles).
+    for (int a = 1; a < 255; ++a)
+        for (int b = a + 1; b < 255; ++b)
+            if (a != 32 && b != 32)
+                EXPECT_NE(std::memcmp(cell_font_8x14[a], cell_font_8x14[b], cell_height), 0) << a << " and " << b;
 }
 
 TEST(DisplayTextMode, PerCellColoursWrapAndScroll) {
