@@ -283,8 +283,9 @@ TEST(DisplayCellText, TheSymbolsTheProgramPrintsHaveGlyphs) {
     // (double lines against single ones, arrows against triangles).
     for (int a = 1; a < 255; ++a)
         for (int b = a + 1; b < 255; ++b)
-            if (a != 32 && b != 32)
+            if (a != 32 && b != 32) {
                 EXPECT_NE(std::memcmp(cell_font_8x14[a], cell_font_8x14[b], cell_height), 0) << a << " and " << b;
+            }
 }
 
 TEST(DisplayTextMode, PerCellColoursWrapAndScroll) {
