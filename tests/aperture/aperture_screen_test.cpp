@@ -256,11 +256,15 @@ TEST_F(AperturePatternFiles, WriteFailureAndOtherLetters)
     EXPECT_EQ(failed.beeps, 1);  // the write-error box
     EXPECT_FALSE(file_exists("EPAT.DAT"));
     files_clear_failures();
-    // A letter other than E or H keeps the name and writes no lines.
-    run_horn(3, x_band + "<Enter><Down><Enter><Backspace>X<Enter><Backspace><Backspace><Backspace><Backspace><Backspace><Backspace><Backspace><Backspace>none.dat<Enter>");
-    const auto none = file_read_all("NONE.DAT");
+    // A letter other than E or H keeps the last name and writes no lines.
+    const screen_run other = run_horn(3, x_band + "<Enter><Down><Enter><Enter><Enter><Snap>"
+                                                 "<Enter><Backspace>X<Enter><Snap><Enter>");
+    ASSERT_EQ(other.snaps.size(), 2u);
+    EXPECT_TRUE(has(other.row(1, 20), "Filename? EPAT.DAT")) << other.row(1, 20);
+    const auto none = file_read_all("EPAT.DAT");
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->empty());
+    std::filesystem::remove("EPAT.DAT");
     // Esc before any computation: plotting and writing use zero points, and nothing breaks.
     const screen_run empty = run_horn(3, "<Esc><Down><Enter><Enter><Enter><Enter><Snap><Esc><Down><Enter><Enter><Enter>");
     EXPECT_EQ(empty.beeps, 0);
