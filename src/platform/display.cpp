@@ -48,7 +48,14 @@ void plot(int px, int py, int c) {
     if (in_view(px, py)) st().fb[static_cast<size_t>(py * screen_width + px)] = static_cast<uint8_t>(c);
 }
 
-int round_pixel(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+// Far-off or undefined coordinates land well outside the screen instead of
+// overflowing an int, so drawing them is clipped away.
+constexpr double far_pixel = 100000;
+int round_pixel(double v) {
+    if (!(v > -far_pixel)) return static_cast<int>(-far_pixel);
+    if (v > far_pixel) return static_cast<int>(far_pixel);
+    return static_cast<int>(std::floor(v + 0.5));
+}
 
 // Pixels per window unit in x and y (positive).
 double scale_x() {
@@ -85,12 +92,12 @@ void pixel_line(int x1, int y1, int x2, int y2, int c, uint16_t style, int& styl
 
 void fill_pixels(int x1, int y1, int x2, int y2, int c) {
     const display_state& s = st();
-    x1 = std::max(std::min(x1, x2), s.vx1);
-    x2 = std::min(std::max(x1, x2), s.vx2);
+    int left = std::max(std::min(x1, x2), s.vx1);
+    int right = std::min(std::max(x1, x2), s.vx2);
     int top = std::max(std::min(y1, y2), s.vy1);
     int bottom = std::min(std::max(y1, y2), s.vy2);
     for (int y = top; y <= bottom; ++y)
-        for (int x = x1; x <= x2; ++x) st().fb[static_cast<size_t>(y * screen_width + x)] = static_cast<uint8_t>(c);
+        for (int x = left; x <= right; ++x) st().fb[static_cast<size_t>(y * screen_width + x)] = static_cast<uint8_t>(c);
 }
 
 void scroll_text_up() {
@@ -128,8 +135,10 @@ void reset_state(bool text) {
 
 void ellipse_points(float x, float y, float r, float aspect, int& cx, int& cy, double& rx, double& ry) {
     display_to_pixel(x, y, cx, cy);
-    if (aspect < 0) aspect = 350.0f * 4.0f / (640.0f * 3.0f);
-    double r_px = std::fabs(r) * scale_x();
+    if (!(aspect > 0) || aspect > 1000) aspect = 350.0f * 4.0f / (640.0f * 3.0f);
+    // Beyond a few screens a circle shows nothing of itself but a line.
+    double r_px = std::min(std::fabs(static_cast<double>(r)) * scale_x(), 4000.0);
+    if (!(r_px >= 0)) r_px = 0;
     if (aspect <= 1) {
         rx = r_px;
         ry = r_px * aspect;
@@ -325,7 +334,11 @@ void display_circle(float x, float y, float r, int c, float start, float end, fl
     int colour = colour_or_current(c);
     constexpr double two_pi = 6.283185307179586;
     double a0 = std::fabs(static_cast<double>(start)), a1 = std::fabs(static_cast<double>(end));
-    bool full = start == 0 && end == 0;
+    bool full = (start == 0 && end == 0) || !std::isfinite(a0) || !std::isfinite(a1);
+    if (!full) {
+        a0 = std::fmod(a0, two_pi);
+        a1 = std::fmod(a1, two_pi);
+    }
     if (full) a1 = two_pi;
     if (a1 < a0) a1 += two_pi;
     double step = 1.0 / std::max({rx, ry, 1.0});
@@ -384,10 +397,15 @@ display_image display_get(float x1, float y1, float x2, float y2) {
     int ax = 0, ay = 0, bx = 0, by = 0;
     display_to_pixel(x1, y1, ax, ay);
     display_to_pixel(x2, y2, bx, by);
-    int left = std::min(ax, bx), top = std::min(ay, by);
+    // A rectangle hanging off the screen keeps its size (so it goes back in
+    // place) unless it is wildly off, which undefined coordinates would make.
+    int left = std::max(std::min(ax, bx), -screen_width), top = std::max(std::min(ay, by), -screen_height);
+    int right = std::min(std::max(ax, bx), 2 * screen_width - 1);
+    int bottom = std::min(std::max(ay, by), 2 * screen_height - 1);
     display_image image;
-    image.width = std::abs(bx - ax) + 1;
-    image.height = std::abs(by - ay) + 1;
+    if (right < left || bottom < top) return image;
+    image.width = right - left + 1;
+    image.height = bottom - top + 1;
     image.attrs.resize(static_cast<size_t>(image.width * image.height));
     for (int j = 0; j < image.height; ++j)
         for (int i = 0; i < image.width; ++i) {

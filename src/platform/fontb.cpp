@@ -125,9 +125,11 @@ void to_pixel(float x, float y, int& px, int& py) {
     }
     double sx = (t.vx2 - t.vx1) / (static_cast<double>(t.wx2) - t.wx1);
     double sy = (t.vy2 - t.vy1) / (static_cast<double>(t.wy2) - t.wy1);
-    px = t.vx1 + static_cast<int>(std::floor((x - t.wx1) * sx + 0.5));
-    double dy = std::floor((y - t.wy1) * sy + 0.5);
-    py = t.y_down ? t.vy1 + static_cast<int>(dy) : t.vy2 - static_cast<int>(dy);
+    auto whole = [](double v) { return static_cast<int>(std::clamp(std::floor(v + 0.5), -100000.0, 100000.0)); };
+    double fx = (x - t.wx1) * sx, fy = (y - t.wy1) * sy;
+    px = t.vx1 + (std::isfinite(fx) ? whole(fx) : -100000);
+    int dy = std::isfinite(fy) ? whole(fy) : -100000;
+    py = t.y_down ? t.vy1 + dy : t.vy2 - dy;
 }
 }  // namespace
 

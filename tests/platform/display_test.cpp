@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/display.h"
@@ -180,6 +181,29 @@ TEST(DisplayImage, GetThenPutAtTheLowCornerRestoresInBothWindows) {
         display_put(2, 1, saved, put_mode::pset);
         EXPECT_EQ(framebuffer_copy(), before) << (y_down ? "y down" : "y up");
     }
+}
+
+TEST(DisplayPrimitives, UndefinedOrFarCoordinatesAreClippedAway) {
+    display_graphics_mode();
+    display_window(-3, -3, 3, 3, false);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    display_line(nan, 0, 1e30f, -1e30f, 4);
+    display_pset(inf, nan, 4);
+    display_circle(0, 0, 1e30f, 4);
+    display_circle(nan, nan, nan, 4, nan, inf, nan);
+    display_fill_circle(0, 0, inf, 4);
+    display_fill_box(-1e30f, nan, 1e30f, -inf, 4);
+    display_image big = display_get(-1e30f, -1e30f, 1e30f, 1e30f);
+    EXPECT_LE(big.width, 3 * screen_width);
+    EXPECT_LE(big.height, 3 * screen_height);
+    display_put(nan, nan, big, put_mode::xor_);
+    display_graphics_mode();
+    display_window(-3, -3, 3, 3, false);
+    display_fill_box(-3, -3, 3, 3, 2);
+    display_fill_box(1, 1, -1, -1, 5);  // corners in either order
+    int px = 0, py = 0;
+    display_to_pixel(0, 0, px, py);
+    EXPECT_EQ(display_point(px, py), 5);
 }
 
 TEST(DisplayImage, WordsRoundTripAndRefuseShortInput) {
