@@ -1,0 +1,219 @@
+// Acceptance cases: each pair of files in acceptance/ (a key script and the
+// text it must leave on the screen) runs the real program once. The format is
+// described in acceptance/README.md.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path case_dir = fs::path(MIRAN_TEST_DIR) / "acceptance";
+
+// The status line of the main menu; the menu boxes themselves are drawn in
+// the proportional fonts, which text snapshots do not hold.
+const std::string menu_status = "         Use \u2191\u2193 to choose;    Enter to select;    Esc to backup or quit         ";
+
+std::vector<std::string> case_names() {
+    std::vector<std::string> names;
+    if (!fs::is_directory(case_dir)) return names;
+    for (const auto& entry : fs::directory_iterator(case_dir)) {
+        if (entry.path().extension() == ".keys") names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> read_lines(const fs::path& p) {
+    std::vector<std::string> lines;
+    std::istringstream in(e2e::read_file(p));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The key script without its comment lines; line ends carry no keys.
+std::string read_keys(const fs::path& p) {
+    std::string keys;
+    for (const auto& line : read_lines(p)) {
+        if (line.empty() || line[0] == '#') continue;
+        keys += line + "\n";
+    }
+    return keys;
+}
+
+struct expectation {
+    int line_number = 0;       // in the .expect file, for the failure message
+    bool is_file = false;      // a line of a written file instead of a snapshot
+    std::string file_name;
+    int snap = 0;              // 1-based; 0 for the last snapshot
+    int row = 0;               // 0: anywhere on the screen (snapshots) / the file
+    int col = 0;               // 0: anywhere in the row; for files: exact line when row > 0
+    std::string text;
+};
+
+struct case_spec {
+    std::vector<expectation> checks;
+    bool placeholder_skip = false;
+    std::vector<std::string> errors;
+};
+
+// "snap N [row R [col C]]: text", "file NAME [line L]: text", "pending".
+case_spec read_expectations(const fs::path& p) {
+    case_spec spec;
+    int number = 0;
+    for (const auto& line : read_lines(p)) {
+        ++number;
+        if (line.empty() || line[0] == '#') continue;
+        if (line == "pending") {
+            spec.placeholder_skip = true;
+            continue;
+        }
+        const size_t colon = line.find(": ");
+        if (colon == std::string::npos) {
+            spec.errors.push_back("line " + std::to_string(number) + ": no \": \" in \"" + line + "\"");
+            continue;
+        }
+        expectation e;
+        e.line_number = number;
+        e.text = line.substr(colon + 2);
+        std::istringstream head(line.substr(0, colon));
+        std::string word, value;
+        bool ok = true;
+        head >> word >> value;
+        if (word == "snap") {
+            e.snap = value == "last" ? 0 : std::atoi(value.c_str());
+            ok = value == "last" || e.snap > 0;
+            while (ok && head >> word >> value) {
+                if (word == "row") e.row = std::atoi(value.c_str());
+                else if (word == "col") e.col = std::atoi(value.c_str());
+                else ok = false;
+            }
+            ok = ok && e.row >= 0 && e.row <= 25 && e.col >= 0 && e.col <= 80 && (e.col == 0 || e.row > 0);
+        } else if (word == "file") {
+            e.is_file = true;
+            e.file_name = value;
+            ok = !value.empty();
+            if (ok && head >> word >> value) {
+                ok = word == "line" && std::atoi(value.c_str()) > 0;
+                e.row = std::atoi(value.c_str());
+            }
+        } else {
+            ok = false;
+        }
+        if (!ok) spec.errors.push_back("line " + std::to_string(number) + ": cannot read \"" + line + "\"");
+        else spec.checks.push_back(e);
+    }
+    return spec;
+}
+
+std::string numbered(const std::vector<std::string>& snap) {
+    std::string s = "    ";
+    for (int c = 1; c <= 80; ++c) s += static_cast<char>('0' + c % 10);
+    s += "\n";
+    for (size_t i = 0; i < snap.size(); ++i) {
+        const std::string label = std::to_string(i + 1);
+        s += std::string(3 - label.size(), ' ') + label + "|" + snap[i] + "|\n";
+    }
+    return s;
+}
+
+bool all_blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+// A placeholder item returns at once: the screen is the main menu again.
+bool shows_main_menu(const std::vector<std::string>& snap) {
+    if (snap.size() != 25 || snap[24] != menu_status) return false;
+    return std::all_of(snap.begin(), snap.end() - 1, all_blank);
+}
+
+// "nan" or "inf" standing as a word, in any letter case, with or without a sign.
+bool has_non_number(const std::string& line) {
+    static const std::regex word("(^|[^A-Za-z])[+-]?(nan|inf)([^A-Za-z]|$)", std::regex::icase);
+    return std::regex_search(line, word);
+}
+
+class AcceptanceCase : public testing::TestWithParam<std::string> {};
+
+TEST_P(AcceptanceCase, ShowsItsExpectedScreens) {
+    const std::string name = GetParam();
+    const case_spec spec = read_expectations(case_dir / (name + ".expect"));
+    for (const auto& error : spec.errors) ADD_FAILURE() << name << ".expect " << error;
+    ASSERT_TRUE(spec.errors.empty());
+    ASSERT_FALSE(spec.checks.empty()) << name << ".expect holds no expectation";
+
+    std::vector<std::pair<std::string, std::string>> files;
+    const fs::path file_dir = case_dir / (name + ".files");
+    if (fs::is_directory(file_dir)) {
+        for (const auto& entry : fs::directory_iterator(file_dir))
+            files.emplace_back(entry.path().filename().string(), e2e::read_file(entry.path()));
+    }
+    const e2e::run_result r = e2e::run(read_keys(case_dir / (name + ".keys")), files, name);
+    EXPECT_EQ(r.exit_status, 0) << "work folder " << r.work_dir;
+    ASSERT_FALSE(r.snaps.empty()) << "work folder " << r.work_dir;
+    if (spec.placeholder_skip && shows_main_menu(r.snaps.front()))
+        GTEST_SKIP() << name << ": the item still returns to the menu at once";
+
+    for (size_t i = 0; i < r.snaps.size(); ++i) {
+        for (size_t row = 0; row < r.snaps[i].size(); ++row) {
+            EXPECT_FALSE(has_non_number(r.snaps[i][row]))
+                << "snapshot " << i + 1 << " row " << row + 1 << " shows a non-number:\n" << numbered(r.snaps[i]);
+        }
+    }
+    for (const auto& e : spec.checks) {
+        const std::string where = name + ".expect line " + std::to_string(e.line_number) + ": \"" + e.text + "\"";
+        if (e.is_file) {
+            const fs::path p = r.work_dir / e.file_name;
+            ASSERT_TRUE(fs::exists(p)) << where << ": the program wrote no " << e.file_name;
+            const auto lines = read_lines(p);
+            auto starts = [&](const std::string& l) { return l.rfind(e.text, 0) == 0; };
+            const bool found = e.row > 0 ? static_cast<size_t>(e.row) <= lines.size() && starts(lines[e.row - 1])
+                                         : std::any_of(lines.begin(), lines.end(), starts);
+            EXPECT_TRUE(found) << where << "\n" << e2e::read_file(p);
+            continue;
+        }
+        const size_t index = e.snap == 0 ? r.snaps.size() - 1 : static_cast<size_t>(e.snap - 1);
+        if (index >= r.snaps.size()) {
+            ADD_FAILURE() << where << ": only " << r.snaps.size() << " snapshots were taken";
+            continue;
+        }
+        const auto& snap = r.snaps[index];
+        bool found = false;
+        if (e.text == "<blank>") {
+            found = e.row > 0 && e.row <= static_cast<int>(snap.size()) && all_blank(snap[e.row - 1]);
+        } else if (e.row > 0) {
+            found = e2e::has_text_at(snap, e.row, e.col, e.text);
+        } else {
+            for (int row = 1; row <= static_cast<int>(snap.size()) && !found; ++row)
+                found = e2e::has_text_at(snap, row, 0, e.text);
+        }
+        EXPECT_TRUE(found) << where << " not on snapshot " << index + 1 << ":\n" << numbered(snap);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Acceptance, AcceptanceCase, testing::ValuesIn(case_names()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(AcceptanceCase);
+
+TEST(AcceptanceRunner, RecognisesNonNumbersAsWordsOnly) {
+    const std::pair<const char*, bool> cases[] = {
+        {"Gain= nan dB", true},     {"Z= -inf", true},         {"INF", true},      {"x=NaN,", true},
+        {"Infinite Dipole Array", false}, {"Finance", false}, {"Information", false}, {"banana", false},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(has_non_number(text), expected) << text;
+}
+
+TEST(AcceptanceRunner, EveryKeyScriptHasItsExpectations) {
+    for (const auto& name : case_names()) EXPECT_TRUE(fs::exists(case_dir / (name + ".expect"))) << name;
+}
+
+}  // namespace
