@@ -1,7 +1,7 @@
 // Writes data/BAR.SCR and data/XHAIR.SCR with the program's own get and image
 // writer: the highlight bar (a colour-1 rectangle from (1, 1) to (26.4, 1.93) in
 // menu coordinates, put by exclusive-or) and the cross-hair of the grating lobe
-// diagram (a light-red cross 0.2 x 0.2 units in its plot window).
+// diagram (a light-red cross 0.2 x 0.2 units of its plot window, 15 x 11 pixels).
 // Build and run: tools/make_images.sh
 #include <cstdio>
 #include <string>
@@ -36,9 +36,16 @@ int main(int argc, char** argv) {
     display_graphics_mode();
     display_view(211, 15, 623, 315);
     display_window(-3, -3, 3, 3, false);
-    display_line(-0.1f, 0, 0.1f, 0, light_red);
-    display_line(0, -0.1f, 0, 0.1f, light_red);
-    display_image cross = display_get(-0.1f, -0.1f, 0.1f, 0.1f);
+    // Two pixels thick, so that it shows on the axes too.
+    int cx = 0, cy = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    display_to_pixel(0, 0, cx, cy);
+    display_to_pixel(-0.1f, 0.1f, x1, y1);
+    display_to_pixel(0.1f, -0.1f, x2, y2);
+    display_window_reset();
+    display_view_reset();
+    display_fill_box(static_cast<float>(x1), static_cast<float>(cy - 1), static_cast<float>(x2), static_cast<float>(cy), light_red);
+    display_fill_box(static_cast<float>(cx - 1), static_cast<float>(y1), static_cast<float>(cx), static_cast<float>(y2), light_red);
+    display_image cross = display_get(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2));
 
     bool ok = write_words(dir + "/BAR.SCR", bar, 800) && write_words(dir + "/XHAIR.SCR", cross, 60);
     std::printf("bar %d x %d, cross-hair %d x %d\n", bar.width, bar.height, cross.width, cross.height);
