@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <thread>
 
 #include "numeric/format.h"
@@ -214,6 +215,8 @@ directivity_result compute_directivity_reference(const array_setup& a, float ret
 
 namespace {
 using cplx = std::complex<double>;
+// Two doubles side by side: the general sum runs over pairs of x elements.
+typedef double v2d __attribute__((vector_size(16)));
 
 // How the fast path evaluates |AF|^2 in one direction.
 struct fast_factor {
@@ -225,7 +228,10 @@ struct fast_factor {
     double psi_x = 0;
     double psi_y = 0;
     std::vector<cplx> cx, cy;       // separable: per-axis coefficients, from 0
-    std::vector<double> cre, cim;   // general: c(i, j) at [i * ny + j], from 0
+    int nx2 = 0;                    // general: x pairs per row (a zero pads an odd count)
+    std::vector<v2d> cre, cim;      // general: c(i, j) at [j * nx2 + i / 2], from 0
+    // closed: sine and cosine of psi_x / 2 and of nx psi_x / 2
+    double sb = 0, cb = 1, snb = 0, cnb = 1;
 };
 
 fast_factor make_fast_factor(const array_setup& a) {
@@ -236,6 +242,10 @@ fast_factor make_fast_factor(const array_setup& a) {
     f.kdy = a.planar ? double(a.k_rad_per_m * a.dy_m) : 0.0;
     f.psi_x = a.psi_x_rad;
     f.psi_y = a.planar ? a.psi_y_rad : 0.0f;
+    f.sb = std::sin(f.psi_x / 2);
+    f.cb = std::cos(f.psi_x / 2);
+    f.snb = std::sin(f.nx * f.psi_x / 2);
+    f.cnb = std::cos(f.nx * f.psi_x / 2);
     if (a.closed_form) return f;
     const int nx = f.nx;
     const int ny = f.ny;
@@ -268,12 +278,13 @@ fast_factor make_fast_factor(const array_setup& a) {
         return f;
     }
     f.mode = fast_factor::general;
-    f.cre.resize(size_t(nx * ny));
-    f.cim.resize(size_t(nx * ny));
+    f.nx2 = (nx + 1) / 2;
+    f.cre.assign(size_t(f.nx2 * ny), v2d{0, 0});
+    f.cim.assign(size_t(f.nx2 * ny), v2d{0, 0});
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i) {
-            f.cre[size_t(i * ny + j)] = c[size_t(j * nx + i)].real();
-            f.cim[size_t(i * ny + j)] = c[size_t(j * nx + i)].imag();
+            f.cre[size_t(j * f.nx2 + i / 2)][i % 2] = c[size_t(j * nx + i)].real();
+            f.cim[size_t(j * f.nx2 + i / 2)][i % 2] = c[size_t(j * nx + i)].imag();
         }
     return f;
 }
@@ -287,11 +298,15 @@ cplx horner(const std::vector<cplx>& c, double phase) {
 }
 
 struct fast_scratch {
-    std::vector<double> gre, gim, px, py, sa, sb, sc, sd;
+    std::vector<v2d> px, py;  // powers of z in pairs
+    std::vector<double> pr, pi;
+    std::vector<cplx> g1, g2;
     explicit fast_scratch(const fast_factor& f)
-        : gre(size_t(f.ny)), gim(size_t(f.ny)), px(size_t(f.nx)), py(size_t(f.nx)), sa(size_t(f.ny)),
-          sb(size_t(f.ny)), sc(size_t(f.ny)), sd(size_t(f.ny)) {}
+        : px(size_t(f.nx2)), py(size_t(f.nx2)), pr(size_t(2 * f.nx2)), pi(size_t(2 * f.nx2)), g1(size_t(f.ny)),
+          g2(size_t(f.ny)) {}
 };
+
+void general_power_pair(const fast_factor& f, double u, double v, fast_scratch& w, double& p1, double& p2);
 
 double fast_power(const fast_factor& f, double u, double v, fast_scratch& w) {
     switch (f.mode) {
@@ -306,36 +321,45 @@ double fast_power(const fast_factor& f, double u, double v, fast_scratch& w) {
     }
     case fast_factor::general:
     default: {
-        const int nx = f.nx;
-        const int ny = f.ny;
-        const double zxr = std::cos(f.kdx * u);
-        const double zxi = std::sin(f.kdx * u);
-        double* gre = w.gre.data();
-        double* gim = w.gim.data();
-        const double* cre = f.cre.data();
-        const double* cim = f.cim.data();
-        // Row sums over x for every y at once (independent chains, vectorisable).
-        for (int j = 0; j < ny; ++j) {
-            gre[j] = cre[size_t((nx - 1) * ny + j)];
-            gim[j] = cim[size_t((nx - 1) * ny + j)];
-        }
-        for (int i = nx - 2; i >= 0; --i) {
-            const double* rr = cre + size_t(i * ny);
-            const double* ri = cim + size_t(i * ny);
-            for (int j = 0; j < ny; ++j) {
-                const double re = gre[j] * zxr - gim[j] * zxi + rr[j];
-                const double im = gre[j] * zxi + gim[j] * zxr + ri[j];
-                gre[j] = re;
-                gim[j] = im;
-            }
-        }
-        if (ny == 1) return gre[0] * gre[0] + gim[0] * gim[0];
-        const cplx zy(std::cos(f.kdy * v), std::sin(f.kdy * v));
-        cplx s(gre[ny - 1], gim[ny - 1]);
-        for (int j = ny - 2; j >= 0; --j) s = s * zy + cplx(gre[j], gim[j]);
-        return std::norm(s);
+        double p1 = 0, p2 = 0;
+        general_power_pair(f, u, v, w, p1, p2);
+        return p1;
     }
     }
+}
+
+// The uniform factor of x = +-2a + psi from the sines of a and n a alone.
+double uniform_quotient(int n, double s_half, double s_n_half) {
+    if (std::fabs(s_half) < 1e-9) return 1;
+    return s_n_half / (s_half * n);
+}
+
+// |AF|^2 towards (u, v) and (-u, v): the x factors share their sines through the
+// angle sums with psi / 2; the y factor is the same for both.
+void closed_power_pair(const fast_factor& f, double u, double v, double& p1, double& p2) {
+    const double a = f.kdx * u / 2;
+    const double sa = std::sin(a), ca = std::cos(a);
+    const double sna = std::sin(f.nx * a), cna = std::cos(f.nx * a);
+    const double x1 = uniform_quotient(f.nx, sa * f.cb + ca * f.sb, sna * f.cnb + cna * f.snb);
+    const double x2 = uniform_quotient(f.nx, -sa * f.cb + ca * f.sb, -sna * f.cnb + cna * f.snb);
+    double y = 1;
+    if (f.ny > 1 || f.psi_y != 0) y = uniform_factor(f.ny, f.kdy * v + f.psi_y);
+    p1 = x1 * x1 * y * y;
+    p2 = x2 * x2 * y * y;
+}
+
+// Separable sums towards (u, v) and (-u, v): the powers of z serve both directions.
+void separable_power_pair(const fast_factor& f, double u, double v, double& p1, double& p2) {
+    const cplx z(std::cos(f.kdx * u), std::sin(f.kdx * u));
+    const cplx zc = std::conj(z);
+    cplx s1 = f.cx.back(), s2 = f.cx.back();
+    for (size_t n = f.cx.size() - 1; n-- > 0;) {
+        s1 = s1 * z + f.cx[n];
+        s2 = s2 * zc + f.cx[n];
+    }
+    const double ay = f.ny > 1 ? std::norm(horner(f.cy, f.kdy * v)) : 1.0;
+    p1 = std::norm(s1) * ay;
+    p2 = std::norm(s2) * ay;
 }
 
 // The general sum towards (u, v) and (-u, v) at once: with c = a + jb and the
@@ -343,39 +367,48 @@ double fast_power(const fast_factor& f, double u, double v, fast_scratch& w) {
 void general_power_pair(const fast_factor& f, double u, double v, fast_scratch& w, double& p1, double& p2) {
     const int nx = f.nx;
     const int ny = f.ny;
-    double* px = w.px.data();
-    double* py = w.py.data();
+    const int nx2 = f.nx2;
     const double zr = std::cos(f.kdx * u);
     const double zi = std::sin(f.kdx * u);
-    px[0] = 1;
-    py[0] = 0;
-    for (int i = 1; i < nx; ++i) {
-        px[i] = px[i - 1] * zr - py[i - 1] * zi;
-        py[i] = px[i - 1] * zi + py[i - 1] * zr;
-    }
-    double* sa = w.sa.data();
-    double* sb = w.sb.data();
-    double* sc = w.sc.data();
-    double* sd = w.sd.data();
-    for (int j = 0; j < ny; ++j) sa[j] = sb[j] = sc[j] = sd[j] = 0;
+    double xr = 1, xi = 0;
+    double* pr = w.pr.data();
+    double* pim = w.pi.data();
     for (int i = 0; i < nx; ++i) {
-        const double* a = f.cre.data() + size_t(i * ny);
-        const double* b = f.cim.data() + size_t(i * ny);
-        const double x = px[i];
-        const double y = py[i];
-        for (int j = 0; j < ny; ++j) {
-            sa[j] += a[j] * x;
-            sb[j] += b[j] * y;
-            sc[j] += a[j] * y;
-            sd[j] += b[j] * x;
+        pr[i] = xr;
+        pim[i] = xi;
+        const double t = xr * zr - xi * zi;
+        xi = xr * zi + xi * zr;
+        xr = t;
+    }
+    if (nx % 2) pr[nx] = pim[nx] = 0;
+    std::memcpy(w.px.data(), pr, sizeof(double) * size_t(2 * nx2));
+    std::memcpy(w.py.data(), pim, sizeof(double) * size_t(2 * nx2));
+    const v2d* px = w.px.data();
+    const v2d* py = w.py.data();
+    for (int j = 0; j < ny; ++j) {
+        const v2d* a = f.cre.data() + size_t(j * nx2);
+        const v2d* b = f.cim.data() + size_t(j * nx2);
+        v2d sa = {0, 0}, sb = {0, 0}, sc = {0, 0}, sd = {0, 0};
+        for (int i = 0; i < nx2; ++i) {
+            sa += a[i] * px[i];
+            sb += b[i] * py[i];
+            sc += a[i] * py[i];
+            sd += b[i] * px[i];
         }
+        const double ra = sa[0] + sa[1], rb = sb[0] + sb[1], rc = sc[0] + sc[1], rd = sd[0] + sd[1];
+        w.g1[size_t(j)] = cplx(ra - rb, rc + rd);
+        w.g2[size_t(j)] = cplx(ra + rb, rd - rc);
+    }
+    if (ny == 1) {
+        p1 = std::norm(w.g1[0]);
+        p2 = std::norm(w.g2[0]);
+        return;
     }
     const cplx zy(std::cos(f.kdy * v), std::sin(f.kdy * v));
-    cplx s1(sa[ny - 1] - sb[ny - 1], sc[ny - 1] + sd[ny - 1]);
-    cplx s2(sa[ny - 1] + sb[ny - 1], sd[ny - 1] - sc[ny - 1]);
+    cplx s1 = w.g1[size_t(ny - 1)], s2 = w.g2[size_t(ny - 1)];
     for (int j = ny - 2; j >= 0; --j) {
-        s1 = s1 * zy + cplx(sa[j] - sb[j], sc[j] + sd[j]);
-        s2 = s2 * zy + cplx(sa[j] + sb[j], sd[j] - sc[j]);
+        s1 = s1 * zy + w.g1[size_t(j)];
+        s2 = s2 * zy + w.g2[size_t(j)];
     }
     p1 = std::norm(s1);
     p2 = std::norm(s2);
@@ -408,7 +441,6 @@ directivity_result compute_directivity(const array_setup& a, float retained_peak
         if (m < 0) m += 4 * n_theta;
         return m < cols ? m : -1;
     };
-    const bool pairs = f.mode == fast_factor::general;
 
     auto do_row = [&](int ia, fast_scratch& w, std::vector<char>& done) {
         const double theta = (ia - 1) * g.d_theta;
@@ -434,11 +466,16 @@ directivity_result compute_directivity(const array_setup& a, float retained_peak
             done[size_t(ib)] = 1;
             const double u = st * cos_phi[size_t(ib)];
             const double v = st * sin_phi[size_t(ib)];
-            const int m = pairs ? mirror(ib) : -1;
+            const int m = mirror(ib);
             if (m >= 0 && !done[size_t(m)]) {
                 done[size_t(m)] = 1;
                 double p1 = 0, p2 = 0;
-                general_power_pair(f, u, v, w, p1, p2);
+                if (f.mode == fast_factor::general)
+                    general_power_pair(f, u, v, w, p1, p2);
+                else if (f.mode == fast_factor::separable)
+                    separable_power_pair(f, u, v, p1, p2);
+                else
+                    closed_power_pair(f, u, v, p1, p2);
                 add(ib, element_power(ib) * p1);
                 add(m, element_power(m) * p2);
                 continue;
