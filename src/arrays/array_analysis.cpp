@@ -20,6 +20,7 @@ constexpr float deg = 0.0174533f;
 // stop being useful (and the grid alone would run for hours).
 constexpr float max_linear_elements = 1000;
 constexpr float max_planar_elements_per_axis = 100;
+constexpr float max_planar_elements = 1024;
 
 const std::string blank46(46, ' ');
 
@@ -85,6 +86,10 @@ void load_settings(array_state& s) {
     if (s.planar) {
         l1.whole(i++, s.nx, 1, max_planar_elements_per_axis);
         l1.whole(i++, s.ny, 1, max_planar_elements_per_axis);
+        if (s.nx * s.ny > max_planar_elements) {
+            s.nx = 5;
+            s.ny = 5;
+        }
         l1.positive(i++, s.dx_cm);
         l1.positive(i++, s.dy_cm);
     } else {
@@ -327,8 +332,8 @@ int compute_pattern(array_state& s, computed_state& out) {
 bool positive_sizes(const array_state& s) {
     const float limit = s.planar ? max_planar_elements_per_axis : max_linear_elements;
     auto count_ok = [limit](float n) { return n > 0 && n == std::floor(n) && n <= limit; };
-    return count_ok(s.nx) && (!s.planar || count_ok(s.ny)) && s.dx_cm > 0 && (!s.planar || s.dy_cm > 0) &&
-           s.freq_ghz > 0;
+    return count_ok(s.nx) && (!s.planar || (count_ok(s.ny) && s.nx * s.ny <= max_planar_elements)) &&
+           s.dx_cm > 0 && (!s.planar || s.dy_cm > 0) && s.freq_ghz > 0;
 }
 
 // Returns false after Esc.
