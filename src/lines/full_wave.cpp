@@ -124,8 +124,9 @@ float fastrt(float lower, float upper, int steps, float tolerance, const full_wa
         float next = x0 - f0 / slope;
         // A trial value of 1 or less has no bound wave (and no real square root in the Green's
         // functions): step back into the bracket, or halfway towards 1.
-        if (!std::isfinite(next) || next <= 1)
-            next = bracketed ? 0.5f * (bracket_lo + bracket_hi) : 0.5f * (1 + x0);
+        constexpr float floor = 1 + 1.0f / 1048576;  // the smallest excess kept over 1
+        if (!std::isfinite(next) || next < floor)
+            next = bracketed ? 0.5f * (bracket_lo + bracket_hi) : std::fmax(floor, 0.5f * (1 + x0));
         x0 = next;
         f0 = eef_function(p, x0, counter, evaluations, progress);
         if (std::fabs(f0 / slope) < tolerance) return x0;

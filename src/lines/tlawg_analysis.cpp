@@ -228,16 +228,9 @@ outcome finish_with_losses(int base_row, bool ask_frequency, tlawg_inputs& in, L
     return outcome::done;
 }
 
-outcome microstrip(tlawg_inputs& in) {
-    const int m = choose(16, 2, 25,
-                         {"  Analysis  or  Design", " Approximate Analysis (Zo)", " Design                  (find w)",
-                          " Full-wave Analysis      (Zo)"},
-                         in.method);
-    if (m == 0) return outcome::leave;
-    in.method = m;
-    if (m == 1 || m == 3) {
+outcome microstrip_analysis_screen(tlawg_inputs& in, bool full) {
+    for (;;) {
         microstrip_line line;
-        const bool full = m == 3;
         const bool ok = ask_until_valid(
             [&] {
                 return ask(3, prompt_eps_r, in.eps_r) && ask(4, prompt_h, in.h_cm) &&
@@ -263,13 +256,31 @@ outcome microstrip(tlawg_inputs& in) {
                 show_progress(18, 5, step);
                 print_using(17, col, "(eef=##.####, function=###.###^^^^)", {x, f});
             },
-            [](const std::string& message) { print_text(message); });
+            // Under the evaluation line, where it cannot run past the last column.
+            [](const std::string& message) { print_at(18, col, message); });
         show_progress(18, 5, 11);
         display_color(white);
+        // Electrically thick or wide lines are beyond the one-term solution: no bound root.
+        if (!(std::isfinite(r.z0_ohm) && r.z0_ohm > 0 && r.eps_eff > 1 && r.eps_eff <= in.eps_r)) {
+            refuse();
+            blank_cells(17, col, 43);
+            blank_cells(18, col, 43);
+            continue;
+        }
         print_using(8, col, "The effective dielectric constant is ##.##", {r.eps_eff});
         print_using(9, col, "The characteristic impedance is ###.# !", {r.z0_ohm, omega});
         return outcome::done;
     }
+}
+
+outcome microstrip(tlawg_inputs& in) {
+    const int m = choose(16, 2, 25,
+                         {"  Analysis  or  Design", " Approximate Analysis (Zo)", " Design                  (find w)",
+                          " Full-wave Analysis      (Zo)"},
+                         in.method);
+    if (m == 0) return outcome::leave;
+    in.method = m;
+    if (m == 1 || m == 3) return microstrip_analysis_screen(in, m == 3);
     microstrip_line line;
     const bool ok = ask_until_valid(
         [&] { return ask(3, prompt_eps_r, in.eps_r) && ask(4, prompt_h, in.h_cm) && ask(5, prompt_z0, in.z0_ohm, 1); },
