@@ -61,6 +61,15 @@ TEST(LinesE2E, FullWaveRefusesZeroFrequencyAndSolvesAnAirSubstrate) {
     EXPECT_TRUE(row_is(s, 17, "(eef= 1.0008, function=")) << r.screen(1);
 }
 
+TEST(LinesE2E, FullWaveRefusesALineBeyondItsReach) {
+    // A 2 cm substrate at 100 GHz is many wavelengths thick: no bound root, refused and asked again.
+    const e2e::run_result r = e2e::run(to_item(1) + "<Down><Down><Enter>2.2<Enter>2<Enter>20<Enter>100<Enter><Snap>");
+    ASSERT_GE(r.snaps.size(), 1u);
+    EXPECT_TRUE(row_is(r.snaps[0], 3, "Enter the dielectric constant: 2.2 ")) << r.screen(0);
+    for (int row : {4, 8, 9, 17, 18})
+        EXPECT_EQ(r.snaps[0][size_t(row - 1)].substr(33, 43), std::string(43, ' ')) << row << "\n" << r.screen(0);
+}
+
 TEST(LinesE2E, StriplineAnalysisDesignAndUserConductivity) {
     const e2e::run_result r = e2e::run(to_item(2) + "<Enter>2.2<Enter>.32<Enter>.266<Enter>0<Enter><Snap><Enter><Esc>"
                                                     "<Down><Enter><Enter><Enter><Enter>50<Enter><Snap>" +

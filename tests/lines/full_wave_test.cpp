@@ -77,3 +77,17 @@ TEST(FullWave, ProgressStepStopsAtNine) {
 }
 
 }  // namespace
+
+namespace {
+TEST(FullWave, WithoutABoundRootTrialsStillStayAboveOne) {
+    // Electrically thick and wide lines: the secant steps head below 1 and are held above it.
+    struct c { float h_m, w_m, eps_r, f_ghz; };
+    for (c k : {c{0.02f, 0.2f, 1.0f, 30}, c{0.02f, 0.06f, 1.5f, 100}, c{0.005f, 0.05f, 2.2f, 100}}) {
+        float eps_r = k.eps_r, lowest = 10;
+        const full_wave_result r = microstrip_full_wave(k.h_m, k.w_m, eps_r, k.f_ghz,
+                                                        [&](int, float x, float) { lowest = std::min(lowest, x); });
+        EXPECT_GT(lowest, 1.0f) << k.h_m << " " << k.f_ghz;
+        EXPECT_GT(r.eps_eff, 1.0f);
+    }
+}
+}  // namespace
