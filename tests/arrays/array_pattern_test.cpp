@@ -240,6 +240,14 @@ TEST(Directivity, BothRulesMatchTheFullSphere) {
 TEST(Directivity, ClassicFigures) {
     // A broadside half-wave-spaced isotropic array has directivity N.
     EXPECT_NEAR(compute_directivity(linear(10, 0.15f), 2).directivity_db, 10 * log10_approx(10), 0.01);
+    // One half-wave dipole, vertical or horizontal: 1.64, i.e. 2.15 dB.
+    for (char pol : {'Z', 'X', 'Y'}) {
+        array_setup dipole = linear(1, 0.15f);
+        dipole.element = {element_dipole, pol, 0.15f, 0, 0, 0};
+        const float peak = compute_pattern_cut(dipole, 90, 1).peak;
+        EXPECT_NEAR(compute_directivity(dipole, peak).directivity_db, 2.15, 0.01) << pol;
+        EXPECT_NEAR(compute_directivity_reference(dipole, peak).directivity_db, 2.15, 0.01) << pol;
+    }
     // Scanned off the cut and between grid directions: with the steered beam known, the
     // peak is not underestimated (the sphere gives 12.79 dB).
     const float psi = -180 * 0.5f * 0.7071068f;
