@@ -256,4 +256,31 @@ TEST(ArraysE2E, DirectivityBelongsToThePatternOnHandNotToUncomputedEntries) {
     EXPECT_TRUE(e2e::has_text_at(r.snaps[1], 20, 3, " Directivity = 11.62 dB")) << r.screen(1);
 }
 
+TEST(ArraysE2E, CoefficientTableScrollsAndPausesOnTheSpaceBar) {
+    // 20 elements: 17 lines fit. A space after element 5 pauses until the next space.
+    e2e::run_result r = e2e::run(to_linear + to_table + "xxxx <Snap> " + polls(15) + "<Snap><Esc><Esc><Esc>",
+                                 {{"larray.ini", linear_ini("1,20,2,-20", "3,-40,0", "\"\",\"\"", 20)}});
+    ASSERT_EQ(r.exit_status, 0);
+    ASSERT_GE(r.snaps.size(), 2u);
+    const auto& paused = r.snaps[0];
+    EXPECT_EQ(table_line(paused, 5), "    5      1.000    0.00    220.0") << r.screen(0);
+    EXPECT_FALSE(e2e::has_text_at(paused, 11, 28, "6"));
+    const auto& last = r.snaps[1];
+    // Scrolled: elements 4..20 on rows 6..22.
+    EXPECT_EQ(last[5].substr(24, 33), "    4      1.000    0.00    260.0") << r.screen(1);
+    EXPECT_EQ(last[21].substr(24, 33), "   20      1.000    0.00    340.0");
+}
+
+TEST(ArraysE2E, PlanarPhaseShiftAlongYShowsPhi90) {
+    // Specify Phase Shift with psi x = 0, psi y = -60: the scan plane is phi = 90.
+    e2e::run_result r = e2e::run(to_planar + "<Enter><Down><Down><Enter><Down><Down><Enter>" +
+                                 "<Backspace>0<Enter><Backspace>-60<Enter><Snap><Esc><Esc><Esc>");
+    ASSERT_EQ(r.exit_status, 0);
+    const auto& s = r.snaps.at(0);
+    EXPECT_TRUE(e2e::has_text_at(s, 12, 33, "Phase Distribution:  Specify Phase Shift")) << r.screen(0);
+    EXPECT_TRUE(e2e::has_text_at(s, 13, 35, "Phase shift in x:    0.0   in y:  -60.0"));
+    EXPECT_TRUE(e2e::has_text_at(s, 14, 35, "Scan angle:    Θ=   19.47      φ=   90.0 deg.") ||
+                e2e::has_text_at(s, 14, 35, "Scan angle:    Θ=   19.5      φ=   90.0 deg."));
+}
+
 }  // namespace
