@@ -279,8 +279,8 @@ TEST(ArraysE2E, PlanarPhaseShiftAlongYShowsPhi90) {
     const auto& s = r.snaps.at(0);
     EXPECT_TRUE(e2e::has_text_at(s, 12, 33, "Phase Distribution:  Specify Phase Shift")) << r.screen(0);
     EXPECT_TRUE(e2e::has_text_at(s, 13, 35, "Phase shift in x:    0.0   in y:  -60.0"));
-    EXPECT_TRUE(e2e::has_text_at(s, 14, 35, "Scan angle:    Θ=   19.47      φ=   90.0 deg.") ||
-                e2e::has_text_at(s, 14, 35, "Scan angle:    Θ=   19.5      φ=   90.0 deg."));
+    // sin(theta) = 60 / 180: 19.47 degrees.
+    EXPECT_TRUE(e2e::has_text_at(s, 14, 35, "Scan angle:    Θ=   19.5      φ=   90.0 deg."));
 }
 
 }  // namespace
