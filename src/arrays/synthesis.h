@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-// Largest element counts per axis whose weights stay accurate in single precision.
-constexpr int chebyshev_max_elements = 201;
-constexpr int taylor_max_elements = 201;
+// Largest element counts per axis whose weights were verified to hold their
+// sidelobe level (Chebyshev in single precision; Taylor from the product's values).
+constexpr int chebyshev_max_elements = 400;
+constexpr int taylor_max_elements = 1000;
 
 // Dolph-Chebyshev weights for n elements, sidelobe level in dB (> 0); centre 1.
 std::vector<float> chebyshev_weights(int n, float sidelobe_db);

@@ -55,7 +55,7 @@ float highest_sidelobe_db(const std::vector<float>& w) {
     float prev = main;
     bool past_null = false;
     float side = 0;
-    const int samples = 40000;
+    const int samples = 40 * (int(w.size()) - 1) + 4000;  // some 20 samples a sidelobe
     for (int s = 1; s <= samples; ++s) {
         const float u = float(s) / samples;
         const float p = array_power(a, u, 0);
@@ -78,11 +78,14 @@ TEST(Synthesis, SidelobesStayAtTheDesignLevelUpToTheLimits) {
         {"Chebyshev 10, 26 dB", chebyshev_weights(10, 26), -26, 0.05f},
         {"Chebyshev 51, 30 dB", chebyshev_weights(51, 30), -30, 0.05f},
         {"Chebyshev 200, 25 dB", chebyshev_weights(200, 25), -25, 0.1f},
-        {"Chebyshev 201, 40 dB", chebyshev_weights(chebyshev_max_elements, 40), -40, 0.1f},
+        {"Chebyshev 201, 40 dB", chebyshev_weights(201, 40), -40, 0.1f},
+        {"Chebyshev at the limit, 30 dB", chebyshev_weights(chebyshev_max_elements, 30), -30, 0.05f},
+        {"Chebyshev at the limit, 60 dB", chebyshev_weights(chebyshev_max_elements, 60), -60, 0.1f},
         // Taylor's near sidelobes sit close to the design level, slightly above it.
         {"Taylor 20, 30 dB, n-bar 4", taylor_weights(20, 30, 4), -30, 0.6f},
         {"Taylor 49, 35 dB, n-bar 6", taylor_weights(49, 35, 6), -35, 0.6f},
         {"Taylor 120, 40 dB, n-bar 8", taylor_weights(120, 40, 8), -40, 0.6f},
+        {"Taylor 201, 40 dB, n-bar 8", taylor_weights(201, 40, 8), -40, 0.6f},
         {"Taylor at the limit, 40 dB, n-bar 8", taylor_weights(taylor_max_elements, 40, 8), -40, 0.6f},
     };
     for (const auto& k : cases) EXPECT_NEAR(highest_sidelobe_db(k.w), k.want_db, k.tol_db) << k.what;
