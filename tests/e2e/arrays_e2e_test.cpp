@@ -283,4 +283,18 @@ TEST(ArraysE2E, PlanarPhaseShiftAlongYShowsPhi90) {
     EXPECT_TRUE(e2e::has_text_at(s, 14, 35, "Scan angle:    Θ=   19.5      φ=   90.0 deg."));
 }
 
+TEST(ArraysE2E, ChebyshevBeyondItsLimitIsRefusedAtComputeTime) {
+    // 401 elements: the start-up computation is refused and Select Entry opens; leaving
+    // it leaves no pattern, so the table shows nothing. 400 elements compute.
+    for (int n : {401, 400}) {
+        const std::string leave_entry = n == 401 ? "<Esc>" : "";
+        e2e::run_result r = e2e::run(to_linear + leave_entry + to_table + polls(n) + "<Snap><Esc><Esc><Esc>",
+                                     {{"larray.ini", linear_ini("2,30,2,-20", "1,0,0", "\"\",\"\"", n)}});
+        ASSERT_EQ(r.exit_status, 0) << n;
+        ASSERT_GE(r.snaps.size(), 1u) << n;
+        EXPECT_EQ(e2e::has_text_at(r.snaps[0], 4, 26, " Element  Amplitude  dB    Phase"), n == 400)
+            << n << "\n" << r.screen(0);
+    }
+}
+
 }  // namespace
