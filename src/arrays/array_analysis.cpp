@@ -603,14 +603,14 @@ void run_array(bool planar) {
     load_settings(s);
     computed_state c;
     draw_frame(s);
-    int failed = compute_pattern(s, c);
+    int action = 1;
+    const int failed = compute_pattern(s, c);
     print_array_status_line();
     if (failed != 0) {
         // The saved settings name a data file that is short or gone: start in Select Entry.
-        if (select_entry(s, c, failed)) failed = 0;
+        if (select_entry(s, c, failed)) action = 2;
         print_array_status_line();
     }
-    int action = 1;
     for (;;) {
         draw_menu_box(14.7f, 2, 5, 25, select_action_menu(), light_magenta);
         int sel = action;

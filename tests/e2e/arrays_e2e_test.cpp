@@ -297,4 +297,15 @@ TEST(ArraysE2E, ChebyshevBeyondItsLimitIsRefusedAtComputeTime) {
     }
 }
 
+TEST(ArraysE2E, SavedSettingsNamingAMissingFileOpenSelectEntryOnAmplitudes) {
+    // The read error at entry leads to Select Entry with "Amplitude Distribution"
+    // highlighted: Enter opens the amplitude menu; Uniform, then Compute Pattern.
+    e2e::run_result r = e2e::run(to_linear + "<Enter><Down><Enter><Down><Down><Down><Enter>" + "<Down><Down><Enter>" +
+                                     polls(10) + "<Snap><Esc><Esc><Esc>",
+                                 {{"larray.ini", linear_ini("5,20,2,-20", "1,0,0", "\"GONE.TXT\",\"\"")}});
+    ASSERT_EQ(r.exit_status, 0);
+    ASSERT_GE(r.snaps.size(), 1u);
+    EXPECT_EQ(table_line(r.snaps[0], 10), "   10      1.000    0.00      0.0") << r.screen(0);
+}
+
 }  // namespace
