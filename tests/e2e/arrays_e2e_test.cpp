@@ -308,4 +308,17 @@ TEST(ArraysE2E, SavedSettingsNamingAMissingFileOpenSelectEntryOnAmplitudes) {
     EXPECT_EQ(table_line(r.snaps[0], 10), "   10      1.000    0.00      0.0") << r.screen(0);
 }
 
+TEST(ArraysE2E, PlanarKeepsItsSettingsBetweenEntries) {
+    // Defaults 5 x 5; Nx set to 3 and computed; Esc writes parray.ini; a second entry starts from it.
+    e2e::run_result r = e2e::run(to_planar + "<Snap><Enter><Enter><Backspace>3<Enter><Enter><Enter><Enter><Enter>" +
+                                 "<Down><Down><Down><Down><Enter><Esc><Enter><Snap><Esc><Esc>");
+    ASSERT_EQ(r.exit_status, 0);
+    ASSERT_GE(r.snaps.size(), 2u);
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 5, 33, "Number of elements   in x: 5")) << r.screen(0);
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 5, 65, "in y: 5"));
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[1], 5, 33, "Number of elements   in x: 3")) << r.screen(1);
+    EXPECT_EQ(e2e::read_file(r.work_dir / "parray.ini"),
+              "3,5,15,15,1,1,20,2,-20,1,0,0\r\n0,0,1\r\n\"X\",15,10,0,5,0,1,\"P\",\"\",\"\"\r\n");
+}
+
 }  // namespace
