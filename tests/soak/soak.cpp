@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "numeric/format.h"
+#include "plot/pattern_file.h"
+#include "utilities/editor_buffer.h"
 
 namespace fs = std::filesystem;
 
@@ -136,10 +138,105 @@ bool reads_back(const fs::path& p, std::string& why) {
     return true;
 }
 
-bool is_data_file(const fs::path& p) {
+bool is_settings_file(const fs::path& p) {
     std::string ext = p.extension().string();
     for (auto& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return ext == ".DAT" || ext == ".INI";
+    return ext == ".INI";
+}
+
+// Pattern data files (two numbers on every line) must give the pattern reader
+// one point per line.
+bool pattern_reads_back(const std::string& text, std::string& why) {
+    int lines = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        std::string line = text.substr(start, (nl == std::string::npos ? text.size() : nl) - start);
+        free_format_reader r(line);
+        std::string item;
+        int n = 0;
+        while (r.next_text(item)) ++n;
+        if (n != 2 || line.find('"') != std::string::npos) return true;  // not a pattern file
+        ++lines;
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    if (lines == 0) return true;
+    pattern p;
+    const int pairs = read_pattern_text(text, p);
+    const int kept = lines < max_pattern_points ? lines : max_pattern_points;
+    if (pairs != lines || p.count != kept) {
+        why = "reads back as " + std::to_string(p.count) + " pattern points, not " + std::to_string(kept);
+        return false;
+    }
+    return true;
+}
+
+// The editor saves every line as its whole fixed field.
+bool editor_form(const std::string& text) {
+    if (text.empty()) return false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find("\r\n", start);
+        if (nl == std::string::npos || nl - start != static_cast<size_t>(editor_field)) return false;
+        start = nl + 2;
+    }
+    return true;
+}
+
+// Files the editor saved must open in the editor again.
+bool opens_in_editor(const fs::path& p, std::string& why) {
+    std::vector<std::string> lines;
+    std::string text = read_file(p);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        std::string line = text.substr(start, (nl == std::string::npos ? text.size() : nl) - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    editor_state s;
+    editor_open_result r = editor_open(lines, s);
+    if (r.fault != editor_open_fault::none) {
+        why = "does not open in the editor again (line " + std::to_string(r.line) + ")";
+        return false;
+    }
+    return true;
+}
+
+// Runs the program on `keys` in `dir`; the exit code (137 after the kill).
+int run_program(const std::string& binary, const fs::path& dir, const std::string& keys, int timeout_seconds,
+                const std::string& out_name) {
+    std::ofstream(dir / "keys.txt", std::ios::binary) << keys;
+    std::string cmd = "cd '" + dir.string() + "' && timeout -s KILL " + std::to_string(timeout_seconds) + " '" +
+                      binary + "' --headless --keys keys.txt --snap-dir snaps > " + out_name + " 2>&1";
+    int st = std::system(cmd.c_str());
+    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
+}
+
+bool blank_screen(const std::string& text) { return text.find_first_not_of(" \n") == std::string::npos; }
+
+fs::path snap_path(const fs::path& dir, int i, const char* ext) {
+    char name[32];
+    std::snprintf(name, sizeof name, "snap-%03d.%s", i, ext);
+    return dir / "snaps" / name;
+}
+
+// The main menu as it stands with the bar on the item: what the first
+// snapshot shows when the item returned at once or was never entered.
+std::string menu_reference(const std::string& binary, const menu_item_ref& m, int timeout_seconds) {
+    fs::path dir = fs::temp_directory_path() /
+                   ("miran-soak-" + std::to_string(::getpid()) + "-menu-" + std::to_string(m.category) + "-" +
+                    std::to_string(m.item));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "snaps");
+    run_program(binary, dir, repeat("<Down>", m.category - 1) + "<Enter>" + repeat("<Down>", m.item - 1) + "<Snap>",
+                timeout_seconds, "out.txt");
+    std::string png = read_file(snap_path(dir, 1, "png"));
+    fs::remove_all(dir);
+    return png;
 }
 
 }  // namespace
@@ -164,6 +261,7 @@ soak_report run_soak(const std::string& binary, const soak_options& options) {
 
     for (int index : items) {
         const menu_item_ref& m = all.at(static_cast<size_t>(index - 1));
+        const std::string menu_png = menu_reference(binary, m, options.timeout_seconds);
         bool reached = false;
         for (int r = 0; r < options.runs_per_item; ++r) {
             uint64_t seed = options.seed * 1000003ULL + static_cast<uint64_t>(index) * 7919ULL + static_cast<uint64_t>(r);
@@ -174,14 +272,10 @@ soak_report run_soak(const std::string& binary, const soak_options& options) {
             fs::remove_all(dir);
             fs::create_directories(dir / "snaps");
             // The menu again after the item returns, then enough Esc to leave the program.
-            std::string keys = menu_prefix(m) + "<Snap>\n" + soak_random_keys(seed, options.keys_per_run, options.snap_every) +
-                               "\n" + repeat("<Esc>", 60);
-            std::ofstream(dir / "keys.txt", std::ios::binary) << keys;
-            std::string cmd = "cd '" + dir.string() + "' && timeout -s KILL " +
-                              std::to_string(options.timeout_seconds) + " '" + binary +
-                              "' --headless --keys keys.txt --snap-dir snaps > out.txt 2>&1";
-            int st = std::system(cmd.c_str());
-            int code = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
+            const std::string leave = repeat("<Esc>", 60);
+            std::string keys = menu_prefix(m) + "<Snap>\n" +
+                               soak_random_keys(seed, options.keys_per_run, options.snap_every) + "\n" + leave;
+            int code = run_program(binary, dir, keys, options.timeout_seconds, "out.txt");
             report.runs++;
             report.keys_driven += options.keys_per_run;
             std::string out = read_file(dir / "out.txt");
@@ -190,21 +284,22 @@ soak_report run_soak(const std::string& binary, const soak_options& options) {
             if (out.find("Sanitizer") != std::string::npos || out.find("runtime error:") != std::string::npos)
                 report.faults.push_back(where + ": sanitizer report: " + out.substr(0, 600));
 
+            int last = 0;
             for (int i = 1;; ++i) {
-                char name[32];
-                std::snprintf(name, sizeof name, "snap-%03d.txt", i);
-                fs::path p = dir / "snaps" / name;
+                fs::path p = snap_path(dir, i, "txt");
                 if (!fs::exists(p)) break;
+                last = i;
                 std::string text = read_file(p);
                 report.snapshots_checked++;
-                if (i == 1 && text.find(m.name) != std::string::npos) reached = true;
-                if (i == 1 && !reached) {
-                    // Some screens spell their title differently from the menu item: any change
-                    // from the menu screen counts as reaching the item.
-                    reached = text.find("MAIN MENU") == std::string::npos;
-                }
-                if (has_nan_or_inf(text)) report.faults.push_back(where + ": nan or inf on " + name);
+                if (i == 1 && read_file(snap_path(dir, 1, "png")) != menu_png) reached = true;
+                if (has_nan_or_inf(text)) report.faults.push_back(where + ": nan or inf on " + p.filename().string());
             }
+            // Leaving the program clears the screen; anything on the last one
+            // means the Esc keys did not get back out.
+            if (code == 0 && last > 0 && !blank_screen(read_file(snap_path(dir, last, "txt"))))
+                report.faults.push_back(where + ": still running after " + std::to_string(60) + " Esc keys");
+
+            std::vector<fs::path> settings;
             for (const auto& e : fs::recursive_directory_iterator(dir)) {
                 if (!e.is_regular_file()) continue;
                 fs::path rel = fs::relative(e.path(), dir);
@@ -212,14 +307,35 @@ soak_report run_soak(const std::string& binary, const soak_options& options) {
                 if (top == "snaps" || top == "keys.txt" || top == "out.txt") continue;
                 report.files_written++;
                 std::string why;
-                if (is_data_file(e.path()) && !reads_back(e.path(), why))
-                    report.faults.push_back(where + ": " + rel.string() + " " + why);
-                else
-                    report.files_read_back++;
+                // The random keys roam the menu, so any run may have saved a file from the editor.
+                const bool from_editor = editor_form(read_file(e.path()));
+                bool ok = from_editor ? opens_in_editor(e.path(), why)
+                                      : reads_back(e.path(), why) && pattern_reads_back(read_file(e.path()), why);
+                if (!ok) report.faults.push_back(where + ": " + rel.string() + " " + why);
+                else if (!from_editor && is_settings_file(e.path())) settings.push_back(e.path());
+                else report.files_read_back++;
+            }
+            // A settings file is read back by the analysis itself: entered and
+            // left again, it must write the same file.
+            if (!settings.empty()) {
+                std::vector<std::string> before;
+                for (const auto& p : settings) before.push_back(read_file(p));
+                run_program(binary, dir, menu_prefix(m) + leave, options.timeout_seconds, "again.txt");
+                for (size_t i = 0; i < settings.size(); ++i) {
+                    if (read_file(settings[i]) == before[i]) {
+                        report.files_read_back++;
+                    } else {
+                        report.faults.push_back(where + ": " + settings[i].filename().string() +
+                                                " is not written back the same after reading it: \"" +
+                                                before[i].substr(0, 200) + "\" became \"" +
+                                                read_file(settings[i]).substr(0, 200) + "\"");
+                    }
+                }
             }
             if (!options.keep_dirs) fs::remove_all(dir);
         }
         if (reached) report.items_reached++;
+        else report.not_reached.push_back(m.name);
     }
     return report;
 }

@@ -13,6 +13,8 @@ TEST_P(soak, random_keys_leave_no_fault) {
     soak_report r = run_soak(MIRAN_BINARY, o);
     for (const auto& f : r.faults) ADD_FAILURE() << f;
     EXPECT_EQ(r.runs, 3);
+    // An item whose screen never came up was not soaked at all.
+    if (r.items_reached == 0) GTEST_SKIP() << "item not reached: its screen never appeared";
 }
 
 INSTANTIATE_TEST_SUITE_P(every_menu_item, soak, ::testing::Range(1, 29), [](const auto& info) {
