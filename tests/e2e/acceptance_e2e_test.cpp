@@ -212,6 +212,18 @@ TEST(AcceptanceRunner, RecognisesNonNumbersAsWordsOnly) {
     for (const auto& [text, expected] : cases) EXPECT_EQ(has_non_number(text), expected) << text;
 }
 
+TEST(AcceptanceRunner, RecognisesTheBareMainMenuOnly) {
+    std::vector<std::string> menu(24, std::string(80, ' '));
+    menu.push_back(menu_status);
+    EXPECT_TRUE(shows_main_menu(menu));
+    auto analysis = menu;
+    analysis[4].replace(32, 10, "Enter the ");
+    EXPECT_FALSE(shows_main_menu(analysis));
+    auto other_status = menu;
+    other_status[24] = std::string(29, ' ') + "Esc to backup or quit" + std::string(30, ' ');
+    EXPECT_FALSE(shows_main_menu(other_status));
+}
+
 TEST(AcceptanceRunner, EveryKeyScriptHasItsExpectations) {
     for (const auto& name : case_names()) EXPECT_TRUE(fs::exists(case_dir / (name + ".expect"))) << name;
 }
