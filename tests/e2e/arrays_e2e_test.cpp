@@ -203,7 +203,10 @@ TEST(ArraysE2E, GratingLobeCursorStopsAtThetaLimitsAndPhiRunsFree) {
     const std::string inputs = ".5<Enter>.5<Enter><Enter><Enter>";
     std::string rights;
     for (int i = 0; i < 95; ++i) rights += "<Right>";
-    e2e::run_result r = e2e::run(to_grating + inputs + "<Snap><Left><Down><Snap>" + rights + "<Up><Up><Snap><Esc><Snap><Esc><Snap>");
+    // A short cross-hair file: the built-in cross-hair serves.
+    e2e::run_result r = e2e::run(to_grating + inputs + "<Snap><Left><Down><Snap>" + rights +
+                                     "<Up><Up><Snap><Esc><Snap><Esc><Snap>",
+                                 {{"XHAIR.SCR", "14,10,-1\r\n"}});
     ASSERT_EQ(r.exit_status, 0);
     ASSERT_GE(r.snaps.size(), 5u);
     const auto& start = r.snaps[0];
