@@ -189,10 +189,16 @@ struct sdl_backend : backend {
 }  // namespace
 
 std::unique_ptr<backend> make_sdl_backend(std::string& why) {
-    // Without a desktop SDL would fall back to the console or to no output at all.
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-        return nullptr;
+    // Without a desktop SDL would fall back to the console or to no output at
+    // all, so it is held to the desktop named in the environment.
+    if (!std::getenv("SDL_VIDEODRIVER")) {
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+            why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+            return nullptr;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && *x11 ? "x11" : "wayland");
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         why = std::string("no display (") + SDL_GetError() + ")";

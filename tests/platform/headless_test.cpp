@@ -169,18 +169,21 @@ TEST(HeadlessProgram, RefusesAMalformedScriptOrBadArguments) {
 }
 
 TEST(HeadlessProgram, WindowWithoutADisplaySaysSoAndFails) {
-    std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + MIRAN_BINARY +
-                      " 2>&1 >/dev/null | head -c 300";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[400] = {};
-    size_t n = fread(buf, 1, sizeof buf - 1, p);
-    pclose(p);
-    std::string out(buf, n);
-    EXPECT_NE(out.find("display"), std::string::npos) << out;
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-    int rc = std::system((std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + MIRAN_BINARY +
-                          " 2>/dev/null").c_str());
-    EXPECT_NE(WEXITSTATUS(rc), 0);
+    // No desktop named, and one named that is not there.
+    const char* envs[] = {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ",
+                          "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:1234 "};
+    for (const char* env : envs) {
+        std::string cmd = std::string("timeout 20 ") + env + MIRAN_BINARY + " 2>&1 >/dev/null; echo \"rc=$?\"";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        char buf[600] = {};
+        size_t n = fread(buf, 1, sizeof buf - 1, p);
+        pclose(p);
+        std::string out(buf, n);
+        EXPECT_NE(out.find("display"), std::string::npos) << env << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << env << "one line of reason: " << out;
+        EXPECT_EQ(out.find("rc=0"), std::string::npos) << env << out;
+        EXPECT_EQ(out.find("rc=124"), std::string::npos) << env << "must not hang: " << out;
+    }
 }
 }  // namespace
