@@ -562,8 +562,11 @@ const std::array<unsigned char, 255>& match_order() {
 }
 }  // namespace
 
-unsigned char display_cell_char(int row, int col) {
-    if (row < 1 || row > text_rows || col < 1 || col > text_cols) return ' ';
+unsigned char display_cell_char(int row, int col) { return display_cell_read(row, col).ch; }
+
+display_cell display_cell_read(int row, int col) {
+    display_cell none;
+    if (row < 1 || row > text_rows || col < 1 || col > text_cols) return none;
     const display_state& s = st();
     int x0 = (col - 1) * cell_width, y0 = (row - 1) * cell_height;
     std::array<int, 16> count{};
@@ -580,12 +583,13 @@ unsigned char display_cell_char(int row, int col) {
             }
         }
     }
-    if (top[1] < 0) return ' ';
+    none.back = top[0];
+    if (top[1] < 0) return none;
     // Score: exact matches beat matches that need one row ignored (a rule drawn
     // through the cell); then, in text mode, the commoner colour as background;
     // then the code order.
     long best = -1;
-    unsigned char best_char = ' ';
+    display_cell found = none;
     for (int ink : top) {
         for (int back : top) {
             if (ink < 0 || back < 0 || ink == back) continue;
@@ -625,9 +629,9 @@ unsigned char display_cell_char(int row, int col) {
                     continue;
                 }
                 long score = (static_cast<long>(tier) << 20) | (static_cast<long>(usual ? 0 : 1) << 12) | static_cast<long>(k);
-                if (best < 0 || score < best) best = score, best_char = ch;
+                if (best < 0 || score < best) best = score, found = {ch, ink, back};
             }
         }
     }
-    return best_char;
+    return found;
 }

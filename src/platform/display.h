@@ -106,3 +106,11 @@ const uint8_t* display_framebuffer();  // screen_width * screen_height attribute
 uint32_t display_rgb(int colour_number);  // 0x00RRGGBB of the standard colours
 // The character shown in a text cell, read back from the pixels (0x20 when none).
 unsigned char display_cell_char(int row, int col);
+// The same with the attributes it shows in: ink -1 and back the commonest
+// attribute of the cell when it shows no character.
+struct display_cell {
+    unsigned char ch = ' ';
+    int ink = -1;
+    int back = -1;
+};
+display_cell display_cell_read(int row, int col);

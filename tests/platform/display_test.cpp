@@ -263,6 +263,11 @@ TEST(DisplayCellText, DrawsOnAttributeZeroAndReadsBack) {
     for (int col = 5; col <= 11; ++col) read += static_cast<char>(display_cell_char(3, col));
     EXPECT_EQ(read, "Zin=50\xEA");
     EXPECT_EQ(display_cell_char(3, 4), ' ') << "grey background is no text";
+    display_cell cell = display_cell_read(3, 5);
+    EXPECT_EQ(cell.ink, yellow);
+    EXPECT_EQ(cell.back, 0);
+    EXPECT_EQ(display_cell_read(3, 4).back, light_grey);
+    EXPECT_EQ(display_cell_read(3, 4).ink, -1);
 
     // A rule drawn through one pixel row leaves the text readable.
     display_line(1, 3.5f, 80, 3.5f, white);
@@ -322,6 +327,8 @@ TEST(DisplayTextMode, PerCellColoursWrapAndScroll) {
     display_print("c");  // wraps past column 80 and scrolls
     EXPECT_EQ(display_cell_char(24, 80), 'b');
     EXPECT_EQ(display_cell_char(25, 1), 'c');
+    EXPECT_EQ(display_cell_read(25, 1).ink, white);
+    EXPECT_EQ(display_cell_read(25, 1).back, blue);
     display_color(yellow, black);
     display_locate(1, 1);
     display_print("\xDB\xC4");
