@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "numeric/format.h"
-#include "numeric/special.h"
+#include "numeric/math_functions.h"
 
 namespace {
 constexpr float two_pi = 6.2831853f;

@@ -1,7 +1,7 @@
 #include "aperture/horn_pattern.h"
 
 #include "numeric/format.h"
-#include "numeric/special.h"
+#include "numeric/math_functions.h"
 
 bool pattern_increment_valid(float increment_deg)
 {

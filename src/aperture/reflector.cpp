@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "numeric/special.h"
+#include "numeric/math_functions.h"
 
 namespace {
 constexpr float half_pi = 1.570796f;

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "numeric/format.h"
-#include "numeric/special.h"
+#include "numeric/math_functions.h"
 
 namespace {
 constexpr float deg = 0.0174533f;

@@ -43,7 +43,7 @@ int read_coefficient_file(const std::string& name, int count, std::vector<float>
 void show_coefficient_table(float top, float left, float bottom, float right, int ntot,
                             const std::vector<float>& amplitude, const std::vector<float>& phase_deg);
 
-// Specification-panel lines shared by both analyses.
+// Lines of the entry panel that both analyses share.
 void print_amplitude_lines(const amplitude_choice& a);
 void print_element_lines(const element_choice& e);
 void print_array_status_line();

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "numeric/special.h"
+#include "numeric/math_functions.h"
 
 bool dipfld(char polarization, float sin_theta, float cos_theta, float sin_phi, float cos_phi, float length_m,
             float k_rad_per_m, float height_m, float& e_theta, float& e_phi) {

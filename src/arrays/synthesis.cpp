@@ -5,7 +5,7 @@
 #include <complex>
 
 #include "numeric/format.h"
-#include "numeric/special.h"
+#include "numeric/math_functions.h"
 
 namespace {
 constexpr float deg = 0.0174533f;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "numeric/special.h"
+#include "numeric/math_functions.h"
 
 namespace {
 constexpr float pi = 3.14159265f;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "microstrip/patch_pattern.h"
-#include "numeric/special.h"
+#include "numeric/math_functions.h"
 
 namespace {
 constexpr double pi = 3.141592665;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "numeric/special.h"
+#include "numeric/math_functions.h"
 
 namespace {
 constexpr float c_m_per_s = 2.998E8f;

@@ -4,7 +4,7 @@
 
 #include "arrays/element_fields.h"
 #include "numeric/format.h"
-#include "numeric/special.h"
+#include "numeric/math_functions.h"
 
 namespace {
 constexpr float deg_to_rad = 0.0174533f;

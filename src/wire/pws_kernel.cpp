@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "numeric/format.h"
-#include "numeric/special.h"
+#include "numeric/math_functions.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "numeric/format.h"
-#include "numeric/special.h"
+#include "numeric/math_functions.h"
 #include "wire/pws_kernel.h"
 
 namespace {

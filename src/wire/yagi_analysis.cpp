@@ -5,7 +5,7 @@
 
 #include "platform/display.h"
 #include "screen/screen.h"
-#include "numeric/special.h"
+#include "numeric/math_functions.h"
 #include "wire/wire_analyses.h"
 #include "wire/wire_screen.h"
 #include "wire/wire_solutions.h"

@@ -7,7 +7,7 @@
 
 #include "arrays/array_pattern.h"
 #include "arrays/element_fields.h"
-#include "numeric/special.h"
+#include "numeric/math_functions.h"
 
 namespace {
 constexpr float deg = 0.0174533f;

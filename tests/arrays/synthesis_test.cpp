@@ -7,7 +7,7 @@
 
 #include "arrays/array_pattern.h"
 #include "arrays/synthesis.h"
-#include "numeric/special.h"
+#include "numeric/math_functions.h"
 
 namespace {
 

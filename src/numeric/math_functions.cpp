@@ -1,4 +1,4 @@
-#include "numeric/special.h"
+#include "numeric/math_functions.h"
 
 #include <cmath>
 
