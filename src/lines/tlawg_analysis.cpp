@@ -439,7 +439,13 @@ outcome surface_screen(tlawg_inputs& in) {
         [&] {
             return ask(3, prompt_eps_r, in.eps_r) && ask(4, prompt_h, in.slab_cm) && ask(5, prompt_f, in.f_ghz);
         },
-        [&] { return !(in.eps_r < 1 || in.slab_cm <= 0 || in.f_ghz <= 0); });
+        [&] {
+            if (in.eps_r < 1 || in.slab_cm <= 0 || in.f_ghz <= 0) return false;
+            // Past a thousand modes the list is of no use, and the count itself overflows.
+            const double modes = 2 * (double(lines::two_pi) * in.f_ghz / 0.3) * (in.slab_cm / 100.0) *
+                                 std::sqrt(double(in.eps_r) - 1) / 3.14159265 + 1;
+            return modes <= 1000;
+        });
     if (!ok) return outcome::leave;
     const float k0 = lines::two_pi * in.f_ghz / 0.3f;
     const surface_wave_modes m =
