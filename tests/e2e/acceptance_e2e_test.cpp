@@ -5,7 +5,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -138,8 +137,17 @@ bool shows_main_menu(const std::vector<std::string>& snap) {
 
 // "nan" or "inf" standing as a word, in any letter case, with or without a sign.
 bool has_non_number(const std::string& line) {
-    static const std::regex word("(^|[^A-Za-z])[+-]?(nan|inf)([^A-Za-z]|$)", std::regex::icase);
-    return std::regex_search(line, word);
+    auto letter = [&](size_t i) { return std::isalpha(static_cast<unsigned char>(line[i])) != 0; };
+    std::string lower = line;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* word : {"nan", "inf"}) {
+        for (size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) {
+            const bool starts = at == 0 || !letter(at - 1);
+            const bool ends = at + 3 == line.size() || !letter(at + 3);
+            if (starts && ends) return true;
+        }
+    }
+    return false;
 }
 
 class AcceptanceCase : public testing::TestWithParam<std::string> {};
@@ -160,6 +168,10 @@ TEST_P(AcceptanceCase, ShowsItsExpectedScreens) {
     const e2e::run_result r = e2e::run(read_keys(case_dir / (name + ".keys")), files, name);
     EXPECT_EQ(r.exit_status, 0) << "work folder " << r.work_dir;
     ASSERT_FALSE(r.snaps.empty()) << "work folder " << r.work_dir;
+    // A sanitizer report that does not end the program still fails the case.
+    const std::string output = e2e::read_file(r.work_dir / "out.txt");
+    EXPECT_EQ(output.find("runtime error:"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
     if (spec.placeholder_skip && shows_main_menu(r.snaps.front()))
         GTEST_SKIP() << name << ": the item still returns to the menu at once";
 
@@ -200,8 +212,16 @@ TEST_P(AcceptanceCase, ShowsItsExpectedScreens) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Acceptance, AcceptanceCase, testing::ValuesIn(case_names()),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+// Test names allow letters, digits and underscores only.
+std::string test_name(const testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Acceptance, AcceptanceCase, testing::ValuesIn(case_names()), test_name);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(AcceptanceCase);
 
 TEST(AcceptanceRunner, RecognisesNonNumbersAsWordsOnly) {
