@@ -202,6 +202,7 @@ std::unique_ptr<backend> make_sdl_backend(std::string& why) {
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         why = std::string("no display (") + SDL_GetError() + ")";
+        SDL_Quit();
         return nullptr;
     }
     auto b = std::make_unique<sdl_backend>();

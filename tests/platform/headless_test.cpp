@@ -169,9 +169,11 @@ TEST(HeadlessProgram, RefusesAMalformedScriptOrBadArguments) {
 }
 
 TEST(HeadlessProgram, WindowWithoutADisplaySaysSoAndFails) {
-    // No desktop named, and one named that is not there.
+    // No desktop named, and one named that is not there. The system's D-Bus
+    // library keeps a buffer when SDL finds no X server, which the leak
+    // checker of the sanitizer build would add to the output.
     const char* envs[] = {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ",
-                          "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:1234 "};
+                          "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:1234 ASAN_OPTIONS=detect_leaks=0 "};
     for (const char* env : envs) {
         std::string cmd = std::string("timeout 20 ") + env + MIRAN_BINARY + " 2>&1 >/dev/null; echo \"rc=$?\"";
         FILE* p = popen(cmd.c_str(), "r");
