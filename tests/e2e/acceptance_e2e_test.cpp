@@ -61,26 +61,26 @@ struct expectation {
     std::string text;
 };
 
-struct case_spec {
+struct case_expectations {
     std::vector<expectation> checks;
     bool placeholder_skip = false;
     std::vector<std::string> errors;
 };
 
 // "snap N [row R [col C]]: text", "file NAME [line L]: text", "pending".
-case_spec read_expectations(const fs::path& p) {
-    case_spec spec;
+case_expectations read_expectations(const fs::path& p) {
+    case_expectations expected;
     int number = 0;
     for (const auto& line : read_lines(p)) {
         ++number;
         if (line.empty() || line[0] == '#') continue;
         if (line == "pending") {
-            spec.placeholder_skip = true;
+            expected.placeholder_skip = true;
             continue;
         }
         const size_t colon = line.find(": ");
         if (colon == std::string::npos) {
-            spec.errors.push_back("line " + std::to_string(number) + ": no \": \" in \"" + line + "\"");
+            expected.errors.push_back("line " + std::to_string(number) + ": no \": \" in \"" + line + "\"");
             continue;
         }
         expectation e;
@@ -110,10 +110,10 @@ case_spec read_expectations(const fs::path& p) {
         } else {
             ok = false;
         }
-        if (!ok) spec.errors.push_back("line " + std::to_string(number) + ": cannot read \"" + line + "\"");
-        else spec.checks.push_back(e);
+        if (!ok) expected.errors.push_back("line " + std::to_string(number) + ": cannot read \"" + line + "\"");
+        else expected.checks.push_back(e);
     }
-    return spec;
+    return expected;
 }
 
 std::string numbered(const std::vector<std::string>& snap) {
@@ -154,10 +154,10 @@ class AcceptanceCase : public testing::TestWithParam<std::string> {};
 
 TEST_P(AcceptanceCase, ShowsItsExpectedScreens) {
     const std::string name = GetParam();
-    const case_spec spec = read_expectations(case_dir / (name + ".expect"));
-    for (const auto& error : spec.errors) ADD_FAILURE() << name << ".expect " << error;
-    ASSERT_TRUE(spec.errors.empty());
-    ASSERT_FALSE(spec.checks.empty()) << name << ".expect holds no expectation";
+    const case_expectations expected = read_expectations(case_dir / (name + ".expect"));
+    for (const auto& error : expected.errors) ADD_FAILURE() << name << ".expect " << error;
+    ASSERT_TRUE(expected.errors.empty());
+    ASSERT_FALSE(expected.checks.empty()) << name << ".expect holds no expectation";
 
     std::vector<std::pair<std::string, std::string>> files;
     const fs::path file_dir = case_dir / (name + ".files");
@@ -172,7 +172,7 @@ TEST_P(AcceptanceCase, ShowsItsExpectedScreens) {
     const std::string output = e2e::read_file(r.work_dir / "out.txt");
     EXPECT_EQ(output.find("runtime error:"), std::string::npos) << output;
     EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
-    if (spec.placeholder_skip && shows_main_menu(r.snaps.front()))
+    if (expected.placeholder_skip && shows_main_menu(r.snaps.front()))
         GTEST_SKIP() << name << ": the item still returns to the menu at once";
 
     for (size_t i = 0; i < r.snaps.size(); ++i) {
@@ -181,7 +181,7 @@ TEST_P(AcceptanceCase, ShowsItsExpectedScreens) {
                 << "snapshot " << i + 1 << " row " << row + 1 << " shows a non-number:\n" << numbered(r.snaps[i]);
         }
     }
-    for (const auto& e : spec.checks) {
+    for (const auto& e : expected.checks) {
         const std::string where = name + ".expect line " + std::to_string(e.line_number) + ": \"" + e.text + "\"";
         if (e.is_file) {
             const fs::path p = r.work_dir / e.file_name;
