@@ -143,7 +143,7 @@ void horn_plot_options(const horn_pattern_store& store, std::string& plot_type, 
     while (true) {
         enter_number(21, 4, "Plot range (dB): ", range_db, status, 2);
         if (status == 1) return;
-        if (range_db > 0) break;
+        if (range_db > 0 && range_db <= max_plot_range_db) break;
         show_input_error();  // no scale without a positive range
         blank_cells(21, 4, 24);
     }

@@ -534,7 +534,7 @@ void plot_patterns(array_state& s, const computed_state& c) {
     for (;;) {
         enter_number(range_row, 4, "Plot range (dB): ", s.plot_range_db, st, 2);
         if (st == 1) return;
-        if (s.plot_range_db > 0) break;
+        if (s.plot_range_db > 0 && s.plot_range_db <= max_plot_range_db) break;
         // A range of 0 or less has no scale to draw on.
         show_input_error();
         blank_cells(range_row, 4, 23);

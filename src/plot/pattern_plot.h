@@ -13,6 +13,10 @@
 // 1 dashed (requires 0 < radius <= 5).
 void draw_circle(float cx, float cy, float radius, int style);
 
+// The widest plot range (dB) a caller offers: every ring or division is drawn
+// and labelled, so a range much beyond this only runs on and on.
+constexpr float max_plot_range_db = 1000;
+
 // pattern_count 1 draws p1 only, 2 both (a pattern with count 0 is not drawn).
 // ring_count = range in dB / 10 (may be fractional); radius is the outer ring (3).
 void plot_polar_pattern(const pattern& p1, const pattern& p2, int pattern_count, float ring_count,

@@ -83,7 +83,7 @@ void run_plot_data_file()
     while (true) {
         enter_number(22, 15, "Plot range (dB): ", range_db, status, 2);
         if (status == 1) return;
-        if (range_db > 0) break;
+        if (range_db > 0 && range_db <= max_plot_range_db) break;
         show_input_error();  // no scale without a positive range
         blank_cells(22, 15, 52);
     }

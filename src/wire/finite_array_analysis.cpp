@@ -145,7 +145,7 @@ void plot_patterns(array_state& s) {
     for (;;) {
         enter_number(22, 4, "Plot range (dB): ", range_db, status, 2);
         if (status == 1) return;
-        if (range_db > 0) break;
+        if (range_db > 0 && range_db <= max_plot_range_db) break;
         show_input_error();  // no scale without a positive range
         blank_cells(22, 4, 25);
     }

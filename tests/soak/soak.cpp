@@ -4,11 +4,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <sstream>
 
 #include "numeric/format.h"
@@ -85,9 +86,36 @@ std::string read_file(const fs::path& p) {
     return ss.str();
 }
 
+bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+// "nan", "inf" or "infinity" as a word of its own, in any case.
 bool has_nan_or_inf(const std::string& text) {
-    static const std::regex bad(R"((^|[^A-Za-z])(nan|inf|infinity)([^A-Za-z]|$))", std::regex::icase);
-    return std::regex_search(text, bad);
+    std::string low = text;
+    for (auto& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* w : {"nan", "inf", "infinity"}) {
+        const size_t n = std::strlen(w);
+        for (size_t i = low.find(w); i != std::string::npos; i = low.find(w, i + 1)) {
+            const bool starts = i == 0 || !is_letter(low[i - 1]);
+            const bool ends = i + n == low.size() || !is_letter(low[i + n]);
+            if (starts && ends) return true;
+        }
+    }
+    return false;
+}
+
+// The general number form: -?digits[.digits] or -?.digits, then E+dd or E-dd.
+bool general_number_form(const std::string& t) {
+    size_t i = t[0] == '-' ? 1 : 0;
+    size_t digits = 0;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i == t.size()) return true;
+    return t.size() - i == 4 && t[i] == 'E' && (t[i + 1] == '-' || t[i + 1] == '+') &&
+           std::isdigit(static_cast<unsigned char>(t[i + 2])) && std::isdigit(static_cast<unsigned char>(t[i + 3]));
 }
 
 // Data files the program writes must read back: every item a quoted text or a
@@ -99,7 +127,6 @@ bool reads_back(const fs::path& p, std::string& why) {
         why = "holds nan or inf";
         return false;
     }
-    static const std::regex number(R"(-?([0-9]+\.?[0-9]*|\.[0-9]+)(E[-+][0-9][0-9])?)");
     int tokens = 0;
     size_t i = 0;
     while (i < text.size()) {
@@ -121,7 +148,7 @@ bool reads_back(const fs::path& p, std::string& why) {
         size_t j = i;
         while (j < text.size() && text[j] != ',' && text[j] != ' ' && text[j] != '\r' && text[j] != '\n') ++j;
         std::string tok = text.substr(i, j - i);
-        if (!std::regex_match(tok, number)) {
+        if (!general_number_form(tok)) {
             why = "holds an item that is not a number: \"" + tok.substr(0, 40) + "\"";
             return false;
         }
