@@ -332,8 +332,10 @@ int compute_pattern(array_state& s, computed_state& out) {
 bool positive_sizes(const array_state& s) {
     const float limit = s.planar ? max_planar_elements_per_axis : max_linear_elements;
     auto count_ok = [limit](float n) { return n > 0 && n == std::floor(n) && n <= limit; };
+    // Past a million radians a spacing overflows the phase shifts (inf, then NaN on the panel).
+    const auto spacing_ok = [&s](float d_cm) { return d_cm > 0 && double(k_of(s)) * d_cm / 100 < 1e6; };
     return count_ok(s.nx) && (!s.planar || (count_ok(s.ny) && s.nx * s.ny <= max_planar_elements)) &&
-           s.dx_cm > 0 && (!s.planar || s.dy_cm > 0) && s.freq_ghz > 0;
+           s.freq_ghz > 0 && spacing_ok(s.dx_cm) && (!s.planar || spacing_ok(s.dy_cm));
 }
 
 // Returns false after Esc.

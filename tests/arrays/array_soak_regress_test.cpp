@@ -1,0 +1,41 @@
+// Inputs the random-key soak found that passed the checks and broke a screen.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "arrays/arrays_analyses.h"
+#include "screen/screen_fixture.h"
+
+namespace {
+// The screen at the <Snap> in the script, as text.
+std::string run_with_snapshot(const std::string& script) {
+    const std::string dir = "array_soak_snaps";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    start_screen("");
+    std::vector<script_item> items;
+    std::string error;
+    EXPECT_TRUE(parse_key_script(script, items, error)) << error;
+    platform_set_backend(make_headless_backend(items, dir, on_script_end::feed_esc));
+    run_linear_array();
+    std::ifstream in(dir + "/snap-001.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+}  // namespace
+
+// A spacing of 1E39 cm reads as the largest float, "positive", so it was
+// accepted; at 1E6 GHz k d overflowed and the phase shift k d sin(0) showed NaN.
+TEST(ArraySoakRegress, HugeSpacingIsRefusedNotShownAsNaN) {
+    std::remove("larray.ini");
+    const std::string text =
+        run_with_snapshot("<Enter><Enter><Enter><Backspace><Backspace>1E39<Enter><Backspace>1000000<Enter><Snap>");
+    EXPECT_NE(text.find("Number of elements"), std::string::npos) << text;
+    EXPECT_EQ(text.find("NaN"), std::string::npos) << text;
+    std::remove("larray.ini");
+}
