@@ -148,7 +148,11 @@ void save_settings(const array_state& s) {
     write_file_or_report(settings_name(s), lines);
 }
 
+bool positive_sizes(const array_state& s);
+
 void update_scan_and_phase(array_state& s) {
+    // Sizes left unusable by an Esc would turn the phase and scan into NaN.
+    if (!positive_sizes(s)) return;
     const float k = k_of(s);
     if (s.planar) {
         if (s.phase_kind == 1 || s.phase_kind == 2)

@@ -39,3 +39,19 @@ TEST(ArraySoakRegress, HugeSpacingIsRefusedNotShownAsNaN) {
     EXPECT_EQ(text.find("NaN"), std::string::npos) << text;
     std::remove("larray.ini");
 }
+
+// Esc after a refused frequency leaves it in the entries, and so in
+// larray.ini. On the next start the panel worked the phase shift out of an
+// infinite k: NaN on the screen, and written back into the file.
+TEST(ArraySoakRegress, SavedUnusableFrequencyKeepsPhaseFinite) {
+    std::ofstream("larray.ini", std::ios::binary) << "10,1.5,3.402823E+38,1,20,2,-20,1,0,0,1\r\n"
+                                                     "\"X\",15,10,0,5,0,1,\"P\",\"\",\"\"\r\n";
+    const std::string text = run_with_snapshot("<Snap><Esc>");
+    EXPECT_NE(text.find("Element phase shift"), std::string::npos) << text;
+    EXPECT_EQ(text.find("NaN"), std::string::npos) << text;
+    std::ifstream in("larray.ini");
+    std::stringstream saved;
+    saved << in.rdbuf();
+    EXPECT_EQ(saved.str().find("NaN"), std::string::npos) << saved.str();
+    std::remove("larray.ini");
+}

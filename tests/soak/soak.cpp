@@ -342,20 +342,25 @@ soak_report run_soak(const std::string& binary, const soak_options& options) {
                 else if (!from_editor && is_settings_file(e.path())) settings.push_back(e.path());
                 else report.files_read_back++;
             }
-            // A settings file is read back by the analysis itself: entered and
-            // left again, it must write the same file.
+            // A settings file is read back by the analysis itself. Values it
+            // cannot use fall back to defaults on reading, so entering and
+            // leaving once settles the file; a second time must then write it
+            // back unchanged.
             if (!settings.empty()) {
+                run_program(binary, dir, menu_prefix(m) + leave, options.timeout_seconds, "again.txt");
                 std::vector<std::string> before;
                 for (const auto& p : settings) before.push_back(read_file(p));
                 run_program(binary, dir, menu_prefix(m) + leave, options.timeout_seconds, "again.txt");
                 for (size_t i = 0; i < settings.size(); ++i) {
-                    if (read_file(settings[i]) == before[i]) {
+                    std::string after = read_file(settings[i]);
+                    std::string why;
+                    if (after == before[i] && reads_back(settings[i], why)) {
                         report.files_read_back++;
                     } else {
                         report.faults.push_back(where + ": " + settings[i].filename().string() +
                                                 " is not written back the same after reading it: \"" +
-                                                before[i].substr(0, 200) + "\" became \"" +
-                                                read_file(settings[i]).substr(0, 200) + "\"");
+                                                before[i].substr(0, 200) + "\" became \"" + after.substr(0, 200) +
+                                                "\" " + why);
                     }
                 }
             }
