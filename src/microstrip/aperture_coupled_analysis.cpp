@@ -86,32 +86,20 @@ void impedance_table(aperture_entries& e, const aperture_patch_static& s) {
 
 void run_aperture_coupled_patch() {
     draw_patch_frame("Rectangular Patch", "(Aperture Coupled)", patch_sketch::aperture_coupled);
-    draw_panel(2, 32, 46, 9, "Input Data", 2);
-    display_color(white);
     aperture_entries e;
     aperture_patch_static s;
-    if (!ask_entries(e, s)) return;
-    impedance_table(e, s);
-    int choice = 2;
-    while (true) {
-        const float k = static_cast<float>(6.28318533 * (e.centre_ghz * 1E9f) / 3E8);
+    const auto enter_data = [&] {
+        draw_panel(2, 32, 46, 9, "Input Data", 2);
+        display_color(white);
+        if (!ask_entries(e, s)) return false;
+        impedance_table(e, s);
+        return true;
+    };
+    const auto geometry = [&] {
         patch_geometry g;
         g.length_m = e.length_cm / 100;
         g.width_m = e.width_cm / 100;
-        const int action = select_patch_action(choice);
-        if (action == 0) return;
-        if (action == 1) {
-            draw_panel(2, 32, 46, 9, "Input Data", 2);
-            display_color(white);
-            if (!ask_entries(e, s)) return;
-            impedance_table(e, s);
-            choice = 2;
-        } else if (action == 2) {
-            plot_patch_patterns(g, k);
-            choice = 3;
-        } else if (action == 3) {
-            print_patch_directivity(g, k);
-            choice = 1;
-        }
-    }
+        return g;
+    };
+    run_patch_analysis(enter_data, geometry, e.centre_ghz);
 }

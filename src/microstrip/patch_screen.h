@@ -2,6 +2,7 @@
 // Screen pieces shared by the patch analyses: the frame with its hatched
 // substrate sketch, the Select Action menu, and the pattern and directivity
 // actions.
+#include <functional>
 #include <string>
 
 #include "microstrip/patch_pattern.h"
@@ -20,3 +21,9 @@ int select_patch_action(int choice);
 void plot_patch_patterns(const patch_geometry& g, float k_rad_per_m);
 // Integrates and prints the directivity at row 24.
 void print_patch_directivity(const patch_geometry& g, float k_rad_per_m);
+
+// A patch analysis after its frame: enter_data (input panel, prompts, impedance
+// table; false on Esc, which ends the analysis), then the Select Action loop.
+// geometry and centre_ghz are read at each action, as the last entries left them.
+void run_patch_analysis(const std::function<bool()>& enter_data, const std::function<patch_geometry()>& geometry,
+                        const float& centre_ghz);

@@ -126,3 +126,27 @@ void print_patch_directivity(const patch_geometry& g, float k_rad_per_m) {
     display_color(white);
     print_using(24, 33, " Directivity = #.## dB", {d_db});
 }
+
+void run_patch_analysis(const std::function<bool()>& enter_data, const std::function<patch_geometry()>& geometry,
+                        const float& centre_ghz) {
+    if (!enter_data()) return;
+    int choice = 2;
+    while (true) {
+        const int action = select_patch_action(choice);
+        if (action == 0) return;
+        if (action == 1) {
+            if (!enter_data()) return;
+            choice = 2;
+            continue;
+        }
+        // Patterns and directivity use the centre frequency last entered for the table.
+        const float k = static_cast<float>(6.28318533 * (centre_ghz * 1E9f) / 3E8);
+        if (action == 2) {
+            plot_patch_patterns(geometry(), k);
+            choice = 3;
+        } else if (action == 3) {
+            print_patch_directivity(geometry(), k);
+            choice = 1;
+        }
+    }
+}

@@ -84,35 +84,22 @@ void impedance_table(const patch_cavity& model, probe_inputs& in) {
 void run_probe_fed_patch(int& kind) {
     const bool rect = kind == 1;
     draw_patch_frame(rect ? "Rectangular Patch" : "Circular Patch", "( Probe Fed )", patch_sketch::probe_fed);
-    draw_panel(2, 32, 46, 8, "Input Data", 2);
-    display_color(white);
     probe_inputs in;
     patch_cavity model;
-    if (!ask_patch(rect, in, model)) return;
-    impedance_table(model, in);
-    int choice = 2;
-    while (true) {
-        // Patterns and directivity use the centre frequency last entered for the table.
-        const float k = static_cast<float>(6.28318533 * (in.centre_ghz * 1E9f) / 3E8);
+    const auto enter_data = [&] {
+        draw_panel(2, 32, 46, 8, "Input Data", 2);
+        display_color(white);
+        if (!ask_patch(rect, in, model)) return false;
+        impedance_table(model, in);
+        return true;
+    };
+    const auto geometry = [&] {
         patch_geometry g;
         g.shape = rect ? patch_shape::rectangular : patch_shape::circular;
         g.length_m = in.length_cm / 100;
         g.width_m = in.width_cm / 100;
         g.radius_m = in.radius_cm / 100;
-        const int action = select_patch_action(choice);
-        if (action == 0) return;
-        if (action == 1) {
-            draw_panel(2, 32, 46, 8, "Input Data", 2);
-            display_color(white);
-            if (!ask_patch(rect, in, model)) return;
-            impedance_table(model, in);
-            choice = 2;
-        } else if (action == 2) {
-            plot_patch_patterns(g, k);
-            choice = 3;
-        } else if (action == 3) {
-            print_patch_directivity(g, k);
-            choice = 1;
-        }
-    }
+        return g;
+    };
+    run_patch_analysis(enter_data, geometry, in.centre_ghz);
 }
