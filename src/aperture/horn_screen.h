@@ -1,7 +1,9 @@
 #pragma once
 // Screen parts the horn analyses share: the frame, the "Select Action" menu,
 // the plot and file options over the pattern store.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "aperture/horn_pattern.h"
 
@@ -14,6 +16,18 @@ void draw_horn_frame(const std::string& title, float title_centre_x, horn_sketch
 void blank_horn_results();
 // Erases the prompt rows 5..10 from column 33.
 void blank_horn_prompts();
+
+// One prompt of the input panel, at column 33.
+struct horn_prompt {
+    float row;
+    const char* text;
+    float* value;
+};
+
+// Asks the prompts in turn until compute accepts the entries; false after Esc.
+// compute checks them and, when they are usable, prints the results and
+// computes the patterns, returning true; otherwise the prompts are asked again.
+bool enter_horn_data(const std::vector<horn_prompt>& prompts, const std::function<bool()>& compute);
 
 // The progress box of the pattern passes.
 void horn_progress(int step);
@@ -28,3 +42,9 @@ void horn_plot_options(const horn_pattern_store& store, std::string& plot_type, 
 
 // The file panel: which plane, the file name, and the pattern data file.
 void horn_file_options(const horn_pattern_store& store, const std::string& preset_letter, std::string& file_name);
+
+// Enter Data (item 1, through enter_data: true when it computed), then the
+// Select Action loop over the store until Esc. The file panel offers
+// file_letter, or the last pattern type answered ("H", else "E") when it is empty.
+void run_horn_actions(const std::function<bool()>& enter_data, const horn_pattern_store& store,
+                      bool reset_pattern_type, const std::string& file_letter);

@@ -101,6 +101,21 @@ void blank_horn_prompts()
     for (int row = 5; row <= 10; ++row) blank_cells(static_cast<float>(row), 33, 45);
 }
 
+bool enter_horn_data(const std::vector<horn_prompt>& prompts, const std::function<bool()>& compute)
+{
+    while (true) {
+        display_color(white);
+        float status = -1;
+        for (const horn_prompt& p : prompts) {
+            enter_number(p.row, 33, p.text, *p.value, status, 2);
+            if (status == 1) return false;
+        }
+        if (compute()) return true;
+        show_input_error();
+        blank_horn_prompts();
+    }
+}
+
 void horn_progress(int step) { show_progress(18, 4, step); }
 
 void select_horn_action(int& choice)
@@ -184,4 +199,23 @@ void horn_file_options(const horn_pattern_store& store, const std::string& prese
     if (letter == "E" || letter == "H")
         lines = pattern_file_lines(store.angles_deg, letter == "E" ? store.e_plane_db : store.h_plane_db, store.count);
     if (!file_write_lines(file_name, lines)) show_write_error(file_name);
+}
+
+void run_horn_actions(const std::function<bool()>& enter_data, const horn_pattern_store& store,
+                      bool reset_pattern_type, const std::string& file_letter)
+{
+    std::string plot_type = "P", pattern_type = "B", file_name;
+    int choice = 1;
+    while (true) {
+        if (choice == 1 && enter_data()) choice = 2;
+        int picked = choice;
+        select_horn_action(picked);
+        if (picked == 0) return;
+        choice = picked;
+        if (picked == 2) horn_plot_options(store, plot_type, pattern_type, reset_pattern_type);
+        if (picked == 3) {
+            const std::string letter = file_letter.empty() ? (pattern_type == "H" ? "H" : "E") : file_letter;
+            horn_file_options(store, letter, file_name);
+        }
+    }
 }

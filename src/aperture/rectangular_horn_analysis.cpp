@@ -49,38 +49,23 @@ void print_results(int kind, const rectangular_horn_results& r)
 // The five prompts until they are computable or Esc; true when computed.
 bool enter_and_compute(int kind, rectangular_horn_entries& e, horn_pattern_store& store)
 {
-    struct prompt {
-        float row;
-        const char* text;
-        float* value;
-    };
-    const prompt prompts[] = {
+    const std::vector<horn_prompt> prompts = {
         {5, "Enter the frequency (GHz): ", &e.freq_ghz},
         {6, "Enter E-plane aperture dimension (cm): ", &e.b_cm},
         {7, "Enter H-plane aperture dimension (cm): ", &e.a_cm},
         {8, "Enter axial horn length (to apex)(cm): ", &e.length_cm},
         {9, "Enter pattern increment (deg): ", &e.increment_deg},
     };
-    while (true) {
-        display_color(white);
-        float status = -1;
-        for (const prompt& p : prompts) {
-            enter_number(p.row, 33, p.text, *p.value, status, 2);
-            if (status == 1) return false;
-        }
+    return enter_horn_data(prompts, [&] {
         const rectangular_horn_inputs in = in_metres(e);
-        if (rectangular_horn_inputs_valid(in)) {
-            const rectangular_horn_results r = rectangular_horn_characteristics(kind, in);
-            if (r.valid) {
-                blank_horn_results();
-                print_results(kind, r);
-                rectangular_horn_patterns(kind, in, store, horn_progress);
-                return true;
-            }
-        }
-        show_input_error();
-        blank_horn_prompts();
-    }
+        if (!rectangular_horn_inputs_valid(in)) return false;
+        const rectangular_horn_results r = rectangular_horn_characteristics(kind, in);
+        if (!r.valid) return false;
+        blank_horn_results();
+        print_results(kind, r);
+        rectangular_horn_patterns(kind, in, store, horn_progress);
+        return true;
+    });
 }
 
 }  // namespace
@@ -90,17 +75,7 @@ void run_rectangular_horn(int& horn_type, std::string& item_text)
     const int kind = horn_type >= 1 && horn_type <= 3 ? horn_type : pyramidal;
     rectangular_horn_entries entries;
     horn_pattern_store store;
-    std::string plot_type = "P", pattern_type = "B", file_name;
-    int choice = 1;
-
     draw_horn_frame(item_text, 1.8f, horn_sketch::rectangular);
-    while (true) {
-        if (choice == 1 && enter_and_compute(kind, entries, store)) choice = 2;
-        int picked = choice;
-        select_horn_action(picked);
-        if (picked == 0) return;
-        choice = picked;
-        if (picked == 2) horn_plot_options(store, plot_type, pattern_type, true);
-        if (picked == 3) horn_file_options(store, kind == h_plane_sectoral ? "H" : "E", file_name);
-    }
+    run_horn_actions([&] { return enter_and_compute(kind, entries, store); }, store, true,
+                     kind == h_plane_sectoral ? "H" : "E");
 }
