@@ -95,6 +95,35 @@ void print_readout(const pattern& p1, const pattern& p2, int pattern_count, int 
     print_using(t, col, angle_picture, {at(p1.angles_deg, p)});
 }
 
+// The read-out cursor both plots share, until Esc: draw_cursor draws it at index p
+// in the plot area and returns what it covered; the read-out is printed at
+// (row, col) with levels floored at lowest_db.
+template <typename area_fn, typename cursor_fn>
+void run_cursor(const pattern& p1, const pattern& p2, int pattern_count, float lowest_db, float row, float col,
+                area_fn plot_area, cursor_fn draw_cursor)
+{
+    const int n1 = drawable_count(p1);
+    int p = cursor_start_index(n1);
+    while (true) {
+        saved_area under;
+        if (n1 > 0) {
+            plot_area();
+            under = draw_cursor(p);
+            display_view_reset();
+            print_readout(p1, p2, pattern_count, p, lowest_db, row, col);
+        }
+        const std::string k = key_wait();
+        if (k.size() == 1 && k[0] == key::esc) break;
+        if (n1 > 0) {
+            plot_area();
+            restore_area(under);
+            display_view_reset();
+            p = cursor_after_key(p, n1, k);
+        }
+    }
+    display_view_reset();
+}
+
 void set_plot_palette()
 {
     display_cls();
@@ -221,31 +250,14 @@ void plot_polar_pattern(const pattern& p1, const pattern& p2, int pattern_count,
     display_view_reset();
     print_help_lines(20, 2);
 
-    const int n1 = drawable_count(p1);
-    const float lowest_db = -10.0f * q_rings;
-    int p = cursor_start_index(n1);
-    while (true) {
-        saved_area under;
-        if (n1 > 0) {
-            plot_area();
-            const double theta = at(p1.angles_deg, p) * pi / 180.0;
-            const float ex = 3.1f * static_cast<float>(std::sin(theta));
-            const float ey = 3.1f * static_cast<float>(std::cos(theta));
-            under = save_area(std::min(0.0f, ex), std::min(0.0f, ey), std::max(0.0f, ex), std::max(0.0f, ey));
-            display_line(0, 0, ex, ey, yellow, dashed);
-            display_view_reset();
-            print_readout(p1, p2, pattern_count, p, lowest_db, two ? 16 : 17, 2);
-        }
-        const std::string k = key_wait();
-        if (k.size() == 1 && k[0] == key::esc) break;
-        if (n1 > 0) {
-            plot_area();
-            restore_area(under);
-            display_view_reset();
-            p = cursor_after_key(p, n1, k);
-        }
-    }
-    display_view_reset();
+    run_cursor(p1, p2, pattern_count, -10.0f * q_rings, two ? 16 : 17, 2, plot_area, [&](int p) {
+        const double theta = at(p1.angles_deg, p) * pi / 180.0;
+        const float ex = 3.1f * static_cast<float>(std::sin(theta));
+        const float ey = 3.1f * static_cast<float>(std::cos(theta));
+        saved_area under = save_area(std::min(0.0f, ex), std::min(0.0f, ey), std::max(0.0f, ex), std::max(0.0f, ey));
+        display_line(0, 0, ex, ey, yellow, dashed);
+        return under;
+    });
     display_window(-3.1f, -3.2f, 3.1f, 3.2f, false);
 }
 
@@ -304,27 +316,11 @@ void plot_rectangular_pattern(const pattern& p1, const pattern& p2, int pattern_
     display_view_reset();
     print_help_lines(22, 26);
 
-    const int n1 = drawable_count(p1);
-    int p = cursor_start_index(n1);
-    while (true) {
-        saved_area under;
-        if (n1 > 0) {
-            plot_area();
-            const float x = 6.0f * (at(p1.angles_deg, p) - angle_min) / x_span;
-            under = save_area(x, 0, x, 3.05f);
-            display_line(x, 0, x, 3.05f, yellow, dashed);
-            display_view_reset();
-            print_readout(p1, p2, pattern_count, p, level_min, two ? 22 : 23, 56);
-        }
-        const std::string k = key_wait();
-        if (k.size() == 1 && k[0] == key::esc) break;
-        if (n1 > 0) {
-            plot_area();
-            restore_area(under);
-            display_view_reset();
-            p = cursor_after_key(p, n1, k);
-        }
-    }
-    display_view_reset();
+    run_cursor(p1, p2, pattern_count, level_min, two ? 22 : 23, 56, plot_area, [&](int p) {
+        const float x = 6.0f * (at(p1.angles_deg, p) - angle_min) / x_span;
+        saved_area under = save_area(x, 0, x, 3.05f);
+        display_line(x, 0, x, 3.05f, yellow, dashed);
+        return under;
+    });
     display_window(-0.4f, -0.2f, 6.3f, 3.1f, false);
 }
