@@ -384,8 +384,6 @@ bool enter_phase(array_state& s) {
         print_at(12, 33, "Phase Distribution:" + phase_menu()[size_t(sel)]);
         print_at(13, 33, blank46);
         print_at(14, 33, blank46);
-        const float k = k_of(s);
-        const float dx = s.dx_cm / 100, dy = s.dy_cm / 100;
         float st = -1;
         switch (sel) {
         case 1:
@@ -397,12 +395,11 @@ bool enter_phase(array_state& s) {
                 if (st == 1) continue;
                 enter_number(13, 65, "\xED= ", s.phi_s_deg, st, 3);
                 if (st == 1) continue;
-                planar_phase_from_scan(s.theta_s_deg, s.phi_s_deg, k, dx, dy, s.psi_x_deg, s.psi_y_deg);
             } else {
                 enter_number(13, 35, "Scan angle (deg): ", s.theta_s_deg, st, 2);
                 if (st == 1) continue;
-                s.psi_x_deg = linear_phase_from_scan(s.theta_s_deg, k, dx);
             }
+            update_scan_and_phase(s);
             break;
         case 3:
             if (s.planar) {
@@ -410,12 +407,11 @@ bool enter_phase(array_state& s) {
                 if (st == 1) continue;
                 enter_number(13, 65, "in y: ", s.psi_y_deg, st, 3);
                 if (st == 1) continue;
-                planar_scan_from_phase(s.psi_x_deg, s.psi_y_deg, k, dx, dy, s.theta_s_deg, s.phi_s_deg);
             } else {
                 enter_number(13, 35, "Inter-element phase shift (deg): ", s.psi_x_deg, st, 2);
                 if (st == 1) continue;
-                s.theta_s_deg = linear_scan_from_phase(s.psi_x_deg, k, dx);
             }
+            update_scan_and_phase(s);
             break;
         default: {
             bool back = false;

@@ -55,3 +55,15 @@ TEST(ArraySoakRegress, SavedUnusableFrequencyKeepsPhaseFinite) {
     EXPECT_EQ(saved.str().find("NaN"), std::string::npos) << saved.str();
     std::remove("larray.ini");
 }
+
+// The same unusable frequency, left by an Esc after it was refused, then a
+// scan angle entered at the phase menu: the phase shift was worked out there
+// too, apart from the panel's guard, and showed and saved NaN.
+TEST(ArraySoakRegress, PhaseEntryAfterUnusableFrequencyKeepsPhaseFinite) {
+    std::remove("larray.ini");
+    const std::string text = run_with_snapshot(
+        "<Enter><Enter><Enter><Enter><Backspace>1E39<Enter><Esc><Down><Down><Enter><Down><Enter><Enter><Snap>");
+    EXPECT_NE(text.find("Specify Scan Angle"), std::string::npos) << text;
+    EXPECT_EQ(text.find("NaN"), std::string::npos) << text;
+    std::remove("larray.ini");
+}
