@@ -388,7 +388,14 @@ outcome waveguide_screen(tlawg_inputs& in) {
                    ask(4, "Enter the waveguide height (cm): ", in.wg_height_cm) &&
                    ask(5, prompt_eps_r, in.eps_r) && ask(6, prompt_f, in.f_ghz);
         },
-        [&] { return !(in.wg_width_cm <= 0 || in.wg_height_cm <= 0 || in.eps_r < 1 || in.f_ghz <= 0); });
+        [&] {
+            if (in.wg_width_cm <= 0 || in.wg_height_cm <= 0 || in.eps_r < 1 || in.f_ghz <= 0) return false;
+            // A phase constant that overflows cannot be shown.
+            const auto modes = waveguide_modes(in.wg_width_cm / 100, in.wg_height_cm / 100, in.eps_r, in.f_ghz);
+            for (const waveguide_mode& md : modes)
+                if (!finite_all({md.cutoff_ghz, md.beta_rad_per_m})) return false;
+            return true;
+        });
     if (!ok) return outcome::leave;
     const float a = in.wg_width_cm / 100, b = in.wg_height_cm / 100;
     print_at(8, col, "Mode    fc (GHz)    " + beta_sign + " (rad/m)");

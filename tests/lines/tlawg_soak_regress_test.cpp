@@ -15,3 +15,13 @@ TEST(TlawgSoakRegress, SurfaceWaveguideRefusesMoreModesThanItCanList) {
     tlawg(choice, title);
     for (int row = 6; row <= 9; ++row) EXPECT_EQ(screen_row(row).find("mode"), std::string::npos) << screen_row(row);
 }
+
+// 1E39 GHz reads as the largest float, "positive", and every phase constant
+// came out infinite on the mode table. It is refused and asked again.
+TEST(TlawgSoakRegress, WaveguideRefusesAFrequencyWhosePhaseConstantOverflows) {
+    start_screen("3<Enter>1.5<Enter>1<Enter>1E39<Enter>");
+    std::string title = "Rectangular Waveguide";
+    int choice = 5;
+    tlawg(choice, title);
+    for (const std::string& row : screen_text_dump()) EXPECT_EQ(row.find("Inf"), std::string::npos) << row;
+}
