@@ -373,12 +373,7 @@ bool enter_size(array_state& s) {
 bool enter_phase(array_state& s) {
     const float top = 11, left = 4;
     for (;;) {
-        display_image saved = display_get(left, top, 31, 19.7f);
-        draw_menu_box(top, left, 4, 25, phase_menu(), light_blue);
-        int sel = s.phase_kind;
-        select_menu_item(top, left, 4, 25, sel);
-        display_put(left, top, saved, put_mode::pset);
-        display_color(white);
+        const int sel = choose_menu_item(top, left, 4, 25, phase_menu(), light_blue, s.phase_kind);
         if (sel == 0) return false;
         s.phase_kind = sel;
         print_at(12, 33, "Phase Distribution:" + phase_menu()[size_t(sel)]);

@@ -49,24 +49,11 @@ const std::vector<std::string>& select_entry_menu() {
 
 namespace {
 const std::string blank46(46, ' ');
-
-// A menu drawn over a saved rectangle, chosen from, and the rectangle put back.
-int choose_from_menu(float top, float left, int n, int width, const std::vector<std::string>& menu, int current) {
-    const float right = left + float(width) + 2;
-    const float bottom = top + 1.3f * float(n) + 3.5f;
-    display_image saved = display_get(left, top, right, bottom);
-    draw_menu_box(top, left, n, width, menu, light_blue);
-    int sel = current >= 1 && current <= n ? current : 1;
-    select_menu_item(top, left, n, width, sel);
-    display_put(left, top, saved, put_mode::pset);
-    display_color(white);
-    return sel;
-}
 }  // namespace
 
 void enter_amplitude_distribution(float top, float left, int n, int width, const std::vector<std::string>& menu,
                                   amplitude_choice& a, int& status) {
-    const int sel = choose_from_menu(top, left, n, width, menu, a.kind);
+    const int sel = choose_menu_item(top, left, n, width, menu, light_blue, a.kind);
     if (sel == 0) {
         status = 2;
         return;
@@ -125,7 +112,7 @@ void enter_amplitude_distribution(float top, float left, int n, int width, const
 
 void enter_element_type(float top, float left, int n, int width, const std::vector<std::string>& menu,
                         element_choice& e, int& status) {
-    const int sel = choose_from_menu(top, left, n, width, menu, e.kind);
+    const int sel = choose_menu_item(top, left, n, width, menu, light_blue, e.kind);
     if (sel == 0) {
         status = 2;
         return;

@@ -98,3 +98,16 @@ void select_menu_item(float top, float left, int n, int w, int& selection) {
         r = step.current;
     }
 }
+
+int choose_menu_item(float top, float left, int n, int w, const std::vector<std::string>& items, int fill,
+                     int current) {
+    const float right = left + static_cast<float>(w) + 2;
+    const float bottom = top + 1.3f * static_cast<float>(n) + 3.5f;
+    const display_image saved = display_get(left, top, right, bottom);
+    draw_menu_box(top, left, n, w, items, fill);
+    int selection = current;
+    select_menu_item(top, left, n, w, selection);
+    display_put(left, top, saved, put_mode::pset);
+    display_color(white);
+    return selection;
+}

@@ -37,6 +37,10 @@ void show_write_error(std::string_view file_name);
 void draw_menu_box(float top, float left, int n, int w, const std::vector<std::string>& items, int fill);
 // selection: in, the item highlighted first; out, the item chosen, or 0 after Esc.
 void select_menu_item(float top, float left, int n, int w, int& selection);
+// A menu box drawn over the screen, chosen from, and the screen under it put
+// back, white text after: the item chosen, or 0 after Esc.
+int choose_menu_item(float top, float left, int n, int w, const std::vector<std::string>& items, int fill,
+                     int current);
 // The bar image used by select_menu_item (loaded at start-up or built in memory).
 void set_highlight_bar_image_words(const std::vector<short>& words);
 

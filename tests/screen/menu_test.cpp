@@ -92,3 +92,21 @@ TEST(DrawMenuBox, TitleRuleAndItemsFit) {
         for (float x = 11; x < 30; x += 0.1f) ASSERT_NE(attr_at(x, y), white) << x << "," << y;
     EXPECT_EQ(attr_at(35.5f, 12), light_blue);
 }
+
+TEST(ChooseMenuItem, ReturnsTheChoiceAndPutsTheScreenBack) {
+    struct row {
+        const char* keys;
+        int start, expect;
+    };
+    const row rows[] = {{"<Down><Enter>", 1, 2}, {"<Esc>", 2, 0}, {"<Enter>", 9, 1}};
+    for (const row& r : rows) {
+        start_screen(r.keys);
+        clear_and_fill();
+        print_at(8, 12, "under the menu");
+        const std::vector<uint8_t> before = framebuffer_copy();
+        display_color(light_red);
+        EXPECT_EQ(choose_menu_item(5, 10, 3, 25, items, light_magenta, r.start), r.expect) << r.keys;
+        EXPECT_TRUE(framebuffer_copy() == before) << r.keys;
+        EXPECT_EQ(display_current_color(), white);
+    }
+}
