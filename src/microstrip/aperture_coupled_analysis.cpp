@@ -53,7 +53,8 @@ bool ask_entries(aperture_entries& e, aperture_patch_static& s) {
     }
 }
 
-void impedance_table(aperture_entries& e, const aperture_patch_static& s) {
+// False when Esc left an unusable centre frequency: the analysis ends.
+bool impedance_table(aperture_entries& e, const aperture_patch_static& s) {
     draw_panel(14, 32, 46, 10, "Frequency (GHz)       Input Impedance    ", 2);
     display_color(white);
     e.centre_ghz = s.preset_centre_ghz;
@@ -61,6 +62,8 @@ void impedance_table(aperture_entries& e, const aperture_patch_static& s) {
         float status = -1;
         enter_number(17, 33, "Enter center frequency (GHz): ", e.centre_ghz, status, 2);
         if (aperture_table_centre_valid(s, e.centre_ghz)) break;
+        // Esc counts as Enter here, but on a value that is refused it would never get out.
+        if (status == 1) return false;
         show_input_error();
         blank_cells(17, 33, 45);
     }
@@ -80,6 +83,7 @@ void impedance_table(aperture_entries& e, const aperture_patch_static& s) {
         print_using(23, 33, " Front-to-back ratio = ## dB", {fb_db});
     else
         print_at(23, 33, " Front-to-back ratio = out of range");
+    return true;
 }
 
 }  // namespace
@@ -92,8 +96,7 @@ void run_aperture_coupled_patch() {
         draw_panel(2, 32, 46, 9, "Input Data", 2);
         display_color(white);
         if (!ask_entries(e, s)) return false;
-        impedance_table(e, s);
-        return true;
+        return impedance_table(e, s);
     };
     const auto geometry = [&] {
         patch_geometry g;
