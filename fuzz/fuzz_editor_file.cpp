@@ -72,12 +72,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         editor_step(s, key_of(data[i]));
         check_state(s);
     }
-    // What is saved opens again as the same text (a typed trailing blank counts
-    // in the line's length but cannot be told apart in the file).
-    FUZZ_REQUIRE(file_write_lines("TEXT.TXT", editor_file_lines(s)));
+    // What is saved opens again as the same text. A typed trailing blank counts
+    // in the line's length but cannot be told apart in the file; a tab that a
+    // split brought to the front of a line opens as six blanks, like any file's,
+    // and a line that then no longer fits is refused rather than cut.
+    const std::vector<std::string> saved = editor_file_lines(s);
+    FUZZ_REQUIRE(file_write_lines("TEXT.TXT", saved));
     auto again = file_read_lines("TEXT.TXT");
+    FUZZ_REQUIRE(again.has_value());
+    bool fits = true;
+    for (const auto& l : saved) fits = fits && trimmed(l).size() <= static_cast<size_t>(editor_max_length);
     editor_state t;
-    FUZZ_REQUIRE(again && editor_open(*again, t).fault == editor_open_fault::none);
-    FUZZ_REQUIRE(t.count == s.count && t.lines == s.lines);
+    const editor_open_result reopened = editor_open(*again, t);
+    if (!fits) {
+        FUZZ_REQUIRE(reopened.fault == editor_open_fault::line_too_long);
+        return 0;
+    }
+    FUZZ_REQUIRE(reopened.fault == editor_open_fault::none && t.count == s.count);
+    for (int i = 1; i <= s.count; ++i) FUZZ_REQUIRE(trimmed(t.lines[size_t(i)]) == trimmed(s.lines[size_t(i)]));
     return 0;
 }

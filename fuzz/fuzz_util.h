@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,12 @@ inline void enter_scratch_dir() {
     static bool done = false;
     if (done) return;
     done = true;
-    char tmpl[] = "/tmp/miran-fuzz-XXXXXX";
+    static char tmpl[] = "/tmp/miran-fuzz-XXXXXX";
     if (!::mkdtemp(tmpl) || ::chdir(tmpl) != 0) std::abort();
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(tmpl, ec);
+    });
 }
 
 inline void write_file(const std::string& name, const uint8_t* data, size_t size) {
