@@ -19,8 +19,10 @@ constexpr float deg = 0.0174533f;
 // Beyond these counts the element loops, the table and the directivity grid
 // stop being useful (and the grid alone would run for hours).
 constexpr float max_linear_elements = 1000;
-constexpr float max_planar_elements_per_axis = 100;
+// A planar array is bounded by its total (the directivity grid grows with it), so one
+// axis may hold as many as the syntheses allow when the other is short.
 constexpr float max_planar_elements = 1024;
+constexpr float max_planar_elements_per_axis = max_planar_elements;
 
 const std::string blank46(46, ' ');
 

@@ -287,16 +287,36 @@ TEST(ArraysE2E, PlanarPhaseShiftAlongYShowsPhi90) {
 }
 
 TEST(ArraysE2E, ChebyshevBeyondItsLimitIsRefusedAtComputeTime) {
-    // 401 elements: the start-up computation is refused and Select Entry opens; leaving
-    // it leaves no pattern, so the table shows nothing. 400 elements compute.
-    for (int n : {401, 400}) {
-        const std::string leave_entry = n == 401 ? "<Esc>" : "";
-        e2e::run_result r = e2e::run(to_linear + leave_entry + to_table + polls(n) + "<Snap><Esc><Esc><Esc>",
-                                     {{"larray.ini", linear_ini("2,30,2,-20", "1,0,0", "\"\",\"\"", n)}});
-        ASSERT_EQ(r.exit_status, 0) << n;
-        ASSERT_GE(r.snaps.size(), 1u) << n;
-        EXPECT_EQ(e2e::has_text_at(r.snaps[0], 4, 26, " Element  Amplitude  dB    Phase"), n == 400)
-            << n << "\n" << r.screen(0);
+    // 401 elements on an axis: the start-up computation is refused and Select Entry opens;
+    // leaving it leaves no pattern, so the table shows nothing. 400 compute. The limit
+    // holds per axis: a planar 401 x 2 is refused, 400 x 2 computes.
+    struct limit_case {
+        bool planar;
+        int nx;
+        bool computes;
+    };
+    for (const limit_case c : {limit_case{false, 401, false}, limit_case{false, 400, true},
+                               limit_case{true, 401, false}, limit_case{true, 400, true}}) {
+        const std::string leave_entry = c.computes ? "" : "<Esc>";
+        const std::string n = std::to_string(c.nx);
+        const auto files = c.planar ? std::vector<std::pair<std::string, std::string>>{{"parray.ini",
+                                          ini({n + ",2,15,15,1,2,30,2,-20,1,0,0", "0,0,1",
+                                               "\"X\",15,10,0,5,0,1,\"P\",\"\",\"\""})}}
+                                    : std::vector<std::pair<std::string, std::string>>{
+                                          {"larray.ini", linear_ini("2,30,2,-20", "1,0,0", "\"\",\"\"", c.nx)}};
+        const int ntot = c.planar ? 2 * c.nx : c.nx;
+        e2e::run_result r = e2e::run((c.planar ? to_planar : to_linear) + leave_entry + to_table + polls(ntot) +
+                                         "<Snap><Esc><Esc><Esc>",
+                                     files);
+        const std::string what = (c.planar ? "planar " : "linear ") + n;
+        ASSERT_EQ(r.exit_status, 0) << what;
+        ASSERT_GE(r.snaps.size(), 1u) << what;
+        EXPECT_EQ(e2e::has_text_at(r.snaps[0], 4, 26, " Element  Amplitude  dB    Phase"), c.computes)
+            << what << "\n" << r.screen(0);
+        // The last element listed is the last of the whole array (not of a default one).
+        if (c.computes) {
+            EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 22, 25, "  " + std::to_string(ntot))) << what;
+        }
     }
 }
 
