@@ -47,7 +47,7 @@ void draw_array_frame() {
 
 void print_scan_row(float row, const scan_row& r) {
     display_color(white);
-    blank_cells(row, 30, 48);
+    blank_cells(row, 30, 45);  // inside the panel's double right edge
     if (r.z.blind)
         print_using(row, 33, "   ###.#           blind", {r.theta_deg});
     else

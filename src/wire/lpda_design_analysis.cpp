@@ -49,8 +49,9 @@ void print_dipole_rows(const std::vector<lpda_dipole>& d, int first) {
     display_color(white);
     for (int r = 0; r < table_rows; ++r) {
         const int n = first + r + 1;
-        blank_cells(13 + r, 33, 46);
+        // Row 24 carries the panel's bottom outline: only rows that hold a dipole are touched.
         if (n > static_cast<int>(d.size())) continue;
+        blank_cells(13 + r, 33, 46);
         const lpda_dipole& x = d[static_cast<size_t>(n - 1)];
         print_using(13 + r, 36, "##       ###.###      ###.##       #.##",
                     {n, x.spacing_m * 100.0f, x.length_m * 100.0f, x.radius_m * 100.0f});
