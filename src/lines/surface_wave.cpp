@@ -97,7 +97,8 @@ float search(const slab& s, float region_lo, float lower, float upper, const sol
             else
                 hi = next;
         }
-        if (hi - lo <= 1e-6f * next) return 0.5f * (lo + hi);
+        // Bisected down to a few units in the last place: the listing prints seven digits.
+        if (hi - lo <= 2.5e-7f * next) return best_neighbour(s, 0.5f * (lo + hi), lo, hi);
         // Only a Newton step ends the search: it is then accurate far below the step size.
         if (newton && std::fabs((next - beta) / beta) < 1e-5f) {
             // A true root has the sign change right beside it (a pole of tan does not: it sits
@@ -106,7 +107,17 @@ float search(const slab& s, float region_lo, float lower, float upper, const sol
             const float right = std::fmin(hi, next * (1 + 2e-6f));
             const bool left_pos = left == lo ? true : positive(dispersion(s, left));
             const bool right_pos = right == hi ? false : positive(dispersion(s, right));
-            if (left_pos != right_pos) return best_neighbour(s, next, lo, hi);
+            if (left_pos != right_pos) {
+                // The window holds the root; a few halvings take it to the last place.
+                float a = left, b = right;
+                while (b - a > 2.5e-7f * next) {
+                    const float mid = 0.5f * (a + b);
+                    const float fm = dispersion(s, mid);
+                    if (!std::isfinite(fm)) break;
+                    (positive(fm) == left_pos ? a : b) = mid;
+                }
+                return best_neighbour(s, 0.5f * (a + b), lo, hi);
+            }
         }
         if (steps > 20 && message) message("ITERATIONS EXCEEDED");
         if (steps >= max_steps) return next;

@@ -133,7 +133,7 @@ TEST(LinesE2E, SurfaceWaveguideModes) {
     const e2e::run_result pole = e2e::run(to_item(6) + "10<Enter>1.1<Enter>10<Enter><Snap>");
     ASSERT_GE(pole.snaps.size(), 1u);
     EXPECT_TRUE(row_is(pole.snaps[0], 7, "There are 5 surface wave modes")) << pole.screen(0);
-    const char* modes[] = {"TM mode:  ß/ko= 1.021768", "TE mode:  ß/ko= 2.128015", "TM mode:  ß/ko= 2.444160",
+    const char* modes[] = {"TM mode:  ß/ko= 1.021768", "TE mode:  ß/ko= 2.128015", "TM mode:  ß/ko= 2.444161",
                            "TE mode:  ß/ko= 2.931024", "TM mode:  ß/ko= 3.090085"};
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(row_is(pole.snaps[0], 8 + i, modes[i])) << pole.screen(0);
 

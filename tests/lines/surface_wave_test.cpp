@@ -52,17 +52,18 @@ float k0_of(float freq_ghz) { return freq_ghz * 6.28318533f / 0.3f; }
 
 TEST(Newrhap, ModesMatchAnIndependentRootOfTheDispersionEquations) {
     struct slab { float eps_r, d_m, f_ghz; };
-    // Agreement to 3e-6 relative: single precision and the solver's sign check beside its root.
+    // Agreement to 1e-6, one unit of the sixth decimal the listing prints.
     // The first case has its TM0 root in the first scan interval, just past a pole of tan.
     for (slab s : {slab{10, 0.011f, 10}, slab{2.2f, 0.0016f, 10}, slab{4.4f, 0.01f, 20}, slab{12.9f, 0.005f, 30},
-                   slab{2.55f, 0.03f, 12}, slab{6, 0.02f, 3}}) {
+                   slab{2.55f, 0.03f, 12}, slab{6, 0.02f, 3},
+                   slab{10, 0.02f, 30}, slab{12.9f, 0.011f, 30}}) {
         const surface_wave_modes m = newrhap(s.eps_r, s.d_m, k0_of(s.f_ghz));
         const std::vector<reference_mode> ref = reference_modes(s.eps_r, s.d_m, k0_of(s.f_ghz));
         ASSERT_EQ(m.count, int(ref.size())) << s.eps_r << " " << s.d_m << " " << s.f_ghz;
         ASSERT_EQ(m.beta_over_k0.size(), size_t(m.count) + 1);
         for (int i = 1; i <= m.count; ++i) {
             EXPECT_EQ(m.is_te[size_t(i)], ref[size_t(i - 1)].te) << "mode " << i;
-            EXPECT_NEAR(m.beta_over_k0[size_t(i)], ref[size_t(i - 1)].beta_over_k0, 3e-6 * ref[size_t(i - 1)].beta_over_k0)
+            EXPECT_NEAR(m.beta_over_k0[size_t(i)], ref[size_t(i - 1)].beta_over_k0, 1e-6)
                 << "eps_r " << s.eps_r << " d " << s.d_m << " f " << s.f_ghz << " mode " << i;
         }
     }
