@@ -6,10 +6,12 @@
 bool pattern_increment_valid(float increment_deg)
 {
     // 90 / d must round to at most 1799 so that 2n + 1 stays within a plot's 3,600 points.
-    return increment_deg > 0.0f && increment_deg <= 90.0f && 90.0 / static_cast<double>(increment_deg) < 1799.5;
+    return increment_deg > 0.0f && increment_deg <= 90.0f && 90.0f / increment_deg < 1799.5f;
 }
 
-int pattern_half_count(float increment_deg) { return round_half_even(90.0 / static_cast<double>(increment_deg)); }
+// The quotient is single precision: 90 / 2.4 is 37.5 there (38 points a side),
+// but 37.4999985 in double (37).
+int pattern_half_count(float increment_deg) { return round_half_even(static_cast<double>(90.0f / increment_deg)); }
 
 void reset_pattern_store(horn_pattern_store& store, float increment_deg)
 {

@@ -48,6 +48,8 @@ TEST(PatternStore, IncrementSetsPointsAndSpan)
         {7, 27, 91},   // 90 / 7 = 12.86 rounds to 13 points a side
         {4, 45, 88},   // 22.5 rounds to 22 (half to even)
         {90, 3, 90},   // the widest accepted
+        {2.4f, 77, 91.2f},  // 90 / 2.4 is 37.5 in single precision: 38, half to even
+        {7.2f, 25, 86.4f},  // 12.5 in single precision: 12
         {0.0501f, 3593, 89.9796f},
     };
     for (const auto& c : cases) {

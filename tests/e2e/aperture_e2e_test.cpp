@@ -45,6 +45,7 @@ TEST(ApertureE2E, EveryHornReadsZeroDbAtBoresightAndSpansItsIncrement)
         {3, x_band, "4", 22, "  88.0", " -88.0"},
         {4, "10<Enter>3<Enter>4<Enter>", "7", 13, "  91.0", " -91.0"},
         {5, "10<Enter>6<Enter>20<Enter>", "4", 22, "  88.0", " -88.0"},
+        {1, x_band, "2.4", 38, "  91.2", " -91.2"},  // 90 / 2.4 is 37.5 in single precision
     };
     for (const auto& c : cases) {
         const std::string keys = aperture_item(c.item) + c.inputs + "<Backspace>" + c.increment +
