@@ -12,6 +12,9 @@ secs=${2:-600}
 scripts/setup.sh build-fuzz -DMIRAN_FUZZ=ON -DMIRAN_TESTS=OFF -DMIRAN_BENCH=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 
+# The fuzz build's undefined-behaviour checks recover by default; a report must fail the run.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+
 status=0
 for target in build-fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue

@@ -143,7 +143,9 @@ bool load_crosshair(display_image& image) {
             free_format_reader reader(*text);
             std::vector<int16_t> words;
             float v = 0;
-            while (words.size() < 60 && reader.next_number(v)) words.push_back(int16_t(v));
+            // A value beyond a 16-bit word ends the image short: the built-in cross is used.
+            while (words.size() < 60 && reader.next_number(v) && v >= -32768 && v <= 32767)
+                words.push_back(int16_t(v));
             if (words.size() == 60 && display_image_from_words(words, image) && image.width > 0 &&
                 image.height > 0)
                 return true;

@@ -49,7 +49,10 @@ std::vector<short> bar_words_from_text(const std::string& text) {
     free_format_reader reader(text);
     std::vector<short> words;
     float v = 0;
-    while (words.size() < bar_word_count && reader.next_number(v)) words.push_back(static_cast<short>(v));
+    while (words.size() < bar_word_count && reader.next_number(v)) {
+        if (!(v >= -32768 && v <= 32767)) break;  // not a 16-bit word: not an image this program wrote
+        words.push_back(static_cast<short>(v));
+    }
     if (words.size() < bar_word_count) words.clear();
     return words;
 }
