@@ -196,7 +196,7 @@ void run_finite_dipole_array() {
         select_menu_item(17, 2, 3, 25, selection);
         if (selection == 0) return;
         if (selection == 1) {
-            draw_array_screen();
+            // Asked over the last results, which stay until the new solution replaces them.
             if (!ask_data(s)) return;
             solve_and_show(s);
             selection = 2;

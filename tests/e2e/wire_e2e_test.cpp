@@ -168,6 +168,13 @@ TEST(WireE2E, TwoDipoleArrayImpedancesAndPatternFile) {
     EXPECT_EQ(lines, 181);
     EXPECT_EQ(file.substr(file.size() - 10), "\r\n90,-60\r\n");
     EXPECT_NE(e2e::read_file(r.work_dir / "zmatrix.dat").find("2,2,73.1"), std::string::npos);
+
+    // Enter Data asks again over the screen as it stands: the last impedances
+    // stay until the new solution.
+    const auto again = e2e::run(to_array + data + "<Up><Enter><Snap>");
+    ASSERT_GE(again.snaps.size(), 1u);
+    EXPECT_TRUE(e2e::has_text_at(again.snaps[0], 5, 33, "Enter the frequency (GHz): 1")) << row(again, 0, 5);
+    EXPECT_TRUE(e2e::has_text_at(again.snaps[0], 18, 33, "Zin(1)=  60.6    12.5")) << row(again, 0, 18);
 }
 
 TEST(WireE2E, ArrayRefusalsAndUnsolvableConfiguration) {
