@@ -141,6 +141,25 @@ TEST(ArraysE2E, IncrementAndFractionalCountAreRefused) {
     EXPECT_TRUE(e2e::has_text_at(r.snaps[2], 22, 33, "Pattern increment (deg): 5"));
 }
 
+TEST(ArraysE2E, ElementDialogGroundPlaneAndPolarizationRules) {
+    // A Z dipole with the ground-plane answer Y and a separation of 0; the next panel
+    // redraw (Array Size & Frequency) shows the no-ground-plane line. A slot chosen
+    // next is offered X in place of Z; Esc at its prompt keeps the kind chosen.
+    e2e::run_result r = e2e::run(to_linear + "<Enter><Down><Down><Down><Enter><Down><Enter><Backspace>Z<Enter>" +
+                                 "<Enter><Backspace>Y<Enter>0<Enter><Snap>" +
+                                 "<Up><Up><Up><Up><Enter><Enter><Enter><Enter><Snap>" +
+                                 "<Down><Down><Enter><Down><Enter><Snap><Esc><Esc><Esc><Esc>");
+    ASSERT_EQ(r.exit_status, 0);
+    ASSERT_GE(r.snaps.size(), 3u);
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 17, 35, "Polarization of elements: (X/Y/Z)? Z")) << r.screen(0);
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 19, 35, "Ground plane separation (cm): 0"));
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[1], 19, 33, "  No ground plane")) << r.screen(1);
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[2], 16, 33, "Element type:   Slot in Ground Plane")) << r.screen(2);
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[2], 17, 35, "Polarization of elements: (X/Y)? X"));
+    EXPECT_EQ(e2e::read_file(r.work_dir / "larray.ini"),
+              "10,15,1,1,20,2,-20,1,0,0,3\r\n\"X\",15,10,0,5,0,1,\"P\",\"\",\"\"\r\n");
+}
+
 TEST(ArraysE2E, PlanarDirectivityIntegratesTheWholeSphereWhenScannedOffAxis) {
     // 4 x 4 half-wave array scanned to theta 30, phi 45.
     const std::string planar = ini({"4,4,15,15,1,1,20,2,-20,2,0,0", "30,45,1", "\"X\",15,10,0,5,0,1,\"P\",\"\",\"\""});
