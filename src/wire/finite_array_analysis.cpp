@@ -135,16 +135,17 @@ pattern plane_pattern(const array_patterns& p, const std::vector<float>& levels,
     return out;
 }
 
-void plot_patterns(array_state& s) {
+// False after Esc at an option: the menu comes back on Plot Patterns.
+bool plot_patterns(array_state& s) {
     display_fill_box(2, 16, 29, 24.5f, light_grey);
     draw_panel(18, 2, 25, 5, "Plot Options", 2);
     float status = -1;
     enter_text(21, 4, "Plot type (P/R): ", s.plot_type, status, 1);
-    if (status == 1) return;
+    if (status == 1) return false;
     float range_db = 40;
     for (;;) {
         enter_number(22, 4, "Plot range (dB): ", range_db, status, 2);
-        if (status == 1) return;
+        if (status == 1) return false;
         if (range_db > 0 && range_db <= max_plot_range_db) break;
         show_input_error();  // no scale without a positive range
         blank_cells(22, 4, 25);
@@ -161,6 +162,7 @@ void plot_patterns(array_state& s) {
     display_color(white, blue);
     use_text_window();
     display_put(1, 1, screen, put_mode::pset);
+    return true;
 }
 
 void file_patterns(array_state& s) {
@@ -203,8 +205,7 @@ void run_finite_dipole_array() {
         } else if (!s.patterns.valid) {
             show_input_error();  // nothing was solved, so there is no pattern to show or write
         } else if (selection == 2) {
-            plot_patterns(s);
-            selection = 3;
+            if (plot_patterns(s)) selection = 3;
         } else {
             file_patterns(s);
         }

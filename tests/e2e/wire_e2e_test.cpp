@@ -175,6 +175,11 @@ TEST(WireE2E, TwoDipoleArrayImpedancesAndPatternFile) {
     ASSERT_GE(again.snaps.size(), 1u);
     EXPECT_TRUE(e2e::has_text_at(again.snaps[0], 5, 33, "Enter the frequency (GHz): 1")) << row(again, 0, 5);
     EXPECT_TRUE(e2e::has_text_at(again.snaps[0], 18, 33, "Zin(1)=  60.6    12.5")) << row(again, 0, 18);
+
+    // Esc at a plot option returns to the menu still on Plot Patterns.
+    const auto back = e2e::run(to_array + data + "<Enter><Esc><Enter><Snap>");
+    ASSERT_GE(back.snaps.size(), 1u);
+    EXPECT_TRUE(e2e::has_text_at(back.snaps[0], 21, 4, "Plot type (P/R): ")) << row(back, 0, 21);
 }
 
 TEST(WireE2E, ArrayRefusalsAndUnsolvableConfiguration) {
