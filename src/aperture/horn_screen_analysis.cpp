@@ -11,12 +11,6 @@
 
 namespace {
 
-void use_picture_window()
-{
-    display_window(0, 0, 10, 7.5f, false);
-    font_set_window(0, 0, 10, 7.5f, 0);
-}
-
 void use_text_window()
 {
     set_menu_window();
@@ -67,18 +61,8 @@ void sketch_conical_horn(bool corrugated)
 void draw_horn_frame(const std::string& title, float title_centre_x, horn_sketch sketch)
 {
     display_palette_reset();
-    display_color(white, blue);
-    display_view_reset();
-    display_cls();
-    use_picture_window();
-    display_fill_box(0, 0, 10, 7.5f, light_grey);
-    display_fill_box(0.15f, 6.7f, 3.5f, 7.2f, blue);
-    display_box(0.15f, 6.7f, 3.5f, 7.2f, white);
-    font_select(3);
-    font_set_colour(white);
-    font_draw_text(title_centre_x - 0.135f * static_cast<float>(title.size()) / 2.0f, 7.15f, title);
-    display_fill_box(0.15f, 3.7f, 3.5f, 6.7f, light_cyan);
-    display_box(0.15f, 3.7f, 3.5f, 6.7f, white);
+    draw_title_box(title, 0.15f, 3.5f, 6.7f, title_centre_x - 0.135f * static_cast<float>(title.size()) / 2.0f);
+    draw_picture_box(0.15f, 3.7f, 3.5f, 6.7f);
     if (sketch == horn_sketch::rectangular)
         sketch_rectangular_horn();
     else

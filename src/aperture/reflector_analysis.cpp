@@ -23,19 +23,8 @@ struct reflector_entries {
 void draw_reflector_frame()
 {
     display_palette_reset();
-    display_color(white, blue);
-    display_view_reset();
-    display_cls();
-    display_window(0, 0, 10, 7.5f, false);
-    font_set_window(0, 0, 10, 7.5f, 0);
-    display_fill_box(0, 0, 10, 7.5f, light_grey);
-    display_fill_box(0.15f, 6.7f, 3.5f, 7.2f, blue);
-    display_box(0.15f, 6.7f, 3.5f, 7.2f, white);
-    font_select(3);
-    font_set_colour(white);
-    font_draw_text(1.8f - 0.135f * 19.0f / 2.0f, 7.15f, "Parabolic Reflector");
-    display_fill_box(0.15f, 3.7f, 3.5f, 6.7f, light_cyan);
-    display_box(0.15f, 3.7f, 3.5f, 6.7f, white);
+    draw_title_box("Parabolic Reflector", 0.15f, 3.5f, 6.7f, 1.8f - 0.135f * 19.0f / 2.0f);
+    draw_picture_box(0.15f, 3.7f, 3.5f, 6.7f);
     display_circle(2.93f, 5.2f, 1.5f, red, 2.0f, 3.14159265f);
     display_circle(2.93f, 5.2f, 1.5f, red, 3.14159265f, 4.2832f);
     display_circle(2.33f, 5.2f, 1.0f, red, 0, 0, 4.0f);

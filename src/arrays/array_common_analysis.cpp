@@ -271,18 +271,8 @@ void use_screen_window() {
 }
 
 void draw_array_title(const std::string& title, float left, float right, float title_x) {
-    display_cls();
-    display_color(white, blue);
-    display_window(0, 0, 10, 7.5f, false);
-    font_set_window(0, 0, 10, 7.5f, 0);
-    display_fill_box(0, 0, 10, 7.5f, light_grey);
-    display_fill_box(left, 7.2f, right, 6.7f, blue);
-    display_box(left, 7.2f, right, 6.7f, white);
-    display_fill_box(left, 6.7f, right, 3.7f, light_cyan);
-    display_box(left, 6.7f, right, 3.7f, white);
-    font_select(3);
-    font_set_colour(white);
-    font_draw_text(title_x, 7.15f, title);
+    draw_title_box(title, left, right, 6.7f, title_x);
+    draw_picture_box(left, 3.7f, right, 6.7f);
 }
 
 element_desc element_in_metres(const element_choice& e) {

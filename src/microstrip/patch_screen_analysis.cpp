@@ -78,23 +78,11 @@ void progress_box(int step) { show_progress(18, 5, step); }
 }  // namespace
 
 void draw_patch_frame(const std::string& title, const std::string& subtitle, patch_sketch sketch) {
-    display_view_reset();
     display_palette_reset();
-    display_color(white, blue);
-    set_menu_window();
-    display_cls();
-    display_window(0, 0, 10, 7.5f, false);
-    font_set_window(0, 0, 10, 7.5f, 0);
-    display_fill_box(0, 0, 10, 7.5f, light_grey);
-    display_fill_box(0.15f, 6.2f, 3.5f, 7.2f, blue);
-    display_box(0.15f, 6.2f, 3.5f, 7.2f, white);
+    draw_title_box(title, 0.15f, 3.5f, 6.2f, 1.8f - 0.135f * static_cast<float>(title.size()) / 2);
     display_line(0.15f, 6.7f, 3.5f, 6.7f, white);
-    font_select(3);
-    font_set_colour(white);
-    font_draw_text(1.8f - 0.135f * static_cast<float>(title.size()) / 2, 7.15f, title);
     font_draw_text(1.8f - 0.135f * static_cast<float>(subtitle.size()) / 2, 6.65f, subtitle);
-    display_fill_box(0.15f, 3.6f, 3.5f, 6.2f, light_cyan);
-    display_box(0.15f, 3.6f, 3.5f, 6.2f, white);
+    draw_picture_box(0.15f, 3.6f, 3.5f, 6.2f);
     if (sketch == patch_sketch::probe_fed)
         draw_probe_fed_sketch();
     else

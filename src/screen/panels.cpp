@@ -1,4 +1,4 @@
-// Input panels, the progress box and the message boxes.
+// Input panels, the title and picture boxes, the progress box and the message boxes.
 #include <chrono>
 #include <thread>
 
@@ -33,6 +33,25 @@ void show_fixed_message(const std::vector<std::string>& lines) {
     display_color(white);
 }
 }  // namespace
+
+void draw_title_box(const std::string& title, float left, float right, float bottom, float title_x) {
+    display_view_reset();
+    display_color(white, blue);
+    display_cls();
+    display_window(0, 0, 10, 7.5f, false);
+    font_set_window(0, 0, 10, 7.5f, 0);
+    display_fill_box(0, 0, 10, 7.5f, light_grey);
+    display_fill_box(left, bottom, right, 7.2f, blue);
+    display_box(left, bottom, right, 7.2f, white);
+    font_select(3);
+    font_set_colour(white);
+    font_draw_text(title_x, 7.15f, title);
+}
+
+void draw_picture_box(float left, float bottom, float right, float top) {
+    display_fill_box(left, bottom, right, top, light_cyan);
+    display_box(left, bottom, right, top, white);
+}
 
 void draw_panel(float top, float left, float width, float height, std::string_view title, int style) {
     float right = left + width + 2;

@@ -24,6 +24,13 @@ const std::string& status_line_text();
 void print_status_line();  // colour 15, row 25, column 1
 
 void draw_panel(float top, float left, float width, float height, std::string_view title, int style);
+// The picture side of an analysis screen, in picture coordinates (x 0..10,
+// y 0..7.5 up, for graphics and fonts, left in force): the whole screen
+// cleared to light grey, then a blue title box with a white border from
+// (left, bottom) to (right, 7.2) with the title in white font 3 at (title_x, 7.15).
+void draw_title_box(const std::string& title, float left, float right, float bottom, float title_x);
+// The box a sketch is drawn in: light cyan with a white border.
+void draw_picture_box(float left, float bottom, float right, float top);
 void show_progress(float top, float left, int step);
 void show_message_box(float top, float left, float width, int count, const std::vector<std::string>& lines,
                       int fill, float delay);

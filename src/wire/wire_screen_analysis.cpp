@@ -10,22 +10,10 @@
 
 void draw_wire_title(const std::string& title, float left, float right, float title_x) {
     display_palette_reset();
-    display_color(white, blue);
-    set_menu_window();
-    clear_and_fill();
-    display_window(0, 0, 10, 7.5f, false);
-    font_set_window(0, 0, 10, 7.5f, 0);
-    display_fill_box(left, 6.7f, right, 7.2f, blue);
-    display_box(left, 6.7f, right, 7.2f, white);
-    font_select(3);
-    font_set_colour(white);
-    font_draw_text(title_x, 7.15f, title);
+    draw_title_box(title, left, right, 6.7f, title_x);
 }
 
-void draw_sketch_panel(float left, float bottom, float right, float top) {
-    display_fill_box(left, bottom, right, top, light_cyan);
-    display_box(left, bottom, right, top, white);
-}
+void draw_sketch_panel(float left, float bottom, float right, float top) { draw_picture_box(left, bottom, right, top); }
 
 void draw_segmented_wire(float modes) {
     display_window(0, 0, 10, 7.5f, false);
