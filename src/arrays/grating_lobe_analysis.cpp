@@ -55,7 +55,7 @@ void draw_input_screen() {
     display_line(1.05f, 6.5f, 1.06f, 6.36f);
     for (int j = -3; j <= 3; ++j)
         for (int i = -3; i <= 3; ++i)
-            display_fill_circle(1.6f + 0.35f * float(i) + 0.0875f * float(j), 5.2f + 0.3f * float(j), 0.06f,
+            display_fill_circle(1.6f + 0.35f * float(i) + 0.0875f * float(j), 5.2f + 0.35f * float(j), 0.06f,
                                 light_blue, 0.5f);
     use_screen_window();
     draw_panel(2, 29, 47, 9, "Input Data for Planar Array", 2);

@@ -86,6 +86,31 @@ TEST(ArrayScreens, HalfWaveGridCirclesTouchTheUnitCircleFromOutside) {
     EXPECT_EQ(at(0.1f, 1.06f), light_grey);
 }
 
+TEST(ArrayScreens, GratingLobeInputPictureSpacesItsGridEvenly) {
+    in_temp_dir here;
+    std::vector<std::vector<uint8_t>> frames;
+    auto b = std::make_unique<recording_backend>();
+    b->frames = &frames;
+    platform_set_backend(std::move(b));
+    load_fonts_once();
+    display_graphics_mode();
+    run_grating_lobe_diagram();  // Esc at the first prompt
+    ASSERT_GE(frames.size(), 1u);
+    const std::vector<uint8_t>& f = frames[0];
+    // The picture's window: 0..10 across, 0..7.5 upwards over the whole screen.
+    auto at = [&](float x, float y) {
+        const int px = int(std::lround(x / 10 * (screen_width - 1)));
+        const int py = int(std::lround((7.5f - y) / 7.5f * (screen_height - 1)));
+        return int(f[size_t(py * screen_width + px)]);
+    };
+    // Corner elements of the 7 x 7 grid around (1.6, 5.2): 0.35 apart both ways,
+    // each row shifted by 0.0875.
+    for (int j : {-3, 3})
+        for (int i : {-3, 3})
+            EXPECT_EQ(at(1.6f + 0.35f * float(i) + 0.0875f * float(j), 5.2f + 0.35f * float(j)), light_blue)
+                << i << "," << j;
+}
+
 TEST(ArrayScreens, SettingsThatCannotBeWrittenAreReported) {
     in_temp_dir here;
     files_fail_writes_for("larray.ini");
