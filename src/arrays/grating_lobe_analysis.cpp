@@ -47,10 +47,10 @@ void draw_input_screen() {
     font_draw_text(0.16f, 7.15f, "Grating Lobe Diagram");
     // Two axes around (1.6, 5.2) and the element grid in perspective.
     display_color(light_red);
-    display_line(0.35f, 4.1f, 2.95f, 4.1f);
-    display_line(2.95f, 4.1f, 2.85f, 4.028f);
-    display_line(2.95f, 4.1f, 2.85f, 4.172f);
-    display_line(0.55f, 4.1f, 1.05f, 6.5f);
+    display_line(0.35f, 3.95f, 2.95f, 3.95f);
+    display_line(2.95f, 3.95f, 2.85f, 3.878f);
+    display_line(2.95f, 3.95f, 2.85f, 4.022f);
+    display_line(0.55f, 3.95f, 1.05f, 6.5f);
     display_line(1.05f, 6.5f, 0.94f, 6.42f);
     display_line(1.05f, 6.5f, 1.06f, 6.36f);
     for (int j = -3; j <= 3; ++j)
