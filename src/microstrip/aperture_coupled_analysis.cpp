@@ -58,15 +58,8 @@ bool impedance_table(aperture_entries& e, const aperture_patch_static& s) {
     draw_panel(14, 32, 46, 10, "Frequency (GHz)       Input Impedance    ", 2);
     display_color(white);
     e.centre_ghz = s.preset_centre_ghz;
-    while (true) {
-        float status = -1;
-        enter_number(17, 33, "Enter center frequency (GHz): ", e.centre_ghz, status, 2);
-        if (aperture_table_centre_valid(s, e.centre_ghz)) break;
-        // Esc counts as Enter here, but on a value that is refused it would never get out.
-        if (status == 1) return false;
-        show_input_error();
-        blank_cells(17, 33, 45);
-    }
+    if (!enter_centre_frequency(17, e.centre_ghz, [&s](float f) { return aperture_table_centre_valid(s, f); }))
+        return false;
     aperture_row rows[6];
     aperture_impedance_table(in_metres(e), s, e.centre_ghz, rows);
     for (int k = 1; k <= 5; ++k) {

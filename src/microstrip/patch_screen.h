@@ -22,6 +22,10 @@ void plot_patch_patterns(const patch_geometry& g, float k_rad_per_m);
 // Integrates and prints the directivity at row 24.
 void print_patch_directivity(const patch_geometry& g, float k_rad_per_m);
 
+// The centre-frequency prompt of an impedance table at (row, 33), asked until
+// valid accepts it. Esc counts as Enter, but on a refused value it leaves: false.
+bool enter_centre_frequency(float row, float& centre_ghz, const std::function<bool(float)>& valid);
+
 // A patch analysis after its frame: enter_data (input panel, prompts, impedance
 // table; false on Esc, which ends the analysis), then the Select Action loop.
 // geometry and centre_ghz are read at each action, as the last entries left them.

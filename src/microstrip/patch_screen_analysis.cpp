@@ -115,6 +115,18 @@ void print_patch_directivity(const patch_geometry& g, float k_rad_per_m) {
     print_using(24, 33, " Directivity = #.## dB", {d_db});
 }
 
+bool enter_centre_frequency(float row, float& centre_ghz, const std::function<bool(float)>& valid) {
+    while (true) {
+        float status = -1;
+        enter_number(row, 33, "Enter center frequency (GHz): ", centre_ghz, status, 2);
+        if (valid(centre_ghz)) return true;
+        // Taken as Enter, Esc on a refused value would never get out.
+        if (status == 1) return false;
+        show_input_error();
+        blank_cells(row, 33, 45);
+    }
+}
+
 void run_patch_analysis(const std::function<bool()>& enter_data, const std::function<patch_geometry()>& geometry,
                         const float& centre_ghz) {
     if (!enter_data()) return;

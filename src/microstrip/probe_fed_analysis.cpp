@@ -57,18 +57,14 @@ bool ask_patch(bool rect, probe_inputs& in, patch_cavity& model) {
     }
 }
 
-// The centre-frequency prompt (Esc counts as Enter) and the seven-row table.
-void impedance_table(const patch_cavity& model, probe_inputs& in) {
+// The centre-frequency prompt and the seven-row table; false when Esc left
+// an unusable centre frequency: the analysis ends.
+bool impedance_table(const patch_cavity& model, probe_inputs& in) {
     draw_panel(13, 32, 46, 11, "Frequency (GHz)       Input Impedance    ", 2);
     display_color(white);
     in.centre_ghz = model.fr_hz / 1E9f;
-    while (true) {
-        float status = -1;
-        enter_number(16, 33, "Enter center frequency (GHz): ", in.centre_ghz, status, 2);
-        if (probe_table_centre_valid(model, in.centre_ghz)) break;
-        show_input_error();
-        blank_cells(16, 33, 45);
-    }
+    if (!enter_centre_frequency(16, in.centre_ghz, [&model](float f) { return probe_table_centre_valid(model, f); }))
+        return false;
     impedance_row rows[8];
     probe_impedance_table(model, in.centre_ghz, rows);
     for (int k = 1; k <= 7; ++k) {
@@ -77,6 +73,7 @@ void impedance_table(const patch_cavity& model, probe_inputs& in) {
                     {rows[k].freq_ghz, rows[k].re_ohm, rows[k].im_ohm});
     }
     print_using(23, 33, " Approx. bandwidth (VSWR=2) = ##.#%", {patch_bandwidth_percent(model.q)});
+    return true;
 }
 
 }  // namespace
@@ -90,8 +87,7 @@ void run_probe_fed_patch(int& kind) {
         draw_panel(2, 32, 46, 8, "Input Data", 2);
         display_color(white);
         if (!ask_patch(rect, in, model)) return false;
-        impedance_table(model, in);
-        return true;
+        return impedance_table(model, in);
     };
     const auto geometry = [&] {
         patch_geometry g;

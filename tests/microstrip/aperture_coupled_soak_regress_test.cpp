@@ -15,3 +15,13 @@ TEST(ApertureCoupledSoakRegress, EscOnARefusedCentreFrequencyLeaves) {
     run_aperture_coupled_patch();
     SUCCEED();  // it returned: feeding Esc would otherwise have ended the run after 10000 of them
 }
+
+// The probe-fed table asks its centre frequency the same way and was trapped likewise.
+TEST(ProbeFedSoakRegress, EscOnARefusedCentreFrequencyLeaves) {
+    int rectangular = 1;
+    start_screen("3<Enter>4<Enter>2.2<Enter>.158<Enter><Enter>"
+                 "<Backspace><Backspace><Backspace><Backspace><Backspace><Backspace><Backspace><Backspace>"
+                 "<Backspace>.1<Esc>");
+    run_probe_fed_patch(rectangular);
+    SUCCEED();  // it returned
+}
