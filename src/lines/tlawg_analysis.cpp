@@ -79,19 +79,9 @@ void draw_sketch(int choice) {
 }
 
 void draw_frame(int choice, const std::string& title) {
-    display_color(white, blue);
-    display_cls();
-    display_window(0, 0, 10, 7.5f, false);
-    font_set_window(0, 0, 10, 7.5f, 0);
-    display_fill_box(0, 0, 10, 7.5f, light_grey);
-    display_fill_box(0.15f, 7.2f, 3.5f, 6.7f, blue);
-    display_box(0.15f, 7.2f, 3.5f, 6.7f, white);
-    display_fill_box(0.15f, 6.7f, 3.5f, 3.6f, light_cyan);
-    display_box(0.15f, 6.7f, 3.5f, 3.6f, white);
-    font_select(3);
-    font_set_colour(white);
     const float title_x = choice == 5 ? 0.24f : 1.8f - 0.07f * float(title.size());
-    font_draw_text(title_x, 7.15f, title);
+    draw_title_box(title, 0.15f, 3.5f, 6.7f, title_x);
+    draw_picture_box(0.15f, 3.6f, 3.5f, 6.7f);
     display_color(white);
     print_at(25, 1, std::string("           Use ") + '\x18' + '\x19' + " and Enter for menus;         " +
                         " Esc to backup or quit           ");
@@ -101,17 +91,9 @@ void draw_frame(int choice, const std::string& title) {
     display_color(white);
 }
 
-// A menu over a saved rectangle; 0 after Esc.
+// A menu over the screen, put back after; 0 after Esc.
 int choose(float top, float left, int width, const std::vector<std::string>& items, int current) {
-    const int n = int(items.size()) - 1;
-    const float right = left + float(width) + 2, bottom = top + 1.3f * float(n) + 3.5f;
-    const display_image saved = display_get(left, top, right, bottom);
-    draw_menu_box(top, left, n, width, items, light_magenta);
-    int sel = current >= 1 && current <= n ? current : 1;
-    select_menu_item(top, left, n, width, sel);
-    display_put(left, top, saved, put_mode::pset);
-    display_color(white);
-    return sel;
+    return choose_menu_item(top, left, int(items.size()) - 1, width, items, light_magenta, current);
 }
 
 // false after Esc.
