@@ -52,7 +52,9 @@ conical_horn_results conical_horn_characteristics(int kind, const conical_horn_i
 int ring_count(float radius_m, float lambda_m)
 {
     // The cap keeps the count sane for any radius; the formula itself never gives fewer than 2.
-    const float rings = 1.5f * (radius_m / lambda_m) + 2.0f;
+    // Left to right in single precision: 1.5 a / lambda is exactly 1.5 for a 2 cm radius
+    // at 15 GHz (4 rings), where 1.5 (a / lambda) falls a hair short (3).
+    const float rings = 1.5f * radius_m / lambda_m + 2.0f;
     return rings >= 8.0f ? 8 : std::max(2, round_half_even(rings));
 }
 

@@ -240,6 +240,8 @@ TEST(ConicalHorn, RingCountStaysBetweenTwoAndEight)
         {1e-6f, 2}, {0.33f, 2}, {0.34f, 3}, {1.0f, 4}, {3.0f, 6}, {3.99f, 8}, {4.0f, 8}, {40.0f, 8},
     };
     for (const auto& c : cases) EXPECT_EQ(ring_count(c.a_over_lambda * 0.03f, 0.03f), c.rings) << c.a_over_lambda;
+    // 2 cm at 15 GHz: 1.5 a / lambda + 2 is 3.5 in single precision, half to even.
+    EXPECT_EQ(ring_count(0.02f, 0.3f / 15.0f), 4);
 }
 
 TEST(ConicalHorn, RingIntegralsSumToTheWholeApertureIntegral)

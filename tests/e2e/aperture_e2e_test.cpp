@@ -134,3 +134,14 @@ TEST(ApertureE2E, PyramidalEPatPlotsBackThroughPlotDataFile)
     EXPECT_TRUE(e2e::has_text_at(r.snaps[4], 18, 2, "at Theta=  14.0 deg."));
     EXPECT_TRUE(e2e::has_text_at(r.snaps[2], 18, 2, "at Theta= -26.0 deg."));
 }
+
+TEST(ApertureE2E, ConicalRingCountAtAnExactHalf)
+{
+    // A 2 cm radius at 15 GHz: 1.5 a / lambda + 2 = 3.5 rounds to 4 rings, whose pattern the file holds.
+    e2e::run_result r = e2e::run(aperture_item(4) + "15<Enter>2<Enter>10<Enter><Backspace>10<Enter>"
+                                 "<Down><Enter><Enter><Enter><Esc><Esc><Esc>");
+    EXPECT_EQ(r.exit_status, 0);
+    const std::string lines = e2e::read_file(r.work_dir / "EPAT.DAT");
+    EXPECT_NE(lines.find("\r\n10,-1.287703\r\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("\r\n30,-13.59621\r\n"), std::string::npos) << lines;
+}
