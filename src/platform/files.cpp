@@ -14,6 +14,7 @@
 
 namespace {
 std::set<std::string> failing_writes;
+bool skip_data_dir = false;
 
 std::string upper(std::string s) {
     for (char& c : s)
@@ -106,7 +107,7 @@ std::optional<std::string> file_find(const std::string& name) {
 
 std::optional<std::string> file_find_data(const std::string& name) {
     if (auto p = file_find(name)) return p;
-    if (name.find('/') != std::string::npos) return std::nullopt;
+    if (skip_data_dir || name.find('/') != std::string::npos) return std::nullopt;
 #ifdef MIRAN_DATA_DIR
     if (auto p = find_in(MIRAN_DATA_DIR, name)) return p;
 #endif
@@ -221,3 +222,5 @@ void files_fail_writes_for(const std::string& name) {
 }
 
 void files_clear_failures() { failing_writes.clear(); }
+
+void files_skip_data_dir(bool skip) { skip_data_dir = skip; }

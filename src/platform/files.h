@@ -33,3 +33,5 @@ uint64_t directory_free_bytes(const std::string& dir = ".");
 // Test seam: when set, writes to names matching (case-insensitively) fail.
 void files_fail_writes_for(const std::string& name);
 void files_clear_failures();
+// Test seam: when set, data files are looked up in the current directory only.
+void files_skip_data_dir(bool skip);

@@ -72,6 +72,7 @@ bool start_up() {
     if (!file_find_data("HELVB.FON")) {
         beep();
         print_at(19, 30, "HELVB.FON file not found");
+        display_present();  // the report is on the screen before loading ends the run
     }
     print_at(20, 30, "Loading font files...");
     font_set_limits(4, 3);

@@ -5,6 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/files.h"
 #include "platform/fontb.h"
 #include "platform/keyboard.h"
 #include "screen/screen.h"
@@ -112,6 +113,30 @@ TEST_F(MainMenu, TitleScreenShowsTheFourProgressLines) {
     EXPECT_EQ((*title)[21].substr(29, 23), "Loading screen image...");
     EXPECT_FALSE(display_in_text_mode());  // then graphics for the menus
     EXPECT_EQ(b->beeps, 0);
+}
+
+TEST_F(MainMenu, WithoutTheFontFileStartUpBeepsReportsItAndEnds) {
+    const std::filesystem::path empty = std::filesystem::temp_directory_path() / "miran_shell_no_font";
+    std::filesystem::create_directories(empty);
+    std::filesystem::current_path(empty);
+    files_skip_data_dir(true);
+    font_reset_for_tests();
+    capture_backend* b = install({});
+    const bool started = start_up();
+    files_skip_data_dir(false);
+    font_reset_for_tests();
+    std::filesystem::current_path(MIRAN_TEST_DIR);
+    std::filesystem::remove_all(empty);
+
+    EXPECT_FALSE(started);
+    EXPECT_EQ(b->beeps, 1);
+    bool reported = false;
+    for (const auto& text : b->presented)
+        reported = reported || text[18].substr(29, 24) == "HELVB.FON file not found";
+    EXPECT_TRUE(reported);
+    const std::vector<std::string> end = screen_text_dump();
+    EXPECT_EQ(end[0], "Can't find font file..." + std::string(57, ' '));
+    for (size_t row = 1; row < end.size(); ++row) EXPECT_EQ(end[row], std::string(80, ' ')) << row;
 }
 
 TEST(StartUp, BarWordsNeedAllEightHundred) {
