@@ -32,19 +32,8 @@ struct diagram_state {
 bool is_esc(const std::string& k) { return k.size() == 1 && k[0] == key::esc; }
 
 void draw_input_screen() {
-    display_view_reset();
-    display_cls();
-    display_color(white, blue);
-    display_window(0, 0, 10, 7.5f, false);
-    font_set_window(0, 0, 10, 7.5f, 0);
-    display_fill_box(0, 0, 10, 7.5f, light_grey);
-    display_fill_box(0.1f, 7.2f, 3.1f, 6.7f, blue);
-    display_box(0.1f, 7.2f, 3.1f, 6.7f, white);
-    display_fill_box(0.1f, 6.7f, 3.1f, 3.7f, light_cyan);
-    display_box(0.1f, 6.7f, 3.1f, 3.7f, white);
-    font_select(3);
-    font_set_colour(white);
-    font_draw_text(0.16f, 7.15f, "Grating Lobe Diagram");
+    draw_title_box("Grating Lobe Diagram", 0.1f, 3.1f, 6.7f, 0.16f);
+    draw_picture_box(0.1f, 3.7f, 3.1f, 6.7f);
     // Two axes around (1.6, 5.2) and the element grid in perspective.
     display_color(light_red);
     display_line(0.35f, 3.95f, 2.95f, 3.95f);
@@ -117,12 +106,7 @@ bool ask_inputs(diagram_state& d) {
     if (d.surface != "Y") return true;
     const std::vector<std::string> menu = {"Surface Wave Prop. Constant", " ... By Calculation  ",
                                            " ... User Entry      "};
-    display_image saved = display_get(21, 13, 54, 19.1f);
-    draw_menu_box(13, 21, 2, 31, menu, light_magenta);
-    int sel = 1;
-    select_menu_item(13, 21, 2, 31, sel);
-    display_put(21, 13, saved, put_mode::pset);
-    display_color(white);
+    const int sel = choose_menu_item(13, 21, 2, 31, menu, light_magenta, 1);
     if (sel == 0) return false;
     if (sel == 1) return calculate_surface_wave(d);
     for (;;) {
