@@ -184,6 +184,9 @@ outcome attenuation_dialog(int row, bool ask_frequency, tlawg_inputs& in, bool& 
         in.sigma = sigma;
     }
     display_color(white);
+    // A typed form longer than the exponent form would leave its tail standing after it
+    // (up to the panel's outline in column 80).
+    blank_cells(float(row + 1), col, 46);
     print_using(float(row + 1), col, prompt_conductivity + "#.###^^^^", {sigma});
     out.basis = make_loss_basis(f_ghz, sigma);
     out.tan_delta = in.tan_delta;

@@ -73,17 +73,18 @@ TEST(LinesE2E, FullWaveRefusesALineBeyondItsReach) {
 TEST(LinesE2E, StriplineAnalysisDesignAndUserConductivity) {
     const e2e::run_result r = e2e::run(to_item(2) + "<Enter>2.2<Enter>.32<Enter>.266<Enter>0<Enter><Snap><Enter><Esc>"
                                                     "<Down><Enter><Enter><Enter><Enter>50<Enter><Snap>" +
-                                       yes + "10<Enter>.001<Enter><Up><Enter><Snap>0<Enter><Snap>5e7<Enter><Snap>");
+                                       yes + "10<Enter>.001<Enter><Up><Enter><Snap>0<Enter><Snap>50000000.000<Enter><Snap>");
     ASSERT_EQ(r.snaps.size(), 6u) << r.last();
     EXPECT_TRUE(row_is(r.snaps[0], 8, "The characteristic impedance is  49.7 Ω")) << r.screen(0);
     EXPECT_TRUE(row_is(r.snaps[0], 9, "Higher order mode cutoff at  19.5 GHz")) << r.screen(0);
     // Thin-strip textbook width for 50 ohm is 0.266 cm; t = 0 is computed as b / 1000.
     EXPECT_TRUE(row_is(r.snaps[1], 8, "The line width is  0.2636 cm")) << r.screen(1);
     EXPECT_TRUE(row_is(r.snaps[1], 9, "Higher order mode cutoff at  19.6 GHz")) << r.screen(1);
-    // "Other": asked on row R + 1 (R = 10 + 1 after the frequency), 0 refused, then overprinted.
+    // "Other": asked on row R + 1 (R = 10 + 1 after the frequency), 0 refused, then overprinted;
+    // nothing of a longer typed form stays behind the exponent form.
     EXPECT_TRUE(row_is(r.snaps[2], 12, "Enter the conductivity (mhos/m):   ")) << r.screen(2);
     EXPECT_TRUE(row_is(r.snaps[3], 12, "Enter the conductivity (mhos/m):   ")) << r.screen(3);
-    EXPECT_TRUE(row_is(r.snaps[4], 12, "Enter the conductivity (mhos/m): 5.000E+07")) << r.screen(4);
+    EXPECT_TRUE(row_is(r.snaps[4], 12, "Enter the conductivity (mhos/m): 5.000E+07     ")) << r.screen(4);
     EXPECT_TRUE(row_is(r.snaps[4], 14, "Atten. due to conductor =")) << r.screen(4);
     EXPECT_TRUE(row_is(r.snaps[4], 16, "Total attenuation       =")) << r.screen(4);
 }
