@@ -18,6 +18,7 @@
 #include "platform/keyboard.h"
 #include "plot/plot_analyses.h"
 #include "screen/screen.h"
+#include "screen/screen_fixture.h"
 
 namespace {
 
@@ -59,16 +60,6 @@ struct screen_run {
     std::string row(size_t snap, int r) const { return snaps.at(snap).at(static_cast<size_t>(r - 1)); }
     std::string final_row(int r) const { return final_text.at(static_cast<size_t>(r - 1)); }
 };
-
-void load_fonts_once()
-{
-    static bool loaded = false;
-    if (loaded) return;
-    font_set_limits(4, 3);
-    font_register_file(std::string(MIRAN_DATA_DIR) + "/HELVB.FON");
-    font_load("n2/n3/n4");
-    loaded = true;
-}
 
 template <class F>
 screen_run run_screen(const std::string& script, F analysis)
