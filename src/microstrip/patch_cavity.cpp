@@ -95,7 +95,14 @@ float probe_table_step_hz(const patch_cavity& p) { return p.fr_hz / (3.0f * p.q)
 
 bool probe_table_centre_valid(const patch_cavity& p, float centre_ghz) {
     const float lowest_hz = centre_ghz * 1E9f - 3.0f * probe_table_step_hz(p);
-    return std::isfinite(lowest_hz) && lowest_hz > 0;
+    if (!std::isfinite(lowest_hz) || !(lowest_hz > 0)) return false;
+    // Far from a resonance of a very thick or thin patch the reactance overflows.
+    impedance_row rows[8];
+    probe_impedance_table(p, centre_ghz, rows);
+    for (int k = 1; k <= 7; ++k)
+        if (!std::isfinite(rows[k].freq_ghz) || !std::isfinite(rows[k].re_ohm) || !std::isfinite(rows[k].im_ohm))
+            return false;
+    return true;
 }
 
 void probe_impedance_table(const patch_cavity& p, float centre_ghz, impedance_row (&rows)[8]) {

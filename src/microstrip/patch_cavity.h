@@ -31,7 +31,7 @@ struct impedance_row {
 
 // Frequency step of the seven-row table.
 float probe_table_step_hz(const patch_cavity& p);
-// False when a table frequency would be zero or negative.
+// False when a table frequency would be zero or negative, or a row would overflow.
 bool probe_table_centre_valid(const patch_cavity& p, float centre_ghz);
 // Rows 1..7 (element 0 unused) at fc + (k - 4) step: parallel resonance plus the
 // probe reactance.
