@@ -203,14 +203,32 @@ void print_attenuation(int row, const attenuation_db_per_m& a) {
     print_using(float(row + 2), col, "Total attenuation       =##.#### dB/cm", {c + d});
 }
 
+bool finite_losses(const attenuation_db_per_m& a) {
+    return finite_all({a.conductor, a.dielectric, a.conductor / 100 + a.dielectric / 100});
+}
+
+// Losses past single precision cannot be shown: the dialog is asked again from its question.
+void refuse_losses(int base_row) {
+    show_input_error();
+    display_color(white);
+    for (int row = base_row; row <= base_row + 6; ++row) blank_cells(float(row), col, 46);
+}
+
 // Closed-form lines share the dialog and the three result lines.
 template <class Loss>
 outcome finish_with_losses(int base_row, bool ask_frequency, tlawg_inputs& in, Loss loss) {
-    bool wanted = false;
-    loss_answer la;
-    if (attenuation_dialog(base_row, ask_frequency, in, wanted, la) == outcome::leave) return outcome::leave;
-    if (wanted) print_attenuation(la.result_row, loss(la));
-    return outcome::done;
+    for (;;) {
+        bool wanted = false;
+        loss_answer la;
+        if (attenuation_dialog(base_row, ask_frequency, in, wanted, la) == outcome::leave) return outcome::leave;
+        if (!wanted) return outcome::done;
+        const attenuation_db_per_m a = loss(la);
+        if (finite_losses(a)) {
+            print_attenuation(la.result_row, a);
+            return outcome::done;
+        }
+        refuse_losses(base_row);
+    }
 }
 
 outcome microstrip_analysis_screen(tlawg_inputs& in, bool full) {
@@ -393,11 +411,16 @@ outcome waveguide_screen(tlawg_inputs& in) {
             print_using(float(row), col, "# , #   ###.###      cut-off", {md.m, md.n, md.cutoff_ghz});
         ++row;
     }
-    bool wanted = false;
+    waveguide_attenuation w;
     loss_answer la;
-    if (attenuation_dialog(15, false, in, wanted, la) == outcome::leave) return outcome::leave;
-    if (!wanted) return outcome::done;
-    const waveguide_attenuation w = waveguide_te10_attenuation(a, b, in.eps_r, in.f_ghz, la.tan_delta, la.basis);
+    for (;;) {
+        bool wanted = false;
+        if (attenuation_dialog(15, false, in, wanted, la) == outcome::leave) return outcome::leave;
+        if (!wanted) return outcome::done;
+        w = waveguide_te10_attenuation(a, b, in.eps_r, in.f_ghz, la.tan_delta, la.basis);
+        if (w.below_cutoff || finite_losses(w.db_per_m)) break;
+        refuse_losses(15);
+    }
     if (w.below_cutoff) {
         display_color(white);
         print_at(float(la.result_row), col, "Atten. due to conductor = below cut-off");

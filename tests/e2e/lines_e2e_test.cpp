@@ -97,6 +97,8 @@ TEST(LinesE2E, TemLineImpedancesAndCutoff) {
         {3, "2.25<Enter>.1<Enter>.23<Enter>", 7, "The characteristic impedance is  33.3 Ω"},
         {4, "1<Enter>.1<Enter>1<Enter>", 7, "The characteristic impedance is 359.2 Ω"},  // 120 acosh 10
         {4, "1<Enter>.1<Enter>.1<Enter><Snap>", 3, "Enter the dielectric constant: 1 "},  // D <= d refused
+        // Losses past single precision are refused and the question is asked again.
+        {3, "1<Enter>.1<Enter>.2<Enter>" + yes + "1e30<Enter>1e30<Enter><Enter>", 10, "Calculate attenuation (Y/N)? N"},
     };
     for (const c& k : cases) {
         const e2e::run_result r = e2e::run(to_item(k.item) + k.keys + "<Snap>");
@@ -115,6 +117,11 @@ TEST(LinesE2E, RectangularWaveguideTableAndBelowCutoffLosses) {
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(row_is(r.snaps[0], 9 + i, rows[i])) << r.screen(0);
     EXPECT_TRUE(row_is(r.snaps[1], 15, "Enter the dielectric loss tangent: .001")) << r.screen(1);
     EXPECT_TRUE(row_is(r.snaps[1], 18, "Atten. due to conductor = 0.0011 dB/cm")) << r.screen(1);
+
+    const e2e::run_result huge = e2e::run(guide + "10<Enter>" + yes + "1e30<Enter><Enter><Snap>");
+    ASSERT_EQ(huge.snaps.size(), 2u) << huge.last();
+    EXPECT_TRUE(row_is(huge.snaps[0], 15, "Calculate attenuation (Y/N)? N")) << huge.screen(0);
+    EXPECT_TRUE(row_is(huge.snaps[0], 18, std::string(43, ' '))) << huge.screen(0);
 
     const e2e::run_result below = e2e::run(guide + "6<Enter>" + yes + ".001<Enter><Enter><Snap>");
     ASSERT_EQ(below.snaps.size(), 2u) << below.last();
