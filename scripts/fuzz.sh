@@ -9,8 +9,12 @@ mode=${1:-short}
 secs=${2:-600}
 [ "$mode" = short ] && secs=${MIRAN_FUZZ_SECONDS:-15}
 
+# libFuzzer ships in the runtime package of the clang that Debian provides.
+MIRAN_EXTRA_PACKAGES=clang scripts/setup.sh --install-only
+clang_major=$(clang++ --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
+export MIRAN_EXTRA_PACKAGES="clang libclang-rt-${clang_major}-dev"
 scripts/setup.sh build-fuzz -DMIRAN_FUZZ=ON -DMIRAN_TESTS=OFF -DMIRAN_BENCH=OFF \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 
 # The fuzz build's undefined-behaviour checks recover by default; a report must fail the run.
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}

@@ -1,24 +1,53 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing), then
-# configures and builds. Usage: scripts/setup.sh [build-dir] [extra cmake args...]
+# configures and builds.
+#   scripts/setup.sh BUILD-DIR [cmake args...]
+# Extra packages for one caller (the fuzz build's clang) come in MIRAN_EXTRA_PACKAGES.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libpng-dev
-          libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+install_only=false
+if [ "${1:-}" = --install-only ]; then
+  install_only=true
+  shift
 fi
-
 build=${1:-build}
 shift || true
+
+packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libpng-dev)
+case " $* " in
+  *" -DMIRAN_TESTS=OFF "*) ;;
+  *) packages+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;
+esac
+# shellcheck disable=SC2206
+packages+=(${MIRAN_EXTRA_PACKAGES:-})
+
+install_missing() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      sudo=sudo
+    else
+      echo "These Debian packages are missing; install them as root, then run this again:" >&2
+      echo "  apt-get install ${missing[*]}" >&2
+      exit 1
+    fi
+  fi
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
+if $install_only; then
+  # shellcheck disable=SC2206
+  install_missing ${MIRAN_EXTRA_PACKAGES:-}
+  exit 0
+fi
+install_missing "${packages[@]}"
+
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"

@@ -5,13 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-scripts/setup.sh build
-(cd build && ctest --output-on-failure -j"$jobs")
+scripts/setup.sh build -DMIRAN_TESTS=ON -DMIRAN_BENCH=ON -DMIRAN_SANITIZE=OFF
+(cd build && ctest --output-on-failure --no-tests=error -j"$jobs")
 
-scripts/setup.sh build-asan -DMIRAN_SANITIZE=ON -DMIRAN_BENCH=OFF
+scripts/setup.sh build-asan -DMIRAN_TESTS=ON -DMIRAN_SANITIZE=ON -DMIRAN_BENCH=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-   ctest --output-on-failure -j"$jobs")
+   ctest --output-on-failure --no-tests=error -j"$jobs")
 
-if [ -x scripts/fuzz.sh ]; then
-  scripts/fuzz.sh short
-fi
+scripts/fuzz.sh short
