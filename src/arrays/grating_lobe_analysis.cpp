@@ -114,7 +114,8 @@ bool ask_inputs(diagram_state& d) {
         if (st == 1) return false;
         if (d.beta_k0 > 0 && d.beta_k0 <= max_dashed_radius) return true;
         show_input_error();
-        print_at(8, 30, blank45 + "    ");
+        // Up to the panel's right edge and no further.
+        print_at(8, 30, blank45 + "  ");
     }
 }
 

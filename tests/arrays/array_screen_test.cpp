@@ -111,6 +111,31 @@ TEST(ArrayScreens, GratingLobeInputPictureSpacesItsGridEvenly) {
                 << i << "," << j;
 }
 
+TEST(ArrayScreens, RefusedSurfaceWaveConstantIsBlankedWithinThePanel) {
+    in_temp_dir here;
+    std::vector<std::vector<uint8_t>> frames;
+    auto b = std::make_unique<recording_backend>();
+    // Spacings, grid angle 90, surface-wave circles Y, User Entry, then 7 (refused).
+    b->keys = typed(".5\n.5\n\n");
+    b->keys.push_back(std::string(1, key::backspace));
+    for (const std::string& k : typed("Y\n")) b->keys.push_back(k);
+    b->keys.push_back(key_extended(key::down));
+    for (const std::string& k : typed("\n7\n")) b->keys.push_back(k);
+    b->frames = &frames;
+    platform_set_backend(std::move(b));
+    load_fonts_once();
+    display_graphics_mode();
+    run_grating_lobe_diagram();
+    ASSERT_GE(frames.size(), 1u);
+    // The prompt asked again: row 8 past column 76 (the panel's right edge and the
+    // grey beyond) is drawn as the untouched row 9 below it.
+    const std::vector<uint8_t>& f = frames.back();
+    for (int x = 76 * 8; x < screen_width; ++x)
+        EXPECT_EQ(int(f[size_t(7 * 14 + 7) * screen_width + size_t(x)]),
+                  int(f[size_t(8 * 14 + 7) * screen_width + size_t(x)]))
+            << x;
+}
+
 TEST(ArrayScreens, SettingsThatCannotBeWrittenAreReported) {
     in_temp_dir here;
     files_fail_writes_for("larray.ini");
