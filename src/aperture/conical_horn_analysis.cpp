@@ -27,11 +27,11 @@ conical_horn_inputs in_metres(const conical_horn_entries& e)
 
 bool enter_and_compute(int kind, conical_horn_entries& e, horn_pattern_store& store)
 {
-    const std::vector<horn_prompt> prompts = {
-        {5, "Enter the frequency (GHz): ", &e.freq_ghz},
-        {6, "Enter aperture radius (cm): ", &e.radius_cm},
-        {7, "Enter axial horn length (to apex)(cm): ", &e.length_cm},
-        {8, "Enter pattern increment (deg): ", &e.increment_deg},
+    const std::vector<number_prompt> prompts = {
+        {5, 33, "Enter the frequency (GHz): ", &e.freq_ghz},
+        {6, 33, "Enter aperture radius (cm): ", &e.radius_cm},
+        {7, 33, "Enter axial horn length (to apex)(cm): ", &e.length_cm},
+        {8, 33, "Enter pattern increment (deg): ", &e.increment_deg},
     };
     return enter_horn_data(prompts, [&] {
         const conical_horn_inputs in = in_metres(e);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "aperture/horn_pattern.h"
+#include "screen/screen.h"
 
 enum class horn_sketch { rectangular, conical, corrugated };
 
@@ -17,17 +18,10 @@ void blank_horn_results();
 // Erases the prompt rows 5..10 from column 33.
 void blank_horn_prompts();
 
-// One prompt of the input panel, at column 33.
-struct horn_prompt {
-    float row;
-    const char* text;
-    float* value;
-};
-
 // Asks the prompts in turn until compute accepts the entries; false after Esc.
 // compute checks them and, when they are usable, prints the results and
 // computes the patterns, returning true; otherwise the prompts are asked again.
-bool enter_horn_data(const std::vector<horn_prompt>& prompts, const std::function<bool()>& compute);
+bool enter_horn_data(const std::vector<number_prompt>& prompts, const std::function<bool()>& compute);
 
 // The progress box of the pattern passes.
 void horn_progress(int step);

@@ -85,15 +85,11 @@ void blank_horn_prompts()
     for (int row = 5; row <= 10; ++row) blank_cells(static_cast<float>(row), 33, 45);
 }
 
-bool enter_horn_data(const std::vector<horn_prompt>& prompts, const std::function<bool()>& compute)
+bool enter_horn_data(const std::vector<number_prompt>& prompts, const std::function<bool()>& compute)
 {
     while (true) {
         display_color(white);
-        float status = -1;
-        for (const horn_prompt& p : prompts) {
-            enter_number(p.row, 33, p.text, *p.value, status, 2);
-            if (status == 1) return false;
-        }
+        if (!enter_number_prompts(prompts)) return false;
         if (compute()) return true;
         show_input_error();
         blank_horn_prompts();

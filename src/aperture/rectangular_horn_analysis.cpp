@@ -49,12 +49,12 @@ void print_results(int kind, const rectangular_horn_results& r)
 // The five prompts until they are computable or Esc; true when computed.
 bool enter_and_compute(int kind, rectangular_horn_entries& e, horn_pattern_store& store)
 {
-    const std::vector<horn_prompt> prompts = {
-        {5, "Enter the frequency (GHz): ", &e.freq_ghz},
-        {6, "Enter E-plane aperture dimension (cm): ", &e.b_cm},
-        {7, "Enter H-plane aperture dimension (cm): ", &e.a_cm},
-        {8, "Enter axial horn length (to apex)(cm): ", &e.length_cm},
-        {9, "Enter pattern increment (deg): ", &e.increment_deg},
+    const std::vector<number_prompt> prompts = {
+        {5, 33, "Enter the frequency (GHz): ", &e.freq_ghz},
+        {6, 33, "Enter E-plane aperture dimension (cm): ", &e.b_cm},
+        {7, 33, "Enter H-plane aperture dimension (cm): ", &e.a_cm},
+        {8, 33, "Enter axial horn length (to apex)(cm): ", &e.length_cm},
+        {9, 33, "Enter pattern increment (deg): ", &e.increment_deg},
     };
     return enter_horn_data(prompts, [&] {
         const rectangular_horn_inputs in = in_metres(e);

@@ -24,8 +24,7 @@ aperture_patch_inputs in_metres(const aperture_entries& e) {
 
 bool ask_entries(aperture_entries& e, aperture_patch_static& s) {
     while (true) {
-        struct prompt { float row, col; const char* text; float* value; };
-        const prompt prompts[] = {
+        const std::vector<number_prompt> prompts = {
             {5, 33, "Antenna subs. dielectric constant: ", &e.ea},
             {6, 33, "Antenna subs. thickness (cm): ", &e.da_cm},
             {7, 33, "Patch length (cm): ", &e.length_cm},
@@ -37,13 +36,9 @@ bool ask_entries(aperture_entries& e, aperture_patch_static& s) {
             {11, 33, "Feedline width (cm): ", &e.feed_width_cm},
             {11, 61, "stub length: ", &e.stub_cm},
         };
+        if (!enter_number_prompts(prompts)) return false;
         bool positive = true;
-        for (const prompt& p : prompts) {
-            float status = -1;
-            enter_number(p.row, p.col, p.text, *p.value, status, 2);
-            if (status == 1) return false;
-            positive = positive && *p.value > 0;
-        }
+        for (const number_prompt& p : prompts) positive = positive && *p.value > 0;
         if (positive) {
             s = aperture_patch_statics(in_metres(e));
             if (aperture_patch_statics_usable(s)) return true;

@@ -86,3 +86,12 @@ void enter_text(float row, float col, std::string_view prompt, std::string& text
         print_at(static_cast<float>(r), static_cast<float>(end_col), shown);
     }
 }
+
+bool enter_number_prompts(const std::vector<number_prompt>& prompts) {
+    for (const number_prompt& p : prompts) {
+        float status = -1;
+        enter_number(p.row, p.col, p.text, *p.value, status, p.mode);
+        if (status == 1) return false;
+    }
+    return true;
+}

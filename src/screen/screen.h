@@ -54,5 +54,15 @@ void set_highlight_bar_image_words(const std::vector<short>& words);
 // Entry fields. status: -1 after Enter, 1 after Esc.
 // enter_number mode 1: start empty; 2: show the value unless 0; 3: always show it.
 void enter_number(float row, float col, std::string_view prompt, float& value, float& status, int mode);
+// One number prompt of an entry panel: enter_number's place, prompt, value and mode.
+struct number_prompt {
+    float row;
+    float col;
+    std::string_view text;
+    float* value;
+    int mode = 2;
+};
+// Asks the prompts in order; false after Esc at one of them.
+bool enter_number_prompts(const std::vector<number_prompt>& prompts);
 // enter_text mode 1: one-character answer; 0 and 2: free text. Upper-cases.
 void enter_text(float row, float col, std::string_view prompt, std::string& text, float& status, int mode);

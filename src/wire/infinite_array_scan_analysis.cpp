@@ -66,23 +66,18 @@ bool ask_inputs(infinite_array_inputs& in) {
     const std::string phi_prompt = std::string("Enter azimuth (") + '\xED' + ") scan angle (deg): ";
     const std::string step_prompt = std::string("Enter ") + '\xE9' + " step (deg): ";
     while (true) {
-        float status = -1;
-        struct prompt { float row; const char* text; float* value; };
-        const prompt prompts[] = {
-            {5, "Enter the E-plane spacing (cm): ", &in.e_spacing_cm},
-            {6, "Enter the H-plane spacing (cm): ", &in.h_spacing_cm},
-            {7, "Enter the dipole length (cm): ", &in.length_cm},
-            {8, "Enter the dipole width (cm): ", &in.width_cm},
-            {9, "Enter the substrate thickness (cm): ", &in.thickness_cm},
-            {10, "Enter the substrate dielectric constant: ", &in.er},
-            {11, "Enter the frequency (GHz): ", &in.freq_ghz},
-            {12, phi_prompt.c_str(), &in.phi_deg},
-            {13, step_prompt.c_str(), &in.step_deg},
+        const std::vector<number_prompt> prompts = {
+            {5, 30, "Enter the E-plane spacing (cm): ", &in.e_spacing_cm},
+            {6, 30, "Enter the H-plane spacing (cm): ", &in.h_spacing_cm},
+            {7, 30, "Enter the dipole length (cm): ", &in.length_cm},
+            {8, 30, "Enter the dipole width (cm): ", &in.width_cm},
+            {9, 30, "Enter the substrate thickness (cm): ", &in.thickness_cm},
+            {10, 30, "Enter the substrate dielectric constant: ", &in.er},
+            {11, 30, "Enter the frequency (GHz): ", &in.freq_ghz},
+            {12, 30, phi_prompt, &in.phi_deg},
+            {13, 30, step_prompt, &in.step_deg},
         };
-        for (const prompt& p : prompts) {
-            enter_number(p.row, 30, p.text, *p.value, status, 2);
-            if (status == 1) return false;
-        }
+        if (!enter_number_prompts(prompts)) return false;
         if (infinite_array_inputs_valid(in)) return true;
         show_input_error();
         for (int row = 5; row <= 13; ++row) blank_cells(row, 30, 45);
