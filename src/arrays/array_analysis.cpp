@@ -298,10 +298,7 @@ int compute_pattern(array_state& s, computed_state& out) {
             show_input_error();
             return 2;
         }
-        a.amplitude.assign(size_t(ntot) + 1, 0.0f);
-        for (int j = 1; j <= a.ny; ++j)
-            for (int i = 1; i <= a.nx; ++i)
-                a.amplitude[size_t((j - 1) * a.nx + i)] = s.planar ? wx[size_t(i)] * wy[size_t(j)] : wx[size_t(i)];
+        a.amplitude = array_amplitudes(s.planar, a.nx, a.ny, wx, wy);
     }
     if (s.phase_kind == 4) {
         const int got = read_coefficient_file(s.phase_file, ntot, a.phase_deg);
@@ -310,12 +307,7 @@ int compute_pattern(array_state& s, computed_state& out) {
             return 3;
         }
     } else {
-        a.phase_deg.assign(size_t(ntot) + 1, 0.0f);
-        for (int j = 1; j <= a.ny; ++j)
-            for (int i = 1; i <= a.nx; ++i)
-                a.phase_deg[size_t((j - 1) * a.nx + i)] =
-                    s.planar ? float(i - 1) * s.psi_x_deg + float(j - 1) * s.psi_y_deg
-                             : (float(i) - s.nx / 2 - 0.5f) * s.psi_x_deg;
+        a.phase_deg = progressive_phases_deg(s.planar, a.nx, a.ny, s.psi_x_deg, s.psi_y_deg);
     }
     a.closed_form = s.amp.kind == 1 && s.phase_kind != 4;
     a.psi_x_rad = s.psi_x_deg * deg;

@@ -141,3 +141,21 @@ std::string coefficient_line(int element, float amplitude, float phase_deg) {
     phase -= std::floor(phase / 360) * 360;
     return format_picture("  ###     ##.###  ###.##   ####.#", {element, a, 20 * log10_approx(a), phase});
 }
+
+std::vector<float> array_amplitudes(bool planar, int nx, int ny, const std::vector<float>& wx,
+                                    const std::vector<float>& wy) {
+    std::vector<float> a(size_t(nx) * size_t(ny) + 1, 0.0f);
+    for (int j = 1; j <= ny; ++j)
+        for (int i = 1; i <= nx; ++i)
+            a[size_t((j - 1) * nx + i)] = planar ? wx[size_t(i)] * wy[size_t(j)] : wx[size_t(i)];
+    return a;
+}
+
+std::vector<float> progressive_phases_deg(bool planar, int nx, int ny, float psi_x_deg, float psi_y_deg) {
+    std::vector<float> p(size_t(nx) * size_t(ny) + 1, 0.0f);
+    for (int j = 1; j <= ny; ++j)
+        for (int i = 1; i <= nx; ++i)
+            p[size_t((j - 1) * nx + i)] = planar ? float(i - 1) * psi_x_deg + float(j - 1) * psi_y_deg
+                                                 : (float(i) - float(nx) / 2 - 0.5f) * psi_x_deg;
+    return p;
+}

@@ -28,6 +28,14 @@ void planar_phase_from_scan(float theta_s_deg, float phi_s_deg, float k_rad_per_
 void planar_scan_from_phase(float psi_x_deg, float psi_y_deg, float k_rad_per_m, float dx_m, float dy_m,
                             float& theta_s_deg, float& phi_s_deg);
 
+// Excitations over the running index m = (j - 1) nx + i, from 1 (ny is 1 for a
+// linear array). Amplitudes: planar, the product of the axis weights; linear, wx.
+std::vector<float> array_amplitudes(bool planar, int nx, int ny, const std::vector<float>& wx,
+                                    const std::vector<float>& wy);
+// Progressive phases: planar, (i - 1) psi_x + (j - 1) psi_y from the corner;
+// linear, (i - nx / 2 - 1/2) psi_x about the centre.
+std::vector<float> progressive_phases_deg(bool planar, int nx, int ny, float psi_x_deg, float psi_y_deg);
+
 // One line of the coefficient table: element, |amplitude| (at least 0.001), its
 // level in dB, and the phase (180 added for a negative amplitude) in 0..360.
 std::string coefficient_line(int element, float amplitude, float phase_deg);

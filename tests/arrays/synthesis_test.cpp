@@ -128,6 +128,22 @@ TEST(Synthesis, ScanAndPhaseConversions) {
     EXPECT_FLOAT_EQ(ps, 90);
 }
 
+TEST(Synthesis, ExcitationsOverTheRunningIndex) {
+    // Linear: phases symmetric about the centre, so an even count has no element at 0.
+    const std::vector<float> w = {0, 0.5f, 1, 0.5f};
+    const std::vector<weights_case> cases = {
+        {"linear amplitudes", array_amplitudes(false, 3, 1, w, {}), {0.5f, 1, 0.5f}},
+        {"planar amplitudes, x fastest", array_amplitudes(true, 3, 2, w, {0, 1, 2}), {0.5f, 1, 0.5f, 1, 2, 1}},
+        {"linear phases, odd", progressive_phases_deg(false, 3, 1, 10, 99), {-10, 0, 10}},
+        {"linear phases, even", progressive_phases_deg(false, 4, 1, 10, 99), {-15, -5, 5, 15}},
+        {"planar phases from the corner", progressive_phases_deg(true, 2, 2, 10, 100), {0, 10, 100, 110}},
+    };
+    for (const weights_case& c : cases) {
+        ASSERT_EQ(c.got.size(), c.want.size() + 1) << c.what;
+        for (size_t i = 0; i < c.want.size(); ++i) EXPECT_FLOAT_EQ(c.got[i + 1], c.want[i]) << c.what << " " << i + 1;
+    }
+}
+
 TEST(Synthesis, CoefficientLines) {
     // A negative amplitude shows its magnitude with 180 degrees added; zero shows as 0.001 and -60 dB.
     EXPECT_EQ(coefficient_line(3, -0.5f, 270), "    3      0.500   -6.02     90.0");
