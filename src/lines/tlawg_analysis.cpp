@@ -432,6 +432,9 @@ outcome waveguide_screen(tlawg_inputs& in) {
     return outcome::done;
 }
 
+// As many digit positions as the mode count has.
+std::string digit_field(int count) { return std::string(std::to_string(count).size(), '#'); }
+
 // The mode list from row 8: as many as fit above the panel's lower edge, the rest by scrolling.
 void show_modes(const surface_wave_modes& m, int first) {
     const int rows = m.count <= 14 ? 14 : 13;
@@ -444,7 +447,8 @@ void show_modes(const surface_wave_modes& m, int first) {
     }
     if (m.count > 14) {
         blank_cells(21, col, 43);
-        print_using(21, col, "Modes ## to ## of ##;  & to scroll",
+        const std::string n = digit_field(std::max(m.count, 10));
+        print_using(21, col, "Modes " + n + " to " + n + " of " + n + ";  & to scroll",
                     {first, std::min(first + rows - 1, m.count), m.count, std::string("\x18\x19")});
     }
 }
@@ -469,8 +473,7 @@ outcome surface_screen(tlawg_inputs& in) {
     if (m.count == 1)
         print_at(7, col, "There is 1 surface wave mode:");
     else
-        print_using(7, col, m.count < 10 ? "There are # surface wave modes" : "There are ## surface wave modes",
-                    {m.count});
+        print_using(7, col, "There are " + digit_field(m.count) + " surface wave modes", {m.count});
     int first = 1;
     show_modes(m, first);
     if (m.count <= 14) return outcome::done;

@@ -154,6 +154,12 @@ TEST(LinesE2E, SurfaceWaveguideModes) {
     EXPECT_TRUE(row_is(many.snaps[1], 8, "TM mode:  ß/ko= 1.144352")) << many.screen(1);
     EXPECT_TRUE(row_is(many.snaps[1], 20, "TM mode:  ß/ko=")) << many.screen(1);
     EXPECT_TRUE(row_is(many.snaps[1], 21, "Modes  3 to 15 of 15;")) << many.screen(1);
+
+    // A count of three digits is printed in three places.
+    const e2e::run_result thick = e2e::run(to_item(6) + "2.2<Enter>100<Enter>10<Enter><Snap>");
+    ASSERT_GE(thick.snaps.size(), 1u);
+    EXPECT_TRUE(row_is(thick.snaps[0], 7, "There are 147 surface wave modes")) << thick.screen(0);
+    EXPECT_TRUE(row_is(thick.snaps[0], 21, "Modes   1 to  13 of 147;")) << thick.screen(0);
 }
 
 }  // namespace
