@@ -281,6 +281,10 @@ std::string soak_random_keys(uint64_t seed, int count, int snap_every) {
 
 soak_report run_soak(const std::string& binary, const soak_options& options) {
     soak_report report;
+    if (::access(binary.c_str(), X_OK) != 0) {
+        report.faults.push_back("no program to run at " + binary);
+        return report;
+    }
     const auto& all = soak_menu_items();
     std::vector<int> items = options.items;
     if (items.empty())
