@@ -135,13 +135,7 @@ void horn_plot_options(const horn_pattern_store& store, std::string& plot_type, 
     enter_text(20, 4, "Pattern type (E/H/B):", pattern_type, status, 1);
     if (status == 1) return;
     float range_db = 40;
-    while (true) {
-        enter_number(21, 4, "Plot range (dB): ", range_db, status, 2);
-        if (status == 1) return;
-        if (range_db > 0 && range_db <= max_plot_range_db) break;
-        show_input_error();  // no scale without a positive range
-        blank_cells(21, 4, 24);
-    }
+    if (!enter_plot_range(21, 4, range_db, 24)) return;
     const float rings = range_db / 10.0f;
 
     const pattern e_plane = plane_pattern(store, true);

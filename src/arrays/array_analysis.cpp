@@ -522,14 +522,7 @@ void plot_patterns(array_state& s, const computed_state& c) {
         s.plot_range_db = 40;
     }
     const float range_row = s.planar ? 22 : 20;
-    for (;;) {
-        enter_number(range_row, 4, "Plot range (dB): ", s.plot_range_db, st, 2);
-        if (st == 1) return;
-        if (s.plot_range_db > 0 && s.plot_range_db <= max_plot_range_db) break;
-        // A range of 0 or less has no scale to draw on.
-        show_input_error();
-        blank_cells(range_row, 4, 23);
-    }
+    if (!enter_plot_range(range_row, 4, s.plot_range_db, 23)) return;
     if (!c.valid) return;
     if (s.planar) {
         if (s.plot_theta == "Y") {

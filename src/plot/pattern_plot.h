@@ -17,6 +17,11 @@ void draw_circle(float cx, float cy, float radius, int style);
 // and labelled, so a range much beyond this only runs on and on.
 constexpr float max_plot_range_db = 1000;
 
+// The "Plot range (dB): " prompt at (row, col), asked until the range can be
+// drawn (0 < range <= max_plot_range_db; no scale without a positive range);
+// blank_width cells are cleared after a refusal. False after Esc.
+bool enter_plot_range(float row, float col, float& range_db, int blank_width);
+
 // pattern_count 1 draws p1 only, 2 both (a pattern with count 0 is not drawn).
 // ring_count = range in dB / 10 (may be fractional); radius is the outer ring (3).
 void plot_polar_pattern(const pattern& p1, const pattern& p2, int pattern_count, float ring_count,

@@ -80,13 +80,7 @@ void run_plot_data_file()
     float status = -1;
     enter_text(21, 15, "Polar or rectangular plot (P/R): ", letter, status, 1);
     if (status == 1) return;
-    while (true) {
-        enter_number(22, 15, "Plot range (dB): ", range_db, status, 2);
-        if (status == 1) return;
-        if (range_db > 0 && range_db <= max_plot_range_db) break;
-        show_input_error();  // no scale without a positive range
-        blank_cells(22, 15, 52);
-    }
+    if (!enter_plot_range(22, 15, range_db, 52)) return;
 
     if (letter == "P")
         plot_polar_pattern(files[1], files[2], files_read, range_db / 10.0f, 3.0f);

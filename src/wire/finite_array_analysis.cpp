@@ -143,13 +143,7 @@ bool plot_patterns(array_state& s) {
     enter_text(21, 4, "Plot type (P/R): ", s.plot_type, status, 1);
     if (status == 1) return false;
     float range_db = 40;
-    for (;;) {
-        enter_number(22, 4, "Plot range (dB): ", range_db, status, 2);
-        if (status == 1) return false;
-        if (range_db > 0 && range_db <= max_plot_range_db) break;
-        show_input_error();  // no scale without a positive range
-        blank_cells(22, 4, 25);
-    }
+    if (!enter_plot_range(22, 4, range_db, 25)) return false;
     const pattern e = plane_pattern(s.patterns, s.patterns.e_db, "E-plane");
     const pattern h = plane_pattern(s.patterns, s.patterns.h_db, "H-plane");
     display_image screen = display_get(1, 1, 80.88f, 25.93f);
