@@ -136,25 +136,13 @@ void horn_plot_options(const horn_pattern_store& store, std::string& plot_type, 
     if (status == 1) return;
     float range_db = 40;
     if (!enter_plot_range(21, 4, range_db, 24)) return;
-    const float rings = range_db / 10.0f;
-
     const pattern e_plane = plane_pattern(store, true);
     const pattern h_plane = plane_pattern(store, false);
     const bool h_first = pattern_type == "H";
     const pattern& first = h_first ? h_plane : e_plane;
     const pattern& second = h_first ? e_plane : h_plane;
     const int count = pattern_type == "B" ? 2 : 1;
-
-    display_image screen = display_get(1, 1, 80.88f, 25.93f);
-    if (plot_type == "P")
-        plot_polar_pattern(first, second, count, rings, 3.0f);
-    else if (plot_type == "R")
-        plot_rectangular_pattern(first, second, count, -90, 30, 6, -range_db, 10, rings);
-    display_view_reset();
-    display_palette_reset();
-    display_color(white, blue);
-    use_text_window();
-    display_put(1, 1, screen, put_mode::pset);
+    show_pattern_plot(plot_type, first, second, count, range_db);
 }
 
 void horn_file_options(const horn_pattern_store& store, const std::string& preset_letter, std::string& file_name)

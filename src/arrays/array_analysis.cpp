@@ -537,17 +537,7 @@ void plot_patterns(array_state& s, const computed_state& c) {
         p1 = as_pattern(c.cut, c.cut.level_db, "Pattern");
         p2 = p1;
     }
-    const float range = s.plot_range_db;
-    display_image screen = display_get(1, 1, 80.88f, 25.93f);
-    if (s.plot_type == "P")
-        plot_polar_pattern(p1, p2, count, range / 10, 3.0f);
-    else if (s.plot_type == "R")
-        plot_rectangular_pattern(p1, p2, count, -90, 30, 6, -range, 10, range / 10);
-    display_view_reset();
-    display_palette_reset();
-    display_color(white, blue);
-    use_screen_window();
-    display_put(1, 1, screen, put_mode::pset);
+    show_pattern_plot(s.plot_type, p1, p2, count, s.plot_range_db);
 }
 
 void file_options(const array_state& s, const computed_state& c) {

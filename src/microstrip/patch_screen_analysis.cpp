@@ -55,15 +55,6 @@ void draw_aperture_coupled_sketch() {
     display_line(1.55f, 3.75f, 1.55f, 3.9f, red);
 }
 
-void restore_screen(const display_image& saved) {
-    display_view_reset();
-    display_palette_reset();
-    display_color(white, blue);
-    set_menu_window();
-    display_put(1, 1, saved, put_mode::pset);
-    display_color(white);
-}
-
 pattern plane_pattern(const patch_pattern_store& s, bool e_plane) {
     pattern p = make_pattern(181, e_plane ? "E-plane" : "H-plane");
     for (int i = 1; i <= 181; ++i) {
@@ -103,9 +94,7 @@ void plot_patch_patterns(const patch_geometry& g, float k_rad_per_m) {
     display_fill_box(2, 17, 29, 24.5f, light_grey);
     patch_pattern_store store;
     patch_pattern_cuts(g, k_rad_per_m, store, progress_box);
-    const display_image saved = display_get(1, 1, 80.88f, 25.93f);
-    plot_polar_pattern(plane_pattern(store, true), plane_pattern(store, false), 2, 3, 3);
-    restore_screen(saved);
+    show_pattern_plot("P", plane_pattern(store, true), plane_pattern(store, false), 2, 30);
 }
 
 void print_patch_directivity(const patch_geometry& g, float k_rad_per_m) {

@@ -336,3 +336,19 @@ bool enter_plot_range(float row, float col, float& range_db, int blank_width)
         blank_cells(row, col, blank_width);
     }
 }
+
+void show_pattern_plot(const std::string& plot_type, const pattern& p1, const pattern& p2, int pattern_count,
+                       float range_db)
+{
+    const display_image screen = display_get(1, 1, 80.88f, 25.93f);
+    if (plot_type == "P")
+        plot_polar_pattern(p1, p2, pattern_count, range_db / 10, 3.0f);
+    else if (plot_type == "R")
+        plot_rectangular_pattern(p1, p2, pattern_count, -90, 30, 6, -range_db, 10, range_db / 10);
+    display_view_reset();
+    display_palette_reset();
+    display_color(white, blue);
+    set_menu_window();
+    display_color(white);
+    display_put(1, 1, screen, put_mode::pset);
+}

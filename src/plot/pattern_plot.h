@@ -17,6 +17,12 @@ void draw_circle(float cx, float cy, float radius, int style);
 // and labelled, so a range much beyond this only runs on and on.
 constexpr float max_plot_range_db = 1000;
 
+// An analysis's plot over its screen: polar for plot_type "P", rectangular
+// (-90..90 degrees by 30, range_db down by 10) for "R", nothing otherwise;
+// then the screen as it was, in menu coordinates with white text.
+void show_pattern_plot(const std::string& plot_type, const pattern& p1, const pattern& p2, int pattern_count,
+                       float range_db);
+
 // The "Plot range (dB): " prompt at (row, col), asked until the range can be
 // drawn (0 < range <= max_plot_range_db; no scale without a positive range);
 // blank_width cells are cleared after a refusal. False after Esc.

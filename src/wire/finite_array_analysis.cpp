@@ -146,16 +146,7 @@ bool plot_patterns(array_state& s) {
     if (!enter_plot_range(22, 4, range_db, 25)) return false;
     const pattern e = plane_pattern(s.patterns, s.patterns.e_db, "E-plane");
     const pattern h = plane_pattern(s.patterns, s.patterns.h_db, "H-plane");
-    display_image screen = display_get(1, 1, 80.88f, 25.93f);
-    if (s.plot_type == "P")
-        plot_polar_pattern(e, h, 2, range_db / 10, 3);
-    else if (s.plot_type == "R")
-        plot_rectangular_pattern(e, h, 2, -90, 30, 6, -range_db, 10, range_db / 10);
-    display_view_reset();
-    display_palette_reset();
-    display_color(white, blue);
-    use_text_window();
-    display_put(1, 1, screen, put_mode::pset);
+    show_pattern_plot(s.plot_type, e, h, 2, range_db);
     return true;
 }
 
