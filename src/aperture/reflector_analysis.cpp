@@ -20,6 +20,17 @@ struct reflector_entries {
     int feed_choice = 1;
 };
 
+reflector_inputs in_metres(const reflector_entries& e)
+{
+    reflector_inputs in;
+    in.freq_ghz = e.freq_ghz;
+    in.f_over_d = e.f_over_d;
+    in.diameter_m = e.diameter_cm / 100.0f;
+    in.roughness_m = e.roughness_cm / 100.0f;
+    in.exponent_n = e.exponent_n;
+    return in;
+}
+
 void draw_reflector_frame()
 {
     display_palette_reset();
@@ -50,11 +61,7 @@ bool enter_dish(reflector_entries& e)
         if (status == 1) return false;
         enter_number(8, 33, "Enter rms surface roughness (cm): ", e.roughness_cm, status, 3);
         if (status == 1) return false;
-        reflector_inputs in;
-        in.freq_ghz = e.freq_ghz;
-        in.f_over_d = e.f_over_d;
-        in.diameter_m = e.diameter_cm / 100.0f;
-        if (reflector_geometry_valid(in)) return true;
+        if (reflector_geometry_valid(in_metres(e))) return true;
         show_input_error();
         for (int row = 5; row <= 8; ++row) blank_cells(static_cast<float>(row), 33, 46);
     }
@@ -117,13 +124,7 @@ void run_parabolic_reflector()
         draw_reflector_frame();
         if (!enter_dish(e)) return;
         if (!enter_feed(e)) return;
-        reflector_inputs in;
-        in.freq_ghz = e.freq_ghz;
-        in.f_over_d = e.f_over_d;
-        in.diameter_m = e.diameter_cm / 100.0f;
-        in.roughness_m = e.roughness_cm / 100.0f;
-        in.exponent_n = e.exponent_n;
-        const reflector_results r = reflector_characteristics(in);
+        const reflector_results r = reflector_characteristics(in_metres(e));
         if (!r.valid) {
             // A surface so rough (or a dish so shallow) that nothing is left to print.
             show_input_error();
