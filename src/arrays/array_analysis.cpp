@@ -189,17 +189,22 @@ std::string cut_prompt(const array_state& s) {
     return s.planar ? std::string("Pattern cut: \xED (deg)= ") : std::string("Pattern cut (\xED=0\xF8or 90\xF8): ");
 }
 
-void print_size_lines(const array_state& s) {
-    if (s.planar) {
-        print_at(5, 33, "Number of elements   in x: " + general_number(s.nx));
-        print_at(5, 65, "in y: " + general_number(s.ny));
-        print_at(6, 33, "Element spacing (cm) in x: " + general_number(s.dx_cm));
-        print_at(6, 65, "in y: " + general_number(s.dy_cm));
-    } else {
-        print_at(5, 33, "Number of elements in array: " + general_number(s.nx));
-        print_at(6, 33, "Element spacing (cm): " + general_number(s.dx_cm));
-    }
-    print_at(7, 33, "Operating frequency (GHz): " + general_number(s.freq_ghz));
+// The size and frequency fields, as the panel shows them and as they are asked.
+std::vector<number_prompt> size_prompts(array_state& s) {
+    if (s.planar)
+        return {{5, 33, "Number of elements   in x: ", &s.nx},
+                {5, 65, "in y: ", &s.ny},
+                {6, 33, "Element spacing (cm) in x: ", &s.dx_cm},
+                {6, 65, "in y: ", &s.dy_cm},
+                {7, 33, "Operating frequency (GHz): ", &s.freq_ghz}};
+    return {{5, 33, "Number of elements in array: ", &s.nx},
+            {6, 33, "Element spacing (cm): ", &s.dx_cm},
+            {7, 33, "Operating frequency (GHz): ", &s.freq_ghz}};
+}
+
+void print_size_lines(array_state& s) {
+    for (const number_prompt& p : size_prompts(s))
+        print_at(p.row, p.col, std::string(p.text) + general_number(*p.value));
 }
 
 void show_specification_panel(array_state& s) {
@@ -338,25 +343,8 @@ bool positive_sizes(const array_state& s) {
 
 // Returns false after Esc.
 bool enter_size(array_state& s) {
-    float st = -1;
     for (;;) {
-        if (s.planar) {
-            enter_number(5, 33, "Number of elements   in x: ", s.nx, st, 2);
-            if (st == 1) return false;
-            enter_number(5, 65, "in y: ", s.ny, st, 2);
-            if (st == 1) return false;
-            enter_number(6, 33, "Element spacing (cm) in x: ", s.dx_cm, st, 2);
-            if (st == 1) return false;
-            enter_number(6, 65, "in y: ", s.dy_cm, st, 2);
-            if (st == 1) return false;
-        } else {
-            enter_number(5, 33, "Number of elements in array: ", s.nx, st, 2);
-            if (st == 1) return false;
-            enter_number(6, 33, "Element spacing (cm): ", s.dx_cm, st, 2);
-            if (st == 1) return false;
-        }
-        enter_number(7, 33, "Operating frequency (GHz): ", s.freq_ghz, st, 2);
-        if (st == 1) return false;
+        if (!enter_number_prompts(size_prompts(s))) return false;
         if (positive_sizes(s)) return true;
         show_input_error();
         for (int r = 5; r <= 7; ++r) print_at(float(r), 33, blank46);
