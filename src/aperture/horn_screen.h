@@ -1,6 +1,6 @@
 #pragma once
-// Screen parts the horn analyses share: the frame, the "Select Action" menu,
-// the plot and file options over the pattern store.
+// Screen parts the horn analyses share: the frame, the prompt loop, the
+// "Select Action" loop, the plot and file options over the pattern store.
 #include <functional>
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // Screen pieces shared by the patch analyses: the frame with its hatched
-// substrate sketch, the Select Action menu, and the pattern and directivity
-// actions.
+// substrate sketch, the centre-frequency prompt, the Select Action loop, and
+// the pattern and directivity actions.
 #include <functional>
 #include <string>
 

@@ -3,7 +3,8 @@
 // circle they share with the grating lobe diagram. Levels come in already
 // relative to the maximum; the plots do not normalise. Each plot returns on
 // Esc and leaves itself on the screen with its window and palette in force,
-// the view reset to the whole screen; the caller redraws its own screen.
+// the view reset to the whole screen; the caller redraws its own screen, or
+// plots through show_pattern_plot, which puts it back.
 #include <string>
 #include <vector>
 
