@@ -84,13 +84,6 @@ bool ask_inputs(infinite_array_inputs& in) {
     }
 }
 
-void print_scroll_status_line() {
-    display_color(white);
-    const std::string text = std::string("Use ") + '\x18' + '\x19' + " to scroll the results;    Esc to backup or quit";
-    const size_t left = (80 - text.size()) / 2;
-    print_at(25, 1, std::string(left, ' ') + text + std::string(80 - left - text.size(), ' '));
-}
-
 }  // namespace
 
 void run_infinite_dipole_array() {
@@ -115,18 +108,9 @@ void run_infinite_dipole_array() {
         }
         // The whole list scrolls, from the last seven shown.
         const int last_first = ns > result_rows ? ns - result_rows : 0;
-        int first = last_first;
-        if (last_first > 0) print_scroll_status_line();
-        while (true) {
-            const std::string k = key_wait();
-            if (k == std::string(1, key::esc)) break;
-            int next = first;
-            if (key_is_extended(k, key::up) && first > 0) next = first - 1;
-            if (key_is_extended(k, key::down) && first < last_first) next = first + 1;
-            if (next != first) {
-                first = next;
-                print_scan_window(rows, first);
-            }
-        }
+        if (last_first > 0)
+            print_centred_status_line(std::string("Use ") + '\x18' + '\x19' +
+                                      " to scroll the results;    Esc to backup or quit");
+        scroll_until_esc(last_first, last_first, [&rows](int first) { print_scan_window(rows, first); });
     }
 }

@@ -58,31 +58,15 @@ void print_dipole_rows(const std::vector<lpda_dipole>& d, int first) {
     }
 }
 
-void print_scroll_status_line() {
-    display_color(white);
-    const std::string text = std::string("Use ") + '\x18' + '\x19' + " to scroll the dipoles;    Esc to backup or quit";
-    const size_t left = (80 - text.size()) / 2;
-    print_at(25, 1, std::string(left, ' ') + text + std::string(80 - left - text.size(), ' '));
-}
-
 // Waits for Esc; Up and Down scroll a list longer than the panel one row at a time.
 void show_dipoles(const std::vector<lpda_dipole>& d) {
     const int count = static_cast<int>(d.size());
     const int last_first = count > table_rows ? count - table_rows : 0;
-    int first = 0;
-    print_dipole_rows(d, first);
-    if (last_first > 0) print_scroll_status_line();
-    while (true) {
-        const std::string k = key_wait();
-        if (k == std::string(1, key::esc)) return;
-        int next = first;
-        if (key_is_extended(k, key::up)) next = first > 0 ? first - 1 : 0;
-        if (key_is_extended(k, key::down)) next = first < last_first ? first + 1 : last_first;
-        if (next != first) {
-            first = next;
-            print_dipole_rows(d, first);
-        }
-    }
+    print_dipole_rows(d, 0);
+    if (last_first > 0)
+        print_centred_status_line(std::string("Use ") + '\x18' + '\x19' +
+                                  " to scroll the dipoles;    Esc to backup or quit");
+    scroll_until_esc(0, last_first, [&d](int first) { print_dipole_rows(d, first); });
 }
 
 }  // namespace
