@@ -1,7 +1,7 @@
 #pragma once
 // Screen pieces shared by the wire analyses: the picture-coordinate title and
-// sketch panels, the segmented-wire sketch, the status line, the matrix dump
-// file, and the checks every entry screen makes.
+// sketch panels, the segmented-wire sketch, the status lines, the scroll of a
+// result list, the matrix dump file, and the checks every entry screen makes.
 #include <functional>
 #include <string>
 #include <vector>
