@@ -460,10 +460,12 @@ outcome surface_screen(tlawg_inputs& in) {
         },
         [&] {
             if (in.eps_r < 1 || in.slab_cm <= 0 || in.f_ghz <= 0) return false;
-            // Past a thousand modes the list is of no use, and the count itself overflows.
+            // Past a thousand modes the list is of no use, and the count itself overflows
+            // (in single precision k0 d overflows first, even with no dielectric).
             const double modes = 2 * (double(lines::two_pi) * in.f_ghz / 0.3) * (in.slab_cm / 100.0) *
                                  std::sqrt(double(in.eps_r) - 1) / 3.14159265 + 1;
-            return modes <= 1000;
+            const float k0_d = lines::two_pi * in.f_ghz / 0.3f * (in.slab_cm / 100);
+            return modes <= 1000 && std::isfinite(2 * k0_d);
         });
     if (!ok) return outcome::leave;
     const float k0 = lines::two_pi * in.f_ghz / 0.3f;
@@ -478,18 +480,8 @@ outcome surface_screen(tlawg_inputs& in) {
     show_modes(m, first);
     if (m.count <= 14) return outcome::done;
     // A long list scrolls with the arrows until Esc.
-    const int last_first = m.count - 12;
-    for (;;) {
-        const std::string k = key_wait();
-        if (k == std::string(1, key::esc)) return outcome::restart;
-        int next = first;
-        if (key_is_extended(k, key::up)) next = std::max(1, first - 1);
-        if (key_is_extended(k, key::down)) next = std::min(last_first, first + 1);
-        if (next != first) {
-            first = next;
-            show_modes(m, first);
-        }
-    }
+    scroll_until_esc(first, 1, m.count - 12, [&m](int f) { show_modes(m, f); });
+    return outcome::restart;
 }
 
 }  // namespace

@@ -16,6 +16,16 @@ TEST(TlawgSoakRegress, SurfaceWaveguideRefusesMoreModesThanItCanList) {
     for (int row = 6; row <= 9; ++row) EXPECT_EQ(screen_row(row).find("mode"), std::string::npos) << screen_row(row);
 }
 
+// With no dielectric there is one mode whatever the slab, but k0 d of a slab
+// of 3E38 cm overflowed in single precision and inf times 0 made the count NaN.
+TEST(TlawgSoakRegress, SurfaceWaveguideRefusesASlabWhoseElectricalThicknessOverflows) {
+    start_screen("<Backspace><Backspace><Backspace><Backspace>1<Enter>3E38<Enter>60<Enter><Snap><Esc>");
+    std::string title = "Surface Waveguide";
+    int choice = 6;
+    tlawg(choice, title);
+    for (int row = 6; row <= 9; ++row) EXPECT_EQ(screen_row(row).find("mode"), std::string::npos) << screen_row(row);
+}
+
 // 1E39 GHz reads as the largest float, "positive", and every phase constant
 // came out infinite on the mode table. It is refused and asked again.
 TEST(TlawgSoakRegress, WaveguideRefusesAFrequencyWhosePhaseConstantOverflows) {
