@@ -1,6 +1,8 @@
 // Inputs the random-key soak found that passed the checks and broke a screen.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +15,8 @@
 namespace {
 // The screen at the <Snap> in the script, as text.
 std::string run_with_snapshot(const std::string& script) {
-    const std::string dir = "array_soak_snaps";
+    const std::string dir = (std::filesystem::temp_directory_path() /
+                             ("miran-array-soak-" + std::to_string(::getpid()))).string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     start_screen("");
