@@ -480,18 +480,8 @@ outcome surface_screen(tlawg_inputs& in) {
     show_modes(m, first);
     if (m.count <= 14) return outcome::done;
     // A long list scrolls with the arrows until Esc.
-    const int last_first = m.count - 12;
-    for (;;) {
-        const std::string k = key_wait();
-        if (k == std::string(1, key::esc)) return outcome::restart;
-        int next = first;
-        if (key_is_extended(k, key::up)) next = std::max(1, first - 1);
-        if (key_is_extended(k, key::down)) next = std::min(last_first, first + 1);
-        if (next != first) {
-            first = next;
-            show_modes(m, first);
-        }
-    }
+    scroll_until_esc(first, 1, m.count - 12, [&m](int f) { show_modes(m, f); });
+    return outcome::restart;
 }
 
 }  // namespace

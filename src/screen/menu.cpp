@@ -111,3 +111,17 @@ int choose_menu_item(float top, float left, int n, int w, const std::vector<std:
     display_color(white);
     return selection;
 }
+
+void scroll_until_esc(int first, int lowest, int highest, const std::function<void(int)>& show) {
+    for (;;) {
+        const std::string k = key_wait();
+        if (k.size() == 1 && k[0] == key::esc) return;
+        int next = first;
+        if (key_is_extended(k, key::up) && first > lowest) next = first - 1;
+        if (key_is_extended(k, key::down) && first < highest) next = first + 1;
+        if (next != first) {
+            first = next;
+            show(first);
+        }
+    }
+}

@@ -2,6 +2,7 @@
 // The screen kit: the shared look of every screen. Positions are text rows and
 // columns (from 1; fractions rounded half to even) or menu coordinates
 // (x 1..80.88, y 1..25.93, y down). Text is code page 437 bytes.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,9 @@ void select_menu_item(float top, float left, int n, int w, int& selection);
 // back, white text after: the item chosen, or 0 after Esc.
 int choose_menu_item(float top, float left, int n, int w, const std::vector<std::string>& items, int fill,
                      int current);
+// Waits for Esc; Up and Down move the first row shown of a result list by one
+// within lowest..highest, and show(first) redraws the rows after each move.
+void scroll_until_esc(int first, int lowest, int highest, const std::function<void(int)>& show);
 // The bar image used by select_menu_item (loaded at start-up or built in memory).
 void set_highlight_bar_image_words(const std::vector<short>& words);
 

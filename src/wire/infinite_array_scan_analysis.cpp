@@ -111,6 +111,6 @@ void run_infinite_dipole_array() {
         if (last_first > 0)
             print_centred_status_line(std::string("Use ") + '\x18' + '\x19' +
                                       " to scroll the results;    Esc to backup or quit");
-        scroll_until_esc(last_first, last_first, [&rows](int first) { print_scan_window(rows, first); });
+        scroll_until_esc(last_first, 0, last_first, [&rows](int first) { print_scan_window(rows, first); });
     }
 }

@@ -66,7 +66,7 @@ void show_dipoles(const std::vector<lpda_dipole>& d) {
     if (last_first > 0)
         print_centred_status_line(std::string("Use ") + '\x18' + '\x19' +
                                   " to scroll the dipoles;    Esc to backup or quit");
-    scroll_until_esc(0, last_first, [&d](int first) { print_dipole_rows(d, first); });
+    scroll_until_esc(0, 0, last_first, [&d](int first) { print_dipole_rows(d, first); });
 }
 
 }  // namespace

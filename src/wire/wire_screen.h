@@ -1,8 +1,7 @@
 #pragma once
 // Screen pieces shared by the wire analyses: the picture-coordinate title and
-// sketch panels, the segmented-wire sketch, the status lines, the scroll of a
-// result list, the matrix dump file, and the checks every entry screen makes.
-#include <functional>
+// sketch panels, the segmented-wire sketch, the status lines, the matrix dump
+// file, and the checks every entry screen makes.
 #include <string>
 #include <vector>
 
@@ -29,9 +28,6 @@ void print_segment_caution_if_short(float row, float k, float segment_m);
 void wait_for_esc();
 // Row 25: the text centred between blanks, in white.
 void print_centred_status_line(const std::string& text);
-// Waits for Esc; Up and Down move the first row shown of a result list by one
-// within 0..last_first, and show(first) redraws the rows after each move.
-void scroll_until_esc(int first, int last_first, const std::function<void(int)>& show);
 
 // True for a whole number within [lo, hi] (counts are never fractional).
 bool is_whole_in(float v, float lo, float hi);

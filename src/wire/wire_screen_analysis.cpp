@@ -71,18 +71,4 @@ void print_centred_status_line(const std::string& text) {
     print_at(25, 1, std::string(left, ' ') + text + std::string(80 - left - text.size(), ' '));
 }
 
-void scroll_until_esc(int first, int last_first, const std::function<void(int)>& show) {
-    while (true) {
-        const std::string k = key_wait();
-        if (k == std::string(1, key::esc)) return;
-        int next = first;
-        if (key_is_extended(k, key::up) && first > 0) next = first - 1;
-        if (key_is_extended(k, key::down) && first < last_first) next = first + 1;
-        if (next != first) {
-            first = next;
-            show(first);
-        }
-    }
-}
-
 bool is_whole_in(float v, float lo, float hi) { return v >= lo && v <= hi && v == std::floor(v); }
