@@ -241,6 +241,9 @@ outcome microstrip_analysis_screen(tlawg_inputs& in, bool full) {
             },
             [&] {
                 if (in.eps_r < 1 || in.h_cm <= 0 || in.w_cm <= 0 || (full && in.f_ghz <= 0)) return false;
+                // The spectral integral takes about 0.32 / (k0 h) points: below this
+                // electrical thickness their count runs past anything (and past an int).
+                if (full && !(double(lines::two_pi) * in.f_ghz / 0.3 * in.h_cm / 100 >= 6.4e-6)) return false;
                 line = microstrip_analysis(in.eps_r, in.h_cm / 100, in.w_cm / 100);
                 return finite_all({line.eps_eff, line.z0_ohm});
             });

@@ -35,3 +35,15 @@ TEST(TlawgSoakRegress, WaveguideRefusesAFrequencyWhosePhaseConstantOverflows) {
     tlawg(choice, title);
     for (const std::string& row : screen_text_dump()) EXPECT_EQ(row.find("Inf"), std::string::npos) << row;
 }
+
+// A line 1E-6 cm above the ground at 1 MHz: the full-wave integral's point
+// count, about 0.32 / (k0 h), overflowed an int (undefined; the sanitizer
+// build stopped). Such a line is refused and asked again.
+TEST(TlawgSoakRegress, FullWaveRefusesALineTooThinForItsIntegral) {
+    start_screen("<Down><Down><Enter>2.2<Enter>.000001<Enter>.1<Enter>.001<Enter><Snap><Esc>");
+    std::string title = "Microstrip Line";
+    int choice = 1;
+    tlawg(choice, title);
+    for (const std::string& row : screen_text_dump())
+        EXPECT_EQ(row.find("The characteristic impedance"), std::string::npos) << row;
+}
