@@ -293,7 +293,8 @@ outcome microstrip(tlawg_inputs& in) {
         [&] {
             if (in.eps_r < 1 || in.h_cm <= 0 || in.z0_ohm <= 0) return false;
             line = microstrip_design(in.eps_r, in.h_cm / 100, in.z0_ohm);
-            return finite_all({line.eps_eff, line.width_m}) && line.width_m > 0;
+            // The width is shown in centimetres: that, too, must be a number.
+            return finite_all({line.eps_eff, line.width_m * 100}) && line.width_m > 0;
         });
     if (!ok) return outcome::leave;
     print_using(7, col, "Effective dielectric constant= ##.##", {line.eps_eff});

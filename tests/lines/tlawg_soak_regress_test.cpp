@@ -47,3 +47,13 @@ TEST(TlawgSoakRegress, FullWaveRefusesALineTooThinForItsIntegral) {
     for (const std::string& row : screen_text_dump())
         EXPECT_EQ(row.find("The characteristic impedance"), std::string::npos) << row;
 }
+
+// A substrate of 1E38 cm gave a width that fits in metres but not in the
+// centimetres shown: "%Inf cm". It is refused and asked again.
+TEST(TlawgSoakRegress, MicrostripDesignRefusesAWidthThatOverflowsInCentimetres) {
+    start_screen("<Down><Enter>3<Enter>1E38<Enter>18<Enter><Snap><Esc>");
+    std::string title = "Microstrip Line";
+    int choice = 1;
+    tlawg(choice, title);
+    for (const std::string& row : screen_text_dump()) EXPECT_EQ(row.find("Inf"), std::string::npos) << row;
+}
