@@ -244,6 +244,9 @@ outcome microstrip_analysis_screen(tlawg_inputs& in, bool full) {
                 // The spectral integral takes about 0.32 / (k0 h) points: below this
                 // electrical thickness their count runs past anything (and past an int).
                 if (full && !(double(lines::two_pi) * in.f_ghz / 0.3 * in.h_cm / 100 >= 6.4e-6)) return false;
+                // Its limits and k0 squared are single precision: they must not overflow either.
+                const float k0 = lines::two_pi * in.f_ghz / 0.3f;
+                if (full && !std::isfinite(k0 * k0 * in.eps_r * 8000)) return false;
                 line = microstrip_analysis(in.eps_r, in.h_cm / 100, in.w_cm / 100);
                 return finite_all({line.eps_eff, line.z0_ohm});
             });

@@ -39,13 +39,16 @@ TEST(TlawgSoakRegress, WaveguideRefusesAFrequencyWhosePhaseConstantOverflows) {
 // A line 1E-6 cm above the ground at 1 MHz: the full-wave integral's point
 // count, about 0.32 / (k0 h), overflowed an int (undefined; the sanitizer
 // build stopped). Such a line is refused and asked again.
-TEST(TlawgSoakRegress, FullWaveRefusesALineTooThinForItsIntegral) {
-    start_screen("<Down><Down><Enter>2.2<Enter>.000001<Enter>.1<Enter>.001<Enter><Snap><Esc>");
-    std::string title = "Microstrip Line";
-    int choice = 1;
-    tlawg(choice, title);
-    for (const std::string& row : screen_text_dump())
-        EXPECT_EQ(row.find("The characteristic impedance"), std::string::npos) << row;
+// At 1E38 GHz k0 itself overflowed, and the count with it. Both are refused.
+TEST(TlawgSoakRegress, FullWaveRefusesALineBeyondItsIntegral) {
+    for (const char* h_and_f : {".000001<Enter>.1<Enter>.001", "2.3<Enter>.1<Enter>1E38"}) {
+        start_screen(std::string("<Down><Down><Enter>2.2<Enter>") + h_and_f + "<Enter><Snap><Esc>");
+        std::string title = "Microstrip Line";
+        int choice = 1;
+        tlawg(choice, title);
+        for (const std::string& row : screen_text_dump())
+            EXPECT_EQ(row.find("The characteristic impedance"), std::string::npos) << h_and_f << ": " << row;
+    }
 }
 
 // A substrate of 1E38 cm gave a width that fits in metres but not in the
