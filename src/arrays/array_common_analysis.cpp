@@ -291,18 +291,22 @@ bool synthesised_weights(const amplitude_choice& a, int n, float spacing_m, std:
     case 2:
         if (n > chebyshev_max_elements) return false;
         w = chebyshev_weights(n, a.sidelobe_db);
-        return true;
+        break;
     case 3:
         if (n > taylor_max_elements) return false;
         w = taylor_weights(n, a.sidelobe_db, int(a.nbar));
-        return true;
+        break;
     case 4:
         w = pedestal_weights(n, spacing_m, a.pedestal_db);
-        return true;
+        break;
     default:
         w.assign(size_t(n) + 1, 1.0f);
-        return true;
+        break;
     }
+    // A sidelobe level of thousands of dB overflows the syntheses.
+    for (int i = 1; i <= n; ++i)
+        if (!std::isfinite(w[size_t(i)])) return false;
+    return true;
 }
 
 void erase_action_area() { display_fill_box(2, 14.7f, 29, 24.7f, light_grey); }

@@ -57,7 +57,8 @@ void use_screen_window();
 element_desc element_in_metres(const element_choice& e);
 
 // Amplitudes for one axis of a synthesised kind (1..4), n elements. False when
-// the count is beyond what the synthesis computes accurately.
+// the count is beyond what the synthesis computes accurately, or a weight is
+// not finite.
 bool synthesised_weights(const amplitude_choice& a, int n, float spacing_m, std::vector<float>& w);
 
 // Pattern, plots, files and directivity steps.

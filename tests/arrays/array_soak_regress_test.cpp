@@ -3,12 +3,14 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "arrays/array_screens.h"
 #include "arrays/arrays_analyses.h"
 #include "screen/screen_fixture.h"
 
@@ -69,4 +71,27 @@ TEST(ArraySoakRegress, PhaseEntryAfterUnusableFrequencyKeepsPhaseFinite) {
     EXPECT_NE(text.find("Specify Scan Angle"), std::string::npos) << text;
     EXPECT_EQ(text.find("NaN"), std::string::npos) << text;
     std::remove("larray.ini");
+}
+
+// Taylor weights for a 200001 dB sidelobe level came out NaN, and File Options
+// wrote them as "NaN" lines. A synthesis that is not finite is refused.
+TEST(ArraySoakRegress, SynthesisThatOverflowsIsRefused) {
+    for (int kind : {2, 3}) {
+        for (float level_db : {20.0f, 200.0f, 2000.0f, 200001.0f}) {
+            amplitude_choice a;
+            a.kind = kind;
+            a.sidelobe_db = level_db;
+            a.nbar = 5;
+            std::vector<float> w;
+            if (!synthesised_weights(a, 10, 0.15f, w)) continue;
+            for (int i = 1; i <= 10; ++i)
+                EXPECT_TRUE(std::isfinite(w[size_t(i)])) << kind << " " << level_db << " " << i;
+        }
+    }
+    amplitude_choice taylor;
+    taylor.kind = 3;
+    taylor.sidelobe_db = 200001;
+    taylor.nbar = 5;
+    std::vector<float> w;
+    EXPECT_FALSE(synthesised_weights(taylor, 10, 0.15f, w));
 }
