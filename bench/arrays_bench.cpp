@@ -46,14 +46,16 @@ const char* names[] = {"linear16", "planar10x10_uniform", "planar10x10_file", "p
 void bm_reference(benchmark::State& state) {
     const array_setup& a = setup_for(int(state.range(0)));
     state.SetLabel(names[state.range(0)]);
-    for (auto _ : state) benchmark::DoNotOptimize(compute_directivity_reference(a, 0).directivity_db);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(compute_directivity_reference(a, 0).directivity_db);
 }
 
 void bm_fast(benchmark::State& state) {
     const array_setup& a = setup_for(int(state.range(0)));
     state.SetLabel(names[state.range(0)]);
     const int threads = int(state.range(1));
-    for (auto _ : state) benchmark::DoNotOptimize(compute_directivity(a, 0, {}, threads).directivity_db);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(compute_directivity(a, 0, {}, threads).directivity_db);
 }
 }  // namespace
 

@@ -48,7 +48,8 @@ void bm_full_scan(benchmark::State& state) {
     const infinite_array_inputs in = example();
     const int ns = scan_angle_count(in.step_deg);
     for (auto _ : state)
-        for (int i = 0; i < ns; ++i) benchmark::DoNotOptimize(infinite_array_at(in, static_cast<float>(i)));
+        for (int i = 0; i < ns; ++i)
+            benchmark::DoNotOptimize(infinite_array_at(in, static_cast<float>(i)));
 }
 BENCHMARK(bm_full_scan)->Unit(benchmark::kMillisecond);
 
@@ -56,7 +57,8 @@ void bm_full_scan_plain(benchmark::State& state) {
     const infinite_array_inputs in = example();
     const int ns = scan_angle_count(in.step_deg);
     for (auto _ : state)
-        for (int i = 0; i < ns; ++i) benchmark::DoNotOptimize(plain_impedance(in, static_cast<float>(i)));
+        for (int i = 0; i < ns; ++i)
+            benchmark::DoNotOptimize(plain_impedance(in, static_cast<float>(i)));
 }
 BENCHMARK(bm_full_scan_plain)->Unit(benchmark::kMillisecond);
 

@@ -57,17 +57,20 @@ std::vector<complex_f> array_matrix(int& n) {
 
 void bm_yagi_35_fill_and_solve(benchmark::State& state) {
     const auto in = largest_yagi();
-    for (auto _ : state) benchmark::DoNotOptimize(solve_yagi_array(in, nullptr).input_ohm.re);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(solve_yagi_array(in, nullptr).input_ohm.re);
 }
 
 void bm_array_36_fill_and_solve(benchmark::State& state) {
     const auto in = largest_array();
-    for (auto _ : state) benchmark::DoNotOptimize(solve_finite_array(in, nullptr).input_ohm[1].re);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(solve_finite_array(in, nullptr).input_ohm[1].re);
 }
 
 void bm_array_36_patterns(benchmark::State& state) {
     const auto s = solve_finite_array(largest_array(), nullptr);
-    for (auto _ : state) benchmark::DoNotOptimize(finite_array_patterns(s, nullptr).e_db[91]);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(finite_array_patterns(s, nullptr).e_db[91]);
 }
 
 void bm_packed_solve_36(benchmark::State& state) {
@@ -104,13 +107,15 @@ void bm_dense_reference_solve_36(benchmark::State& state) {
             std::swap(b[c], b[p]);
             for (size_t r = c + 1; r < size_t(n); ++r) {
                 const auto f = a[r][c] / a[c][c];
-                for (size_t k = c; k < size_t(n); ++k) a[r][k] -= f * a[c][k];
+                for (size_t k = c; k < size_t(n); ++k)
+                    a[r][k] -= f * a[c][k];
                 b[r] -= f * b[c];
             }
         }
         for (size_t i = size_t(n); i-- > 0;) {
             auto s = b[i];
-            for (size_t k = i + 1; k < size_t(n); ++k) s -= a[i][k] * b[k];
+            for (size_t k = i + 1; k < size_t(n); ++k)
+                s -= a[i][k] * b[k];
             b[i] = s / a[i][i];
         }
         benchmark::DoNotOptimize(b[1]);
@@ -120,7 +125,8 @@ void bm_dense_reference_solve_36(benchmark::State& state) {
 void bm_matrix_dump_lines_36(benchmark::State& state) {
     int n = 0;
     const auto z = array_matrix(n);
-    for (auto _ : state) benchmark::DoNotOptimize(impedance_matrix_lines(z, n).size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(impedance_matrix_lines(z, n).size());
 }
 
 }  // namespace

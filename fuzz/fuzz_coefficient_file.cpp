@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<float> values;
     const int got = read_coefficient_file("coef.dat", count, values);
     FUZZ_REQUIRE(got >= 0 && got <= count && values.size() == static_cast<size_t>(count) + 1);
-    for (int i = 1; i <= got; ++i) FUZZ_REQUIRE(std::isfinite(values[size_t(i)]));
+    for (int i = 1; i <= got; ++i)
+        FUZZ_REQUIRE(std::isfinite(values[size_t(i)]));
 
     // A coefficient file the program writes from these values reads back whole.
     const std::vector<std::string> lines = number_lines(values, got);

@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::write_file("XHAIR.SCR", data, size);
     std::vector<script_item> keys;
     std::string error;
-    FUZZ_REQUIRE(parse_key_script(".5<Enter>.5<Enter><Enter><Enter><Right><Right><Up><Up><Up><Left><Down>", keys,
-                                  error));
+    FUZZ_REQUIRE(
+        parse_key_script(".5<Enter>.5<Enter><Enter><Enter><Right><Right><Up><Up><Up><Left><Down>", keys, error));
     fuzz::start_headless_screen();
     platform_set_backend(make_headless_backend(keys, "", on_script_end::feed_esc));
     run_grating_lobe_diagram();

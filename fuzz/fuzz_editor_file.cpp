@@ -49,7 +49,8 @@ std::string key_of(uint8_t b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::enter_scratch_dir();
     size_t file_size = 0;
-    while (file_size < size && data[file_size] != 0xFF) ++file_size;
+    while (file_size < size && data[file_size] != 0xFF)
+        ++file_size;
     fuzz::write_file("TEXT.TXT", data, file_size);
     auto lines = file_read_lines("TEXT.TXT");
     FUZZ_REQUIRE(lines.has_value());
@@ -81,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto again = file_read_lines("TEXT.TXT");
     FUZZ_REQUIRE(again.has_value());
     bool fits = true;
-    for (const auto& l : saved) fits = fits && trimmed(l).size() <= static_cast<size_t>(editor_max_length);
+    for (const auto& l : saved)
+        fits = fits && trimmed(l).size() <= static_cast<size_t>(editor_max_length);
     editor_state t;
     const editor_open_result reopened = editor_open(*again, t);
     if (!fits) {
@@ -89,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     FUZZ_REQUIRE(reopened.fault == editor_open_fault::none && t.count == s.count);
-    for (int i = 1; i <= s.count; ++i) FUZZ_REQUIRE(trimmed(t.lines[size_t(i)]) == trimmed(s.lines[size_t(i)]));
+    for (int i = 1; i <= s.count; ++i)
+        FUZZ_REQUIRE(trimmed(t.lines[size_t(i)]) == trimmed(s.lines[size_t(i)]));
     return 0;
 }

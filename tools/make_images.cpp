@@ -19,7 +19,8 @@ bool write_words(const std::string& path, const display_image& image, size_t cou
     }
     words.resize(count, 0);
     std::vector<std::string> lines;
-    for (int16_t w : words) lines.push_back(std::to_string(w));
+    for (int16_t w : words)
+        lines.push_back(std::to_string(w));
     return file_write_lines(path, lines);
 }
 }  // namespace
@@ -43,9 +44,12 @@ int main(int argc, char** argv) {
     display_to_pixel(0.1f, -0.1f, x2, y2);
     display_window_reset();
     display_view_reset();
-    display_fill_box(static_cast<float>(x1), static_cast<float>(cy - 1), static_cast<float>(x2), static_cast<float>(cy), light_red);
-    display_fill_box(static_cast<float>(cx - 1), static_cast<float>(y1), static_cast<float>(cx), static_cast<float>(y2), light_red);
-    display_image cross = display_get(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2));
+    display_fill_box(static_cast<float>(x1), static_cast<float>(cy - 1), static_cast<float>(x2), static_cast<float>(cy),
+                     light_red);
+    display_fill_box(static_cast<float>(cx - 1), static_cast<float>(y1), static_cast<float>(cx), static_cast<float>(y2),
+                     light_red);
+    display_image cross =
+        display_get(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2));
 
     bool ok = write_words(dir + "/BAR.SCR", bar, 800) && write_words(dir + "/XHAIR.SCR", cross, 60);
     std::printf("bar %d x %d, cross-hair %d x %d\n", bar.width, bar.height, cross.width, cross.height);

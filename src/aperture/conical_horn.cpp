@@ -13,27 +13,22 @@ constexpr float deg_to_rad = 0.0174533f;
 float wavelength_m(float freq_ghz) { return 0.3f / freq_ghz; }
 }  // namespace
 
-bool conical_horn_inputs_valid(const conical_horn_inputs& in)
-{
-    return in.freq_ghz > 0.0f && in.radius_m > 0.0f && in.length_m > 0.0f &&
-           pattern_increment_valid(in.increment_deg);
+bool conical_horn_inputs_valid(const conical_horn_inputs& in) {
+    return in.freq_ghz > 0.0f && in.radius_m > 0.0f && in.length_m > 0.0f && pattern_increment_valid(in.increment_deg);
 }
 
-float conical_phase_parameter(const conical_horn_inputs& in)
-{
+float conical_phase_parameter(const conical_horn_inputs& in) {
     return in.radius_m * in.radius_m / (2.0f * wavelength_m(in.freq_ghz) * in.length_m);
 }
 
 float conical_loss_db(float s) { return 0.8f - 1.71f * s + 26.25f * s * s - 17.79f * s * s * s; }
 
-float corrugated_efficiency(float s)
-{
+float corrugated_efficiency(float s) {
     const float x = two_pi * s;
     return 1.22f * (6.1f - std::cos(x)) / (x * x + 6.25f);
 }
 
-conical_horn_results conical_horn_characteristics(int kind, const conical_horn_inputs& in)
-{
+conical_horn_results conical_horn_characteristics(int kind, const conical_horn_inputs& in) {
     conical_horn_results r;
     const float lambda = wavelength_m(in.freq_ghz);
     const float s = conical_phase_parameter(in);
@@ -49,8 +44,7 @@ conical_horn_results conical_horn_characteristics(int kind, const conical_horn_i
     return r;
 }
 
-int ring_count(float radius_m, float lambda_m)
-{
+int ring_count(float radius_m, float lambda_m) {
     // The cap keeps the count sane for any radius; the formula itself never gives fewer than 2.
     // Left to right in single precision: 1.5 a / lambda is exactly 1.5 for a 2 cm radius
     // at 15 GHz (4 rings), where 1.5 (a / lambda) falls a hair short (3).
@@ -58,8 +52,7 @@ int ring_count(float radius_m, float lambda_m)
     return rings >= 8.0f ? 8 : std::max(2, round_half_even(rings));
 }
 
-ring_integrals conical_ring_integrals(const conical_horn_inputs& in)
-{
+ring_integrals conical_ring_integrals(const conical_horn_inputs& in) {
     ring_integrals rings;
     const float lambda = wavelength_m(in.freq_ghz);
     const float k = two_pi / lambda;
@@ -81,8 +74,7 @@ ring_integrals conical_ring_integrals(const conical_horn_inputs& in)
 }
 
 void conical_horn_patterns(int kind, const conical_horn_inputs& in, horn_pattern_store& store,
-                           const progress_fn& progress)
-{
+                           const progress_fn& progress) {
     reset_pattern_store(store, in.increment_deg);
     const ring_integrals rings = conical_ring_integrals(in);
     const float k = two_pi / wavelength_m(in.freq_ghz);

@@ -11,15 +11,15 @@ enum conical_kind : int { smooth_conical = 1, corrugated_conical = 2 };
 struct conical_horn_inputs {
     float freq_ghz = 0;
     float radius_m = 0;
-    float length_m = 0;   // axial length to the apex
+    float length_m = 0;  // axial length to the apex
     float increment_deg = 2;
 };
 
 struct conical_horn_results {
-    float phase_error_deg = 0;   // 360 s
+    float phase_error_deg = 0;  // 360 s
     float optimum_radius_cm = 0;
     float directivity_db = 0;
-    bool valid = false;          // false unless every result is finite
+    bool valid = false;  // false unless every result is finite
 };
 
 bool conical_horn_inputs_valid(const conical_horn_inputs& in);

@@ -15,8 +15,7 @@ struct conical_horn_entries {
     float increment_deg = 2;
 };
 
-conical_horn_inputs in_metres(const conical_horn_entries& e)
-{
+conical_horn_inputs in_metres(const conical_horn_entries& e) {
     conical_horn_inputs in;
     in.freq_ghz = e.freq_ghz;
     in.radius_m = e.radius_cm / 100.0f;
@@ -25,8 +24,7 @@ conical_horn_inputs in_metres(const conical_horn_entries& e)
     return in;
 }
 
-bool enter_and_compute(int kind, conical_horn_entries& e, horn_pattern_store& store)
-{
+bool enter_and_compute(int kind, conical_horn_entries& e, horn_pattern_store& store) {
     const std::vector<number_prompt> prompts = {
         {5, 33, "Enter the frequency (GHz): ", &e.freq_ghz},
         {6, 33, "Enter aperture radius (cm): ", &e.radius_cm},
@@ -50,8 +48,7 @@ bool enter_and_compute(int kind, conical_horn_entries& e, horn_pattern_store& st
 
 }  // namespace
 
-void run_conical_horn(int& horn_type)
-{
+void run_conical_horn(int& horn_type) {
     const int kind = horn_type == corrugated_conical ? corrugated_conical : smooth_conical;
     conical_horn_entries entries;
     horn_pattern_store store;

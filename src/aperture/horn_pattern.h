@@ -9,11 +9,11 @@
 using progress_fn = std::function<void(int step)>;
 
 struct horn_pattern_store {
-    int n = 0;                        // points on each side of boresight
-    int count = 0;                    // N = 2n + 1 once computed, 0 before
-    std::vector<float> angles_deg;    // 1..N
-    std::vector<float> e_plane_db;    // 1..N
-    std::vector<float> h_plane_db;    // 1..N
+    int n = 0;                      // points on each side of boresight
+    int count = 0;                  // N = 2n + 1 once computed, 0 before
+    std::vector<float> angles_deg;  // 1..N
+    std::vector<float> e_plane_db;  // 1..N
+    std::vector<float> h_plane_db;  // 1..N
 };
 
 constexpr float level_floor_db = -60.0f;

@@ -40,5 +40,5 @@ void horn_file_options(const horn_pattern_store& store, const std::string& prese
 // Enter Data (item 1, through enter_data: true when it computed), then the
 // Select Action loop over the store until Esc. The file panel offers
 // file_letter, or the last pattern type answered ("H", else "E") when it is empty.
-void run_horn_actions(const std::function<bool()>& enter_data, const horn_pattern_store& store,
-                      bool reset_pattern_type, const std::string& file_letter);
+void run_horn_actions(const std::function<bool()>& enter_data, const horn_pattern_store& store, bool reset_pattern_type,
+                      const std::string& file_letter);

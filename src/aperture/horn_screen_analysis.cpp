@@ -11,14 +11,12 @@
 
 namespace {
 
-void use_text_window()
-{
+void use_text_window() {
     set_menu_window();
     display_color(white);
 }
 
-void sketch_rectangular_horn()
-{
+void sketch_rectangular_horn() {
     // Feed waveguide, the four flare edges and the aperture face in perspective.
     display_box(0.45f, 4.95f, 1.05f, 5.35f, red);
     const float wx = 1.05f, w_lo = 4.95f, w_hi = 5.35f, w_depth = 0.12f;
@@ -36,8 +34,7 @@ void sketch_rectangular_horn()
     display_paint(ax + a_depth * 0.5f, 5.2f, light_grey, red);
 }
 
-void sketch_conical_horn(bool corrugated)
-{
+void sketch_conical_horn(bool corrugated) {
     const float cx = 2.85f, cy = 5.15f, half_height = 1.03f;  // the aperture ellipse's y radius
     display_box(0.45f, 4.95f, 1.05f, 5.35f, red);
     display_line(1.05f, 4.95f, cx, cy - half_height, red);
@@ -58,8 +55,7 @@ void sketch_conical_horn(bool corrugated)
 
 }  // namespace
 
-void draw_horn_frame(const std::string& title, float title_centre_x, horn_sketch sketch)
-{
+void draw_horn_frame(const std::string& title, float title_centre_x, horn_sketch sketch) {
     display_palette_reset();
     draw_title_box(title, 0.15f, 3.5f, 6.7f, title_centre_x - 0.135f * static_cast<float>(title.size()) / 2.0f);
     draw_picture_box(0.15f, 3.7f, 3.5f, 6.7f);
@@ -71,22 +67,22 @@ void draw_horn_frame(const std::string& title, float title_centre_x, horn_sketch
     draw_panel(2, 32, 46, 10, "Input Data", 2);
     draw_panel(16, 32, 46, 7, "Horn Characteristics", 2);
     display_color(white);
-    print_at(25, 1, std::string("           Use \x18\x19 and Enter for menus;         ") +
-                        " Esc to backup or quit           ");
+    print_at(25, 1,
+             std::string("           Use \x18\x19 and Enter for menus;         ") +
+                 " Esc to backup or quit           ");
 }
 
-void blank_horn_results()
-{
-    for (int row = 19; row <= 23; ++row) blank_cells(static_cast<float>(row), 33, 43);
+void blank_horn_results() {
+    for (int row = 19; row <= 23; ++row)
+        blank_cells(static_cast<float>(row), 33, 43);
 }
 
-void blank_horn_prompts()
-{
-    for (int row = 5; row <= 10; ++row) blank_cells(static_cast<float>(row), 33, 45);
+void blank_horn_prompts() {
+    for (int row = 5; row <= 10; ++row)
+        blank_cells(static_cast<float>(row), 33, 45);
 }
 
-bool enter_horn_data(const std::vector<number_prompt>& prompts, const std::function<bool()>& compute)
-{
+bool enter_horn_data(const std::vector<number_prompt>& prompts, const std::function<bool()>& compute) {
     while (true) {
         display_color(white);
         if (!enter_number_prompts(prompts)) return false;
@@ -98,8 +94,7 @@ bool enter_horn_data(const std::vector<number_prompt>& prompts, const std::funct
 
 void horn_progress(int step) { show_progress(18, 4, step); }
 
-void select_horn_action(int& choice)
-{
+void select_horn_action(int& choice) {
     const std::vector<std::string> items = {"      Select Action", "    Enter Data", "    Plot Options",
                                             "    File Options"};
     display_fill_box(2, 16, 29, 24.5f, light_grey);
@@ -110,8 +105,7 @@ void select_horn_action(int& choice)
 }
 
 namespace {
-pattern plane_pattern(const horn_pattern_store& store, bool e_plane)
-{
+pattern plane_pattern(const horn_pattern_store& store, bool e_plane) {
     pattern p;
     p.angles_deg = store.angles_deg;
     p.levels_db = e_plane ? store.e_plane_db : store.h_plane_db;
@@ -124,8 +118,7 @@ pattern plane_pattern(const horn_pattern_store& store, bool e_plane)
 }  // namespace
 
 void horn_plot_options(const horn_pattern_store& store, std::string& plot_type, std::string& pattern_type,
-                       bool reset_pattern_type)
-{
+                       bool reset_pattern_type) {
     draw_panel(16, 2, 25, 7, "Plot Options", 2);
     display_color(white);
     float status = -1;
@@ -145,8 +138,7 @@ void horn_plot_options(const horn_pattern_store& store, std::string& plot_type, 
     show_pattern_plot(plot_type, first, second, count, range_db);
 }
 
-void horn_file_options(const horn_pattern_store& store, const std::string& preset_letter, std::string& file_name)
-{
+void horn_file_options(const horn_pattern_store& store, const std::string& preset_letter, std::string& file_name) {
     draw_panel(16, 2, 25, 7, "File Options", 2);
     display_color(white);
     float status = -1;
@@ -163,9 +155,8 @@ void horn_file_options(const horn_pattern_store& store, const std::string& prese
     if (!file_write_lines(file_name, lines)) show_write_error(file_name);
 }
 
-void run_horn_actions(const std::function<bool()>& enter_data, const horn_pattern_store& store,
-                      bool reset_pattern_type, const std::string& file_letter)
-{
+void run_horn_actions(const std::function<bool()>& enter_data, const horn_pattern_store& store, bool reset_pattern_type,
+                      const std::string& file_letter) {
     std::string plot_type = "P", pattern_type = "B", file_name;
     int choice = 1;
     while (true) {

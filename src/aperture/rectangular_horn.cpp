@@ -13,14 +13,12 @@ float wavelength_m(float freq_ghz) { return 0.3f / freq_ghz; }
 float squared(float v) { return v * v; }
 }  // namespace
 
-bool rectangular_horn_inputs_valid(const rectangular_horn_inputs& in)
-{
+bool rectangular_horn_inputs_valid(const rectangular_horn_inputs& in) {
     return in.freq_ghz > 0.0f && in.b_e_plane_m > 0.0f && in.a_h_plane_m > 0.0f && in.length_m > 0.0f &&
            pattern_increment_valid(in.increment_deg);
 }
 
-rectangular_horn_results rectangular_horn_characteristics(int kind, const rectangular_horn_inputs& in)
-{
+rectangular_horn_results rectangular_horn_characteristics(int kind, const rectangular_horn_inputs& in) {
     rectangular_horn_results r;
     const float lambda = wavelength_m(in.freq_ghz);
     const float a = in.a_h_plane_m, b = in.b_e_plane_m, len = in.length_m;
@@ -50,8 +48,7 @@ rectangular_horn_results rectangular_horn_characteristics(int kind, const rectan
     return r;
 }
 
-float flared_e_field(float s, float b_w, float theta_rad)
-{
+float flared_e_field(float s, float b_w, float theta_rad) {
     const float big_r = 2.0f * std::sqrt(s);
     const float k = b_w / (4.0f * s);
     const float sg = std::sin(theta_rad);
@@ -63,8 +60,7 @@ float flared_e_field(float s, float b_w, float theta_rad)
     return (std::cos(theta_rad) + 1.0f) * 0.25f * std::sqrt((squared(c1 - c2) + squared(s1 - s2)) / n0);
 }
 
-float cosine_field(float a_w, float theta_rad)
-{
+float cosine_field(float a_w, float theta_rad) {
     const float sg = std::sin(theta_rad);
     const float x = 2.0f * a_w * sg;
     const float den = 1.0f - x * x;
@@ -73,15 +69,13 @@ float cosine_field(float a_w, float theta_rad)
     return std::fabs((std::cos(theta_rad) + 1.0f) * 0.5f * g);
 }
 
-float uniform_field(float b_w, float theta_rad)
-{
+float uniform_field(float b_w, float theta_rad) {
     if (theta_rad <= 0.001f) return 1.0f;
     const float y = pi * b_w * std::sin(theta_rad);
     return std::fabs((std::cos(theta_rad) + 1.0f) * 0.5f * std::sin(y) / y);
 }
 
-float flared_h_magnitude(float t, float a_w, float theta_rad)
-{
+float flared_h_magnitude(float t, float a_w, float theta_rad) {
     const float big_r = 2.0f * std::sqrt(t);
     const float p = pi / (8.0f * t);
     const float k = a_w / (4.0f * t);
@@ -101,8 +95,7 @@ float flared_h_magnitude(float t, float a_w, float theta_rad)
 }
 
 void rectangular_horn_patterns(int kind, const rectangular_horn_inputs& in, horn_pattern_store& store,
-                               const progress_fn& progress)
-{
+                               const progress_fn& progress) {
     reset_pattern_store(store, in.increment_deg);
     const float lambda = wavelength_m(in.freq_ghz);
     const float a_w = in.a_h_plane_m / lambda, b_w = in.b_e_plane_m / lambda;

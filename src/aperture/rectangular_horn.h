@@ -8,20 +8,20 @@ enum horn_kind : int { e_plane_sectoral = 1, h_plane_sectoral = 2, pyramidal = 3
 
 struct rectangular_horn_inputs {
     float freq_ghz = 0;
-    float b_e_plane_m = 0;   // E-plane aperture dimension
-    float a_h_plane_m = 0;   // H-plane aperture dimension
-    float length_m = 0;      // axial length to the apex, both planes
+    float b_e_plane_m = 0;  // E-plane aperture dimension
+    float a_h_plane_m = 0;  // H-plane aperture dimension
+    float length_m = 0;     // axial length to the apex, both planes
     float increment_deg = 2;
 };
 
 struct rectangular_horn_results {
-    float phase_error_e_deg = 0;   // 360 s
-    float phase_error_h_deg = 0;   // 360 t
-    float optimum_e_cm = 0;        // 100 sqrt(2 lambda L)
-    float optimum_h_cm = 0;        // 100 sqrt(3 lambda L)
-    float directivity = 0;         // ratio
+    float phase_error_e_deg = 0;  // 360 s
+    float phase_error_h_deg = 0;  // 360 t
+    float optimum_e_cm = 0;       // 100 sqrt(2 lambda L)
+    float optimum_h_cm = 0;       // 100 sqrt(3 lambda L)
+    float directivity = 0;        // ratio
     float directivity_db = 0;
-    bool valid = false;            // false unless every result is finite and the directivity positive
+    bool valid = false;  // false unless every result is finite and the directivity positive
 };
 
 // True when every input is positive and the increment is one the analyses accept.

@@ -16,8 +16,7 @@ struct rectangular_horn_entries {
     float increment_deg = 2;
 };
 
-rectangular_horn_inputs in_metres(const rectangular_horn_entries& e)
-{
+rectangular_horn_inputs in_metres(const rectangular_horn_entries& e) {
     rectangular_horn_inputs in;
     in.freq_ghz = e.freq_ghz;
     in.b_e_plane_m = e.b_cm / 100.0f;
@@ -27,8 +26,7 @@ rectangular_horn_inputs in_metres(const rectangular_horn_entries& e)
     return in;
 }
 
-void print_results(int kind, const rectangular_horn_results& r)
-{
+void print_results(int kind, const rectangular_horn_results& r) {
     const std::string degree = "\xF8";
     display_color(white);
     if (kind == pyramidal) {
@@ -47,8 +45,7 @@ void print_results(int kind, const rectangular_horn_results& r)
 }
 
 // The five prompts until they are computable or Esc; true when computed.
-bool enter_and_compute(int kind, rectangular_horn_entries& e, horn_pattern_store& store)
-{
+bool enter_and_compute(int kind, rectangular_horn_entries& e, horn_pattern_store& store) {
     const std::vector<number_prompt> prompts = {
         {5, 33, "Enter the frequency (GHz): ", &e.freq_ghz},
         {6, 33, "Enter E-plane aperture dimension (cm): ", &e.b_cm},
@@ -70,8 +67,7 @@ bool enter_and_compute(int kind, rectangular_horn_entries& e, horn_pattern_store
 
 }  // namespace
 
-void run_rectangular_horn(int& horn_type, std::string& item_text)
-{
+void run_rectangular_horn(int& horn_type, std::string& item_text) {
     const int kind = horn_type >= 1 && horn_type <= 3 ? horn_type : pyramidal;
     rectangular_horn_entries entries;
     horn_pattern_store store;

@@ -8,8 +8,7 @@ namespace {
 constexpr float half_pi = 1.570796f;
 }
 
-bool reflector_geometry_valid(const reflector_inputs& in)
-{
+bool reflector_geometry_valid(const reflector_inputs& in) {
     return in.freq_ghz > 0.0f && in.f_over_d > 0.0f && in.diameter_m > 0.0f;
 }
 
@@ -17,8 +16,7 @@ bool feed_exponent_valid(float n) { return n == 2.0f || n == 4.0f || n == 6.0f |
 
 bool feed_beamwidth_valid(float beamwidth_deg) { return beamwidth_deg > 0.0f && beamwidth_deg < 180.0f; }
 
-int feed_exponent_from_beamwidth(float beamwidth_deg, bool ten_db)
-{
+int feed_exponent_from_beamwidth(float beamwidth_deg, bool ten_db) {
     // -0.693 and -2.3 are ln 0.5 and ln 0.1.
     const float log_cos = std::log(std::cos(beamwidth_deg * 0.0174533f / 2.0f));
     if (!(log_cos < 0.0f)) return 8;  // a beam too narrow for single precision: the narrowest feed
@@ -30,8 +28,7 @@ int feed_exponent_from_beamwidth(float beamwidth_deg, bool ten_db)
     return even;
 }
 
-float subtended_half_angle(float f_over_d, float diameter_m)
-{
+float subtended_half_angle(float f_over_d, float diameter_m) {
     const float focal_m = f_over_d * diameter_m;
     const float z = focal_m - diameter_m * diameter_m / (16.0f * focal_m);
     if (z == 0.0f) return half_pi;
@@ -43,8 +40,7 @@ float subtended_half_angle(float f_over_d, float diameter_m)
 
 namespace {
 // e_ap / K: the squared feed integral over 0..t for the closed forms.
-float feed_integral(int n, float t)
-{
+float feed_integral(int n, float t) {
     const float c = std::cos(t), s = std::sin(t), ch = std::cos(t / 2.0f), sh = std::sin(t / 2.0f);
     const float lc = std::log(ch);
     const float a3 = (1.0f - c) * (1.0f - c) * (1.0f - c) / 3.0f;
@@ -59,8 +55,7 @@ float feed_integral(int n, float t)
 }
 }  // namespace
 
-reflector_results reflector_characteristics(const reflector_inputs& in)
-{
+reflector_results reflector_characteristics(const reflector_inputs& in) {
     reflector_results r;
     const float lambda = 0.3f / in.freq_ghz;
     const int n = static_cast<int>(in.exponent_n);

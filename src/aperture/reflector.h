@@ -7,20 +7,20 @@ struct reflector_inputs {
     float freq_ghz = 0;
     float f_over_d = 0;
     float diameter_m = 0;
-    float roughness_m = 0;   // rms surface deviation
-    float exponent_n = 0;    // 2, 4, 6 or 8
+    float roughness_m = 0;  // rms surface deviation
+    float exponent_n = 0;   // 2, 4, 6 or 8
 };
 
 struct reflector_results {
-    float half_angle_rad = 0;   // subtended by the rim at the focus
+    float half_angle_rad = 0;  // subtended by the rim at the focus
     float spillover = 0;
     float taper = 0;
     float roughness = 0;
-    float aperture = 0;         // including roughness
-    float directivity = 0;      // ratio
+    float aperture = 0;     // including roughness
+    float directivity = 0;  // ratio
     float directivity_db = 0;
     float beamwidth_deg = 0;
-    bool valid = false;         // false when the surface is so rough that nothing is left
+    bool valid = false;  // false when the surface is so rough that nothing is left
 };
 
 bool reflector_geometry_valid(const reflector_inputs& in);

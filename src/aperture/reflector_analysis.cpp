@@ -20,8 +20,7 @@ struct reflector_entries {
     int feed_choice = 1;
 };
 
-reflector_inputs in_metres(const reflector_entries& e)
-{
+reflector_inputs in_metres(const reflector_entries& e) {
     reflector_inputs in;
     in.freq_ghz = e.freq_ghz;
     in.f_over_d = e.f_over_d;
@@ -31,8 +30,7 @@ reflector_inputs in_metres(const reflector_entries& e)
     return in;
 }
 
-void draw_reflector_frame()
-{
+void draw_reflector_frame() {
     display_palette_reset();
     draw_title_box("Parabolic Reflector", 0.15f, 3.5f, 6.7f, 1.8f - 0.135f * 19.0f / 2.0f);
     draw_picture_box(0.15f, 3.7f, 3.5f, 6.7f);
@@ -48,8 +46,7 @@ void draw_reflector_frame()
 }
 
 // The four dish prompts until the geometry is usable; false on Esc.
-bool enter_dish(reflector_entries& e)
-{
+bool enter_dish(reflector_entries& e) {
     while (true) {
         display_color(white);
         float status = -1;
@@ -63,13 +60,13 @@ bool enter_dish(reflector_entries& e)
         if (status == 1) return false;
         if (reflector_geometry_valid(in_metres(e))) return true;
         show_input_error();
-        for (int row = 5; row <= 8; ++row) blank_cells(static_cast<float>(row), 33, 46);
+        for (int row = 5; row <= 8; ++row)
+            blank_cells(static_cast<float>(row), 33, 46);
     }
 }
 
 // The feed menu and its prompt; false on Esc.
-bool enter_feed(reflector_entries& e)
-{
+bool enter_feed(reflector_entries& e) {
     const std::vector<std::string> items = {" Specify Feed Pattern As", "    COS(theta) ^ N", "    3 dB beamwidth",
                                             "    10 dB beamwidth"};
     draw_menu_box(17, 2, 3, 25, items, light_magenta);
@@ -92,8 +89,9 @@ bool enter_feed(reflector_entries& e)
     }
     const bool ten_db = choice == 3;
     while (true) {
-        enter_number(9, 33, ten_db ? "Enter the 10 dB beamwidth (deg): " : "Enter the 3 dB beamwidth (deg): ",
-                     e.beamwidth_deg, status, 2);
+        enter_number(9, 33,
+                     ten_db ? "Enter the 10 dB beamwidth (deg): " : "Enter the 3 dB beamwidth (deg): ", e.beamwidth_deg,
+                     status, 2);
         if (status == 1) return false;
         if (feed_beamwidth_valid(e.beamwidth_deg)) break;
         show_input_error();
@@ -104,8 +102,7 @@ bool enter_feed(reflector_entries& e)
     return true;
 }
 
-void print_results(const reflector_results& r)
-{
+void print_results(const reflector_results& r) {
     display_color(white);
     print_using(17, 33, "Spillover efficiency = #.###", {r.spillover});
     print_using(18, 33, "Taper efficiency = #.###", {r.taper});
@@ -117,8 +114,7 @@ void print_results(const reflector_results& r)
 
 }  // namespace
 
-void run_parabolic_reflector()
-{
+void run_parabolic_reflector() {
     reflector_entries e;
     while (true) {
         draw_reflector_frame();
@@ -131,7 +127,6 @@ void run_parabolic_reflector()
             continue;
         }
         print_results(r);
-        while (key_wait() != std::string(1, key::esc)) {
-        }
+        while (key_wait() != std::string(1, key::esc)) {}
     }
 }

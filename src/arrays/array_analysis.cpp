@@ -136,11 +136,11 @@ void load_settings(array_state& s) {
 void save_settings(const array_state& s) {
     std::vector<std::string> lines;
     const element_choice& e = s.elem;
-    const std::vector<csv_item> tail = {e.polarization, e.length_cm, e.width_cm, e.height_cm, e.radius_cm,
-                                        s.cut_deg, s.increment_deg, s.plot_type, s.amp.file, s.phase_file};
+    const std::vector<csv_item> tail = {e.polarization, e.length_cm,     e.width_cm,  e.height_cm, e.radius_cm,
+                                        s.cut_deg,      s.increment_deg, s.plot_type, s.amp.file,  s.phase_file};
     if (s.planar) {
-        lines.push_back(csv_line({s.nx, s.ny, s.dx_cm, s.dy_cm, s.freq_ghz, s.amp.kind, s.amp.sidelobe_db,
-                                  s.amp.nbar, s.amp.pedestal_db, s.phase_kind, s.psi_x_deg, s.psi_y_deg}));
+        lines.push_back(csv_line({s.nx, s.ny, s.dx_cm, s.dy_cm, s.freq_ghz, s.amp.kind, s.amp.sidelobe_db, s.amp.nbar,
+                                  s.amp.pedestal_db, s.phase_kind, s.psi_x_deg, s.psi_y_deg}));
         lines.push_back(csv_line({s.theta_s_deg, s.phi_s_deg, s.elem.kind}));
     } else {
         lines.push_back(csv_line({s.nx, s.dx_cm, s.freq_ghz, s.amp.kind, s.amp.sidelobe_db, s.amp.nbar,
@@ -178,7 +178,8 @@ void print_phase_values(const array_state& s) {
         print_at(13, 35, "Data file name: " + s.phase_file);
     } else if (s.planar) {
         print_using(13, 35, "Phase shift in x: ####.#   in y: ####.#", {s.psi_x_deg, s.psi_y_deg});
-        print_using(14, 35, "Scan angle:    != ####.#      != ####.# deg.", {"\xE9", s.theta_s_deg, "\xED", s.phi_s_deg});
+        print_using(14, 35, "Scan angle:    != ####.#      != ####.# deg.",
+                    {"\xE9", s.theta_s_deg, "\xED", s.phi_s_deg});
     } else {
         print_using(13, 35, "Element phase shift= ####.# deg.", {s.psi_x_deg});
         print_using(14, 35, "Scan angle= ####.# deg.", {s.theta_s_deg});
@@ -233,7 +234,8 @@ void draw_picture(bool planar) {
         display_line(1.83f, 6.55f, 1.902f, 6.45f);
         font_draw_text(2.03f, 6.75f, "z");
         display_line(0.53f, 4.55f, 3.13f, 4.55f, -1, 0xFF00);
-        for (int i = -3; i <= 3; ++i) display_fill_circle(1.83f + 0.35f * float(i), 4.85f, 0.06f, light_blue, 0.5f);
+        for (int i = -3; i <= 3; ++i)
+            display_fill_circle(1.83f + 0.35f * float(i), 4.85f, 0.06f, light_blue, 0.5f);
         return;
     }
     // Axes x (across) and y (into the picture, drawn slanted), then the grid in perspective.
@@ -337,8 +339,8 @@ bool positive_sizes(const array_state& s) {
     auto count_ok = [limit](float n) { return n > 0 && n == std::floor(n) && n <= limit; };
     // Past a million radians a spacing overflows the phase shifts (inf, then NaN on the panel).
     const auto spacing_ok = [&s](float d_cm) { return d_cm > 0 && double(k_of(s)) * d_cm / 100 < 1e6; };
-    return count_ok(s.nx) && (!s.planar || (count_ok(s.ny) && s.nx * s.ny <= max_planar_elements)) &&
-           s.freq_ghz > 0 && spacing_ok(s.dx_cm) && (!s.planar || spacing_ok(s.dy_cm));
+    return count_ok(s.nx) && (!s.planar || (count_ok(s.ny) && s.nx * s.ny <= max_planar_elements)) && s.freq_ghz > 0 &&
+           spacing_ok(s.dx_cm) && (!s.planar || spacing_ok(s.dy_cm));
 }
 
 // Returns false after Esc.
@@ -347,7 +349,8 @@ bool enter_size(array_state& s) {
         if (!enter_number_prompts(size_prompts(s))) return false;
         if (positive_sizes(s)) return true;
         show_input_error();
-        for (int r = 5; r <= 7; ++r) print_at(float(r), 33, blank46);
+        for (int r = 5; r <= 7; ++r)
+            print_at(float(r), 33, blank46);
     }
 }
 
@@ -363,49 +366,47 @@ bool enter_phase(array_state& s) {
         print_at(14, 33, blank46);
         float st = -1;
         switch (sel) {
-        case 1:
-            s.psi_x_deg = s.psi_y_deg = s.theta_s_deg = s.phi_s_deg = 0;
-            break;
-        case 2:
-            if (s.planar) {
-                enter_number(13, 35, "Scan Angle (deg): \xE9= ", s.theta_s_deg, st, 3);
-                if (st == 1) continue;
-                enter_number(13, 65, "\xED= ", s.phi_s_deg, st, 3);
-                if (st == 1) continue;
-            } else {
-                enter_number(13, 35, "Scan angle (deg): ", s.theta_s_deg, st, 2);
-                if (st == 1) continue;
-            }
-            update_scan_and_phase(s);
-            break;
-        case 3:
-            if (s.planar) {
-                enter_number(13, 35, "Phase shift (deg) in x: ", s.psi_x_deg, st, 3);
-                if (st == 1) continue;
-                enter_number(13, 65, "in y: ", s.psi_y_deg, st, 3);
-                if (st == 1) continue;
-            } else {
-                enter_number(13, 35, "Inter-element phase shift (deg): ", s.psi_x_deg, st, 2);
-                if (st == 1) continue;
-            }
-            update_scan_and_phase(s);
-            break;
-        default: {
-            bool back = false;
-            for (;;) {
-                enter_text(13, 35, "Data file name: ", s.phase_file, st, 2);
-                if (st == 1) {
-                    back = true;
-                    break;
+            case 1: s.psi_x_deg = s.psi_y_deg = s.theta_s_deg = s.phi_s_deg = 0; break;
+            case 2:
+                if (s.planar) {
+                    enter_number(13, 35, "Scan Angle (deg): \xE9= ", s.theta_s_deg, st, 3);
+                    if (st == 1) continue;
+                    enter_number(13, 65, "\xED= ", s.phi_s_deg, st, 3);
+                    if (st == 1) continue;
+                } else {
+                    enter_number(13, 35, "Scan angle (deg): ", s.theta_s_deg, st, 2);
+                    if (st == 1) continue;
                 }
-                if (!s.phase_file.empty() && file_exists(s.phase_file)) break;
-                show_file_not_found();
-                print_at(13, 33, blank46);
-                s.phase_file.clear();
+                update_scan_and_phase(s);
+                break;
+            case 3:
+                if (s.planar) {
+                    enter_number(13, 35, "Phase shift (deg) in x: ", s.psi_x_deg, st, 3);
+                    if (st == 1) continue;
+                    enter_number(13, 65, "in y: ", s.psi_y_deg, st, 3);
+                    if (st == 1) continue;
+                } else {
+                    enter_number(13, 35, "Inter-element phase shift (deg): ", s.psi_x_deg, st, 2);
+                    if (st == 1) continue;
+                }
+                update_scan_and_phase(s);
+                break;
+            default: {
+                bool back = false;
+                for (;;) {
+                    enter_text(13, 35, "Data file name: ", s.phase_file, st, 2);
+                    if (st == 1) {
+                        back = true;
+                        break;
+                    }
+                    if (!s.phase_file.empty() && file_exists(s.phase_file)) break;
+                    show_file_not_found();
+                    print_at(13, 33, blank46);
+                    s.phase_file.clear();
+                }
+                if (back) continue;
+                return true;
             }
-            if (back) continue;
-            return true;
-        }
         }
         print_phase_values(s);
         return true;
@@ -449,36 +450,38 @@ bool select_entry(array_state& s, computed_state& c, int first_item) {
         item = sel;
         int status = -1;
         switch (sel) {
-        case 1:
-            if (enter_size(s)) {
-                show_specification_panel(s);
-                item = 2;
+            case 1:
+                if (enter_size(s)) {
+                    show_specification_panel(s);
+                    item = 2;
+                }
+                break;
+            case 2:
+                do
+                    enter_amplitude_distribution(11, 4, 5, 25, amplitude_menu(), s.amp, status);
+                while (status == 1);
+                if (status == -1) item = 3;
+                break;
+            case 3:
+                if (enter_phase(s)) item = 4;
+                break;
+            case 4:
+                do
+                    enter_element_type(11, 4, 5, 25, element_menu(), s.elem, status);
+                while (status == 1);
+                if (status == -1) item = 5;
+                break;
+            case 5:
+                if (enter_pattern_type(s)) item = 6;
+                break;
+            default: {
+                display_put(3, 13, saved, put_mode::pset);
+                const int failed = compute_pattern(s, c);
+                if (failed == 0) return true;
+                saved = display_get(3, 13, 30, 24.3f);
+                item = failed;
+                break;
             }
-            break;
-        case 2:
-            do enter_amplitude_distribution(11, 4, 5, 25, amplitude_menu(), s.amp, status);
-            while (status == 1);
-            if (status == -1) item = 3;
-            break;
-        case 3:
-            if (enter_phase(s)) item = 4;
-            break;
-        case 4:
-            do enter_element_type(11, 4, 5, 25, element_menu(), s.elem, status);
-            while (status == 1);
-            if (status == -1) item = 5;
-            break;
-        case 5:
-            if (enter_pattern_type(s)) item = 6;
-            break;
-        default: {
-            display_put(3, 13, saved, put_mode::pset);
-            const int failed = compute_pattern(s, c);
-            if (failed == 0) return true;
-            saved = display_get(3, 13, 30, 24.3f);
-            item = failed;
-            break;
-        }
         }
     }
 }
@@ -552,8 +555,7 @@ void file_options(const array_state& s, const computed_state& c) {
             else if (i == 1)
                 lines = number_lines(c.setup.phase_deg, c.ntot);
             else
-                lines = pattern_file_lines(c.cut.angle_deg, i == 2 ? c.cut.level_db : c.cut.level_phi_db,
-                                           c.cut.points);
+                lines = pattern_file_lines(c.cut.angle_deg, i == 2 ? c.cut.level_db : c.cut.level_phi_db, c.cut.points);
             write_file_or_report(name, lines);
         }
         blank_cells(21, 4, 23);
@@ -584,25 +586,21 @@ void run_array(bool planar) {
         }
         action = sel;
         switch (sel) {
-        case 1:
-            if (select_entry(s, c, 1)) action = 2;
-            break;
-        case 2:
-            plot_patterns(s, c);
-            break;
-        case 3:
-            file_options(s, c);
-            break;
-        case 4: {
-            display_image saved = display_get(24, 3, 61, 24);
-            if (c.valid) show_coefficient_table(3, 24, 24, 61, c.ntot, c.setup.amplitude, c.setup.phase_deg);
-            display_put(24, 3, saved, put_mode::pset);
-            print_array_status_line();
-            break;
-        }
-        default:
-            if (c.valid) show_directivity(c.setup, c.cut.peak);
-            break;
+            case 1:
+                if (select_entry(s, c, 1)) action = 2;
+                break;
+            case 2: plot_patterns(s, c); break;
+            case 3: file_options(s, c); break;
+            case 4: {
+                display_image saved = display_get(24, 3, 61, 24);
+                if (c.valid) show_coefficient_table(3, 24, 24, 61, c.ntot, c.setup.amplitude, c.setup.phase_deg);
+                display_put(24, 3, saved, put_mode::pset);
+                print_array_status_line();
+                break;
+            }
+            default:
+                if (c.valid) show_directivity(c.setup, c.cut.peak);
+                break;
         }
     }
 }

@@ -19,9 +19,8 @@ const std::vector<std::string>& amplitude_menu() {
 }
 
 const std::vector<std::string>& phase_menu() {
-    static const std::vector<std::string> m = {" Phase Distribution", "  Broadside Beam     ",
-                                               "  Specify Scan Angle ", "  Specify Phase Shift",
-                                               "  Read Data File     "};
+    static const std::vector<std::string> m = {" Phase Distribution", "  Broadside Beam     ", "  Specify Scan Angle ",
+                                               "  Specify Phase Shift", "  Read Data File     "};
     return m;
 }
 
@@ -33,17 +32,16 @@ const std::vector<std::string>& element_menu() {
 }
 
 const std::vector<std::string>& select_action_menu() {
-    static const std::vector<std::string> m = {"      Select Action",          "Enter Array Data & Compute",
-                                               "Plot Patterns",                "File Coefficients / Patterns",
-                                               "Type A / P Coefficients",      "Compute Directivity"};
+    static const std::vector<std::string> m = {"      Select Action",     "Enter Array Data & Compute",
+                                               "Plot Patterns",           "File Coefficients / Patterns",
+                                               "Type A / P Coefficients", "Compute Directivity"};
     return m;
 }
 
 const std::vector<std::string>& select_entry_menu() {
-    static const std::vector<std::string> m = {"        Select Entry",     "   Array Size & Frequency",
-                                               "   Amplitude Distribution", "   Phase Distribution",
-                                               "   Element Type",           "   Pattern Type",
-                                               "   Compute Pattern"};
+    static const std::vector<std::string> m = {
+        "        Select Entry", "   Array Size & Frequency", "   Amplitude Distribution", "   Phase Distribution",
+        "   Element Type",      "   Pattern Type",           "   Compute Pattern"};
     return m;
 }
 
@@ -64,48 +62,47 @@ void enter_amplitude_distribution(float top, float left, int n, int width, const
     float st = -1;
     status = 1;
     switch (a.kind) {
-    case 2:
-        for (;;) {
-            enter_number(10, 35, "Sidelobe level (+dB): ", a.sidelobe_db, st, 2);
-            if (st == 1) return;
-            if (a.sidelobe_db > 0) break;
-            show_input_error();
-            print_at(10, 33, blank46);
-        }
-        break;
-    case 3:
-        for (;;) {
-            enter_number(10, 35, "Sidelobe level (+dB): ", a.sidelobe_db, st, 2);
-            if (st == 1) return;
-            enter_number(10, 63, "n-bar: ", a.nbar, st, 2);
-            if (st == 1) return;
-            a.nbar = std::trunc(a.nbar);
-            if (a.sidelobe_db > 0 && a.nbar > 0) break;
-            show_input_error();
-            print_at(10, 33, blank46);
-        }
-        break;
-    case 4:
-        for (;;) {
-            enter_number(10, 35, "Pedestal level (-dB): ", a.pedestal_db, st, 2);
-            if (st == 1) return;
-            if (a.pedestal_db <= 0) break;
-            show_input_error();
-            print_at(10, 33, blank46);
-        }
-        break;
-    case 5:
-        for (;;) {
-            enter_text(10, 35, "Data file name: ", a.file, st, 2);
-            if (st == 1) return;
-            if (!a.file.empty() && file_exists(a.file)) break;
-            show_file_not_found();
-            print_at(10, 33, blank46);
-            a.file.clear();
-        }
-        break;
-    default:
-        break;
+        case 2:
+            for (;;) {
+                enter_number(10, 35, "Sidelobe level (+dB): ", a.sidelobe_db, st, 2);
+                if (st == 1) return;
+                if (a.sidelobe_db > 0) break;
+                show_input_error();
+                print_at(10, 33, blank46);
+            }
+            break;
+        case 3:
+            for (;;) {
+                enter_number(10, 35, "Sidelobe level (+dB): ", a.sidelobe_db, st, 2);
+                if (st == 1) return;
+                enter_number(10, 63, "n-bar: ", a.nbar, st, 2);
+                if (st == 1) return;
+                a.nbar = std::trunc(a.nbar);
+                if (a.sidelobe_db > 0 && a.nbar > 0) break;
+                show_input_error();
+                print_at(10, 33, blank46);
+            }
+            break;
+        case 4:
+            for (;;) {
+                enter_number(10, 35, "Pedestal level (-dB): ", a.pedestal_db, st, 2);
+                if (st == 1) return;
+                if (a.pedestal_db <= 0) break;
+                show_input_error();
+                print_at(10, 33, blank46);
+            }
+            break;
+        case 5:
+            for (;;) {
+                enter_text(10, 35, "Data file name: ", a.file, st, 2);
+                if (st == 1) return;
+                if (!a.file.empty() && file_exists(a.file)) break;
+                show_file_not_found();
+                print_at(10, 33, blank46);
+                a.file.clear();
+            }
+            break;
+        default: break;
     }
     status = -1;
 }
@@ -119,7 +116,8 @@ void enter_element_type(float top, float left, int n, int width, const std::vect
     }
     e.kind = sel;
     print_at(16, 33, "Element type:" + menu[size_t(sel)]);
-    for (int r = 17; r <= 19; ++r) print_at(float(r), 33, blank46);
+    for (int r = 17; r <= 19; ++r)
+        print_at(float(r), 33, blank46);
     float st = -1;
     status = 1;
     if (e.kind == element_dipole) {
@@ -135,37 +133,36 @@ void enter_element_type(float top, float left, int n, int width, const std::vect
         } while (e.polarization != "X" && e.polarization != "Y");
     }
     switch (e.kind) {
-    case element_dipole: {
-        enter_number(18, 35, "Dipole length (cm): ", e.length_cm, st, 2);
-        if (st == 1) return;
-        std::string ground = e.height_cm > 0 ? "Y" : "N";
-        enter_text(19, 35, "Ground plane (Y/N)? ", ground, st, 1);
-        if (st == 1) return;
-        if (ground != "N") {
-            enter_number(19, 35, "Ground plane separation (cm): ", e.height_cm, st, 2);
+        case element_dipole: {
+            enter_number(18, 35, "Dipole length (cm): ", e.length_cm, st, 2);
             if (st == 1) return;
-        } else {
-            e.height_cm = 0;
-            print_at(19, 33, "  No ground plane                             ");
+            std::string ground = e.height_cm > 0 ? "Y" : "N";
+            enter_text(19, 35, "Ground plane (Y/N)? ", ground, st, 1);
+            if (st == 1) return;
+            if (ground != "N") {
+                enter_number(19, 35, "Ground plane separation (cm): ", e.height_cm, st, 2);
+                if (st == 1) return;
+            } else {
+                e.height_cm = 0;
+                print_at(19, 33, "  No ground plane                             ");
+            }
+            break;
         }
-        break;
-    }
-    case element_slot:
-        enter_number(18, 35, "Slot length (cm): ", e.length_cm, st, 2);
-        if (st == 1) return;
-        break;
-    case element_rect_patch:
-        enter_number(18, 35, "Resonant length (cm): ", e.length_cm, st, 2);
-        if (st == 1) return;
-        enter_number(19, 35, "Patch width (cm): ", e.width_cm, st, 2);
-        if (st == 1) return;
-        break;
-    case element_circ_patch:
-        enter_number(18, 35, "Patch radius (cm): ", e.radius_cm, st, 2);
-        if (st == 1) return;
-        break;
-    default:
-        break;
+        case element_slot:
+            enter_number(18, 35, "Slot length (cm): ", e.length_cm, st, 2);
+            if (st == 1) return;
+            break;
+        case element_rect_patch:
+            enter_number(18, 35, "Resonant length (cm): ", e.length_cm, st, 2);
+            if (st == 1) return;
+            enter_number(19, 35, "Patch width (cm): ", e.width_cm, st, 2);
+            if (st == 1) return;
+            break;
+        case element_circ_patch:
+            enter_number(18, 35, "Patch radius (cm): ", e.radius_cm, st, 2);
+            if (st == 1) return;
+            break;
+        default: break;
     }
     status = -1;
 }
@@ -190,7 +187,8 @@ void show_coefficient_table(float top, float left, float bottom, float right, in
         if (r < v + 2) {
             print_at(top + 2 + float(r), left + 1, line(r));
         } else {
-            for (int s = r - v; s <= r; ++s) print_at(top + 3 + float(v - (r - s)), left + 1, line(s));
+            for (int s = r - v; s <= r; ++s)
+                print_at(top + 3 + float(v - (r - s)), left + 1, line(s));
         }
         const std::string k = key_poll();
         if (k.size() == 1 && k[0] == key::esc) return;
@@ -213,56 +211,46 @@ void print_amplitude_lines(const amplitude_choice& a) {
     print_at(9, 33, "Amplitude Distribution:" + amplitude_menu()[size_t(a.kind)]);
     print_at(10, 33, blank46);
     switch (a.kind) {
-    case 2:
-        print_at(10, 35, "Sidelobe level (+dB): " + general_number(a.sidelobe_db));
-        break;
-    case 3:
-        print_at(10, 35, "Sidelobe level (+dB): " + general_number(a.sidelobe_db));
-        print_at(10, 63, "n-bar: " + general_number(a.nbar));
-        break;
-    case 4:
-        print_at(10, 35, "Pedestal level (-dB): " + general_number(a.pedestal_db));
-        break;
-    case 5:
-        print_at(10, 35, "Data file name: " + a.file);
-        break;
-    default:
-        break;
+        case 2: print_at(10, 35, "Sidelobe level (+dB): " + general_number(a.sidelobe_db)); break;
+        case 3:
+            print_at(10, 35, "Sidelobe level (+dB): " + general_number(a.sidelobe_db));
+            print_at(10, 63, "n-bar: " + general_number(a.nbar));
+            break;
+        case 4: print_at(10, 35, "Pedestal level (-dB): " + general_number(a.pedestal_db)); break;
+        case 5: print_at(10, 35, "Data file name: " + a.file); break;
+        default: break;
     }
 }
 
 void print_element_lines(const element_choice& e) {
     print_at(16, 33, "Element type:" + element_menu()[size_t(e.kind)]);
-    for (int r = 17; r <= 19; ++r) print_at(float(r), 33, blank46);
+    for (int r = 17; r <= 19; ++r)
+        print_at(float(r), 33, blank46);
     if (e.kind == element_dipole) print_at(17, 35, "Polarization of elements: (X/Y/Z)? " + e.polarization);
     if (e.kind >= element_slot) print_at(17, 35, "Polarization of elements: (X/Y)? " + e.polarization);
     switch (e.kind) {
-    case element_dipole:
-        print_at(18, 35, "Dipole length (cm): " + general_number(e.length_cm));
-        if (e.height_cm > 0)
-            print_at(19, 35, "Ground plane separation (cm): " + general_number(e.height_cm));
-        else
-            print_at(19, 33, "  No ground plane                             ");
-        break;
-    case element_slot:
-        print_at(18, 35, "Slot length (cm): " + general_number(e.length_cm));
-        break;
-    case element_rect_patch:
-        print_at(18, 35, "Resonant length (cm): " + general_number(e.length_cm));
-        print_at(19, 35, "Patch width (cm): " + general_number(e.width_cm));
-        break;
-    case element_circ_patch:
-        print_at(18, 35, "Patch radius (cm): " + general_number(e.radius_cm));
-        break;
-    default:
-        break;
+        case element_dipole:
+            print_at(18, 35, "Dipole length (cm): " + general_number(e.length_cm));
+            if (e.height_cm > 0)
+                print_at(19, 35, "Ground plane separation (cm): " + general_number(e.height_cm));
+            else
+                print_at(19, 33, "  No ground plane                             ");
+            break;
+        case element_slot: print_at(18, 35, "Slot length (cm): " + general_number(e.length_cm)); break;
+        case element_rect_patch:
+            print_at(18, 35, "Resonant length (cm): " + general_number(e.length_cm));
+            print_at(19, 35, "Patch width (cm): " + general_number(e.width_cm));
+            break;
+        case element_circ_patch: print_at(18, 35, "Patch radius (cm): " + general_number(e.radius_cm)); break;
+        default: break;
     }
 }
 
 void print_array_status_line() {
     display_color(white);
-    print_at(25, 1, std::string("           Use \x18\x19 and Enter for menus;         ") +
-                        " Esc to backup or quit           ");
+    print_at(25, 1,
+             std::string("           Use \x18\x19 and Enter for menus;         ") +
+                 " Esc to backup or quit           ");
 }
 
 void use_screen_window() {
@@ -288,20 +276,16 @@ element_desc element_in_metres(const element_choice& e) {
 
 bool synthesised_weights(const amplitude_choice& a, int n, float spacing_m, std::vector<float>& w) {
     switch (a.kind) {
-    case 2:
-        if (n > chebyshev_max_elements) return false;
-        w = chebyshev_weights(n, a.sidelobe_db);
-        break;
-    case 3:
-        if (n > taylor_max_elements) return false;
-        w = taylor_weights(n, a.sidelobe_db, int(a.nbar));
-        break;
-    case 4:
-        w = pedestal_weights(n, spacing_m, a.pedestal_db);
-        break;
-    default:
-        w.assign(size_t(n) + 1, 1.0f);
-        break;
+        case 2:
+            if (n > chebyshev_max_elements) return false;
+            w = chebyshev_weights(n, a.sidelobe_db);
+            break;
+        case 3:
+            if (n > taylor_max_elements) return false;
+            w = taylor_weights(n, a.sidelobe_db, int(a.nbar));
+            break;
+        case 4: w = pedestal_weights(n, spacing_m, a.pedestal_db); break;
+        default: w.assign(size_t(n) + 1, 1.0f); break;
     }
     // A sidelobe level of thousands of dB overflows the syntheses.
     for (int i = 1; i <= n; ++i)
@@ -336,7 +320,8 @@ bool write_file_or_report(const std::string& name, const std::vector<std::string
 
 std::vector<std::string> number_lines(const std::vector<float>& values, int count) {
     std::vector<std::string> out;
-    for (int i = 1; i <= count; ++i) out.push_back(csv_line({values[size_t(i)]}));
+    for (int i = 1; i <= count; ++i)
+        out.push_back(csv_line({values[size_t(i)]}));
     return out;
 }
 
@@ -384,7 +369,8 @@ void settings_line::text(size_t i, std::string& value) const {
 void settings_line::letter(size_t i, std::string& value, const std::string& allowed) const {
     std::string t;
     text(i, t);
-    for (char& c : t) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : t)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
     if (t.size() == 1 && allowed.find(t[0]) != std::string::npos) value = t;
 }
 
@@ -406,7 +392,8 @@ std::vector<settings_line> read_settings_file(const std::string& name) {
                 q = l.find('"', p + 1);
                 q = q == std::string::npos ? l.size() : q + 1;
             } else {
-                while (q < l.size() && l[q] != ',' && l[q] != ' ' && l[q] != '\t' && l[q] != '\r') ++q;
+                while (q < l.size() && l[q] != ',' && l[q] != ' ' && l[q] != '\t' && l[q] != '\r')
+                    ++q;
             }
             sl.items.push_back(l.substr(p, q - p));
             p = q;

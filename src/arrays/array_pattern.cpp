@@ -25,8 +25,7 @@ double uniform_factor(int n, double x) {
 int simpson_weight(int index, int last) { return index == 1 || index == last ? 1 : 3 + (index % 2 == 0 ? 1 : -1); }
 
 bool doubles_ground(const element_desc& e) {
-    return (e.kind == element_dipole && e.height_m > 0) || e.kind == element_rect_patch ||
-           e.kind == element_circ_patch;
+    return (e.kind == element_dipole && e.height_m > 0) || e.kind == element_rect_patch || e.kind == element_circ_patch;
 }
 
 int total_elements(const array_setup& a) { return a.nx * (a.planar ? a.ny : 1); }
@@ -227,9 +226,9 @@ struct fast_factor {
     double kdy = 0;
     double psi_x = 0;
     double psi_y = 0;
-    std::vector<cplx> cx, cy;       // separable: per-axis coefficients, from 0
-    int nx2 = 0;                    // general: x pairs per row (a zero pads an odd count)
-    std::vector<v2d> cre, cim;      // general: c(i, j) at [j * nx2 + i / 2], from 0
+    std::vector<cplx> cx, cy;   // separable: per-axis coefficients, from 0
+    int nx2 = 0;                // general: x pairs per row (a zero pads an odd count)
+    std::vector<v2d> cre, cim;  // general: c(i, j) at [j * nx2 + i / 2], from 0
     // closed: sine and cosine of psi_x / 2 and of nx psi_x / 2
     double sb = 0, cb = 1, snb = 0, cnb = 1;
 };
@@ -264,8 +263,10 @@ fast_factor make_fast_factor(const array_setup& a) {
     if (separable) {
         f.cx.resize(size_t(nx));
         f.cy.resize(size_t(ny));
-        for (int i = 0; i < nx; ++i) f.cx[size_t(i)] = c[size_t(j0 * nx + i)];
-        for (int j = 0; j < ny; ++j) f.cy[size_t(j)] = c[size_t(j * nx + i0)] / c[pivot];
+        for (int i = 0; i < nx; ++i)
+            f.cx[size_t(i)] = c[size_t(j0 * nx + i)];
+        for (int j = 0; j < ny; ++j)
+            f.cy[size_t(j)] = c[size_t(j * nx + i0)] / c[pivot];
         for (int j = 0; j < ny && separable; ++j)
             for (int i = 0; i < nx; ++i)
                 if (std::abs(c[size_t(j * nx + i)] - f.cx[size_t(i)] * f.cy[size_t(j)]) > 1e-6 * cmax) {
@@ -293,7 +294,8 @@ fast_factor make_fast_factor(const array_setup& a) {
 cplx horner(const std::vector<cplx>& c, double phase) {
     const cplx z(std::cos(phase), std::sin(phase));
     cplx s = c.back();
-    for (size_t n = c.size() - 1; n-- > 0;) s = s * z + c[n];
+    for (size_t n = c.size() - 1; n-- > 0;)
+        s = s * z + c[n];
     return s;
 }
 
@@ -310,21 +312,21 @@ void general_power_pair(const fast_factor& f, double u, double v, fast_scratch& 
 
 double fast_power(const fast_factor& f, double u, double v, fast_scratch& w) {
     switch (f.mode) {
-    case fast_factor::closed: {
-        double af = uniform_factor(f.nx, f.kdx * u + f.psi_x);
-        if (f.ny > 1 || f.psi_y != 0) af *= uniform_factor(f.ny, f.kdy * v + f.psi_y);
-        return af * af;
-    }
-    case fast_factor::separable: {
-        const double ax = std::norm(horner(f.cx, f.kdx * u));
-        return f.ny > 1 ? ax * std::norm(horner(f.cy, f.kdy * v)) : ax;
-    }
-    case fast_factor::general:
-    default: {
-        double p1 = 0, p2 = 0;
-        general_power_pair(f, u, v, w, p1, p2);
-        return p1;
-    }
+        case fast_factor::closed: {
+            double af = uniform_factor(f.nx, f.kdx * u + f.psi_x);
+            if (f.ny > 1 || f.psi_y != 0) af *= uniform_factor(f.ny, f.kdy * v + f.psi_y);
+            return af * af;
+        }
+        case fast_factor::separable: {
+            const double ax = std::norm(horner(f.cx, f.kdx * u));
+            return f.ny > 1 ? ax * std::norm(horner(f.cy, f.kdy * v)) : ax;
+        }
+        case fast_factor::general:
+        default: {
+            double p1 = 0, p2 = 0;
+            general_power_pair(f, u, v, w, p1, p2);
+            return p1;
+        }
     }
 }
 
@@ -501,7 +503,8 @@ directivity_result compute_directivity(const array_setup& a, float retained_peak
         }
     };
     std::vector<std::thread> pool;
-    for (int t = 1; t < workers; ++t) pool.emplace_back(work);
+    for (int t = 1; t < workers; ++t)
+        pool.emplace_back(work);
     {
         // The calling thread works too and is the only one that reports progress.
         fast_scratch w(f);
@@ -513,7 +516,8 @@ directivity_result compute_directivity(const array_setup& a, float retained_peak
             if (step > shown) report(progress, shown = step);
         }
     }
-    for (auto& t : pool) t.join();
+    for (auto& t : pool)
+        t.join();
     report(progress, 10);
     report(progress, 11);
     double sum = 0;

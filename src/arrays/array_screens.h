@@ -73,8 +73,8 @@ std::vector<std::string> number_lines(const std::vector<float>& values, int coun
 struct settings_line {
     std::vector<std::string> items;
     bool quoted_at(size_t i) const;
-    void number(size_t i, float& value) const;               // any number
-    void positive(size_t i, float& value) const;             // > 0
+    void number(size_t i, float& value) const;                     // any number
+    void positive(size_t i, float& value) const;                   // > 0
     void whole(size_t i, float& value, float lo, float hi) const;  // integer in lo..hi
     void kind(size_t i, int& value, int lo, int hi) const;
     void text(size_t i, std::string& value) const;

@@ -32,8 +32,8 @@ bool dipfld(char polarization, float sin_theta, float cos_theta, float sin_phi, 
     return false;
 }
 
-bool slot_field(char polarization, float sin_theta, float cos_theta, float sin_phi, float cos_phi,
-                float length_m, float k_rad_per_m, float& e_theta, float& e_phi) {
+bool slot_field(char polarization, float sin_theta, float cos_theta, float sin_phi, float cos_phi, float length_m,
+                float k_rad_per_m, float& e_theta, float& e_phi) {
     if (polarization != 'X' && polarization != 'Y') return false;
     const float q = k_rad_per_m * length_m / 2;
     const float u = polarization == 'X' ? q * sin_theta * sin_phi : q * sin_theta * cos_phi;
@@ -49,8 +49,8 @@ bool slot_field(char polarization, float sin_theta, float cos_theta, float sin_p
     return true;
 }
 
-bool rect_patch_field(char polarization, float sin_theta, float cos_theta, float sin_phi, float cos_phi,
-                      float length_m, float width_m, float k_rad_per_m, float& e_theta, float& e_phi) {
+bool rect_patch_field(char polarization, float sin_theta, float cos_theta, float sin_phi, float cos_phi, float length_m,
+                      float width_m, float k_rad_per_m, float& e_theta, float& e_phi) {
     if (polarization != 'X' && polarization != 'Y') return false;
     const float pi = 3.14159265f;
     const float kl = k_rad_per_m * length_m;
@@ -74,8 +74,8 @@ bool rect_patch_field(char polarization, float sin_theta, float cos_theta, float
     return true;
 }
 
-bool circ_patch_field(char polarization, float sin_theta, float cos_theta, float sin_phi, float cos_phi,
-                      float radius_m, float k_rad_per_m, float& e_theta, float& e_phi) {
+bool circ_patch_field(char polarization, float sin_theta, float cos_theta, float sin_phi, float cos_phi, float radius_m,
+                      float k_rad_per_m, float& e_theta, float& e_phi) {
     if (polarization != 'X' && polarization != 'Y') return false;
     const float x = k_rad_per_m * radius_m * sin_theta;
     const float j0 = bessel_j0(x);
@@ -95,21 +95,20 @@ bool element_field(const element_desc& e, float sin_theta, float cos_theta, floa
     e_theta = 1;
     e_phi = 1;
     switch (e.kind) {
-    case element_dipole:
-        return dipfld(e.polarization, sin_theta, cos_theta, sin_phi, cos_phi, e.length_m, k_rad_per_m, e.height_m,
-                      e_theta, e_phi);
-    case element_slot:
-        slot_field(e.polarization, sin_theta, cos_theta, sin_phi, cos_phi, e.length_m, k_rad_per_m, e_theta, e_phi);
-        return true;
-    case element_rect_patch:
-        rect_patch_field(e.polarization, sin_theta, cos_theta, sin_phi, cos_phi, e.length_m, e.width_m,
-                         k_rad_per_m, e_theta, e_phi);
-        return true;
-    case element_circ_patch:
-        circ_patch_field(e.polarization, sin_theta, cos_theta, sin_phi, cos_phi, e.radius_m, k_rad_per_m, e_theta,
-                         e_phi);
-        return true;
-    default:
-        return true;
+        case element_dipole:
+            return dipfld(e.polarization, sin_theta, cos_theta, sin_phi, cos_phi, e.length_m, k_rad_per_m, e.height_m,
+                          e_theta, e_phi);
+        case element_slot:
+            slot_field(e.polarization, sin_theta, cos_theta, sin_phi, cos_phi, e.length_m, k_rad_per_m, e_theta, e_phi);
+            return true;
+        case element_rect_patch:
+            rect_patch_field(e.polarization, sin_theta, cos_theta, sin_phi, cos_phi, e.length_m, e.width_m, k_rad_per_m,
+                             e_theta, e_phi);
+            return true;
+        case element_circ_patch:
+            circ_patch_field(e.polarization, sin_theta, cos_theta, sin_phi, cos_phi, e.radius_m, k_rad_per_m, e_theta,
+                             e_phi);
+            return true;
+        default: return true;
     }
 }

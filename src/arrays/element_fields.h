@@ -11,16 +11,16 @@ bool dipfld(char polarization, float sin_theta, float cos_theta, float sin_phi, 
             float k_rad_per_m, float height_m, float& e_theta, float& e_phi);
 
 // Slot in an infinite ground plane, half-cosine aperture field along its length.
-bool slot_field(char polarization, float sin_theta, float cos_theta, float sin_phi, float cos_phi,
-                float length_m, float k_rad_per_m, float& e_theta, float& e_phi);
+bool slot_field(char polarization, float sin_theta, float cos_theta, float sin_phi, float cos_phi, float length_m,
+                float k_rad_per_m, float& e_theta, float& e_phi);
 
 // Rectangular patch: resonant length along the polarization axis, width across it.
-bool rect_patch_field(char polarization, float sin_theta, float cos_theta, float sin_phi, float cos_phi,
-                      float length_m, float width_m, float k_rad_per_m, float& e_theta, float& e_phi);
+bool rect_patch_field(char polarization, float sin_theta, float cos_theta, float sin_phi, float cos_phi, float length_m,
+                      float width_m, float k_rad_per_m, float& e_theta, float& e_phi);
 
 // Circular patch in its fundamental mode.
-bool circ_patch_field(char polarization, float sin_theta, float cos_theta, float sin_phi, float cos_phi,
-                      float radius_m, float k_rad_per_m, float& e_theta, float& e_phi);
+bool circ_patch_field(char polarization, float sin_theta, float cos_theta, float sin_phi, float cos_phi, float radius_m,
+                      float k_rad_per_m, float& e_theta, float& e_phi);
 
 // The element kinds in the order of the "Element Types" menu.
 enum element_kind : int { element_isotropic = 1, element_dipole, element_slot, element_rect_patch, element_circ_patch };

@@ -67,8 +67,7 @@ bool calculate_surface_wave(diagram_state& d) {
         if (er > 1 && t_cm > 0 && f_ghz > 0) {
             const float k0 = float(f_ghz * 6.28318533 / 0.3);
             display_locate(24, 30);
-            const surface_wave_modes modes =
-                newrhap(er, t_cm / 100, k0, [](const std::string& m) { print_text(m); });
+            const surface_wave_modes modes = newrhap(er, t_cm / 100, k0, [](const std::string& m) { print_text(m); });
             if (modes.count >= 1 && modes.beta_over_k0[1] > 0 && modes.beta_over_k0[1] <= max_dashed_radius) {
                 draw_panel(13, 29, 47, 6, "", 0);
                 if (modes.count > 1) {
@@ -83,7 +82,8 @@ bool calculate_surface_wave(diagram_state& d) {
             }
         }
         show_input_error();
-        for (int r = 16; r <= 18; ++r) print_at(float(r), 30, blank45);
+        for (int r = 16; r <= 18; ++r)
+            print_at(float(r), 30, blank45);
     }
 }
 
@@ -99,7 +99,8 @@ bool ask_inputs(diagram_state& d) {
         if (st == 1) return false;
         if (d.e_spacing > 0 && d.h_spacing > 0 && d.grid_deg > 0) break;
         show_input_error();
-        for (int r = 5; r <= 7; ++r) print_at(float(r), 30, blank45);
+        for (int r = 5; r <= 7; ++r)
+            print_at(float(r), 30, blank45);
     }
     enter_text(8, 30, "Plot surface wave circles (Y/N)? ", d.surface, st, 1);
     if (st == 1) return false;
@@ -131,8 +132,7 @@ bool load_crosshair(display_image& image) {
             // A value beyond a 16-bit word ends the image short: the built-in cross is used.
             while (words.size() < 60 && reader.next_number(v) && v >= -32768 && v <= 32767)
                 words.push_back(int16_t(v));
-            if (words.size() == 60 && display_image_from_words(words, image) && image.width > 0 &&
-                image.height > 0)
+            if (words.size() == 60 && display_image_from_words(words, image) && image.width > 0 && image.height > 0)
                 return true;
         }
     }
@@ -142,9 +142,11 @@ bool load_crosshair(display_image& image) {
     image.height = 11;
     image.attrs.assign(size_t(image.width * image.height), 0);
     for (int x = 0; x < image.width; ++x)
-        for (int y = 4; y <= 5; ++y) image.attrs[size_t(y * image.width + x)] = light_red;
+        for (int y = 4; y <= 5; ++y)
+            image.attrs[size_t(y * image.width + x)] = light_red;
     for (int y = 0; y < image.height; ++y)
-        for (int x = 6; x <= 7; ++x) image.attrs[size_t(y * image.width + x)] = light_red;
+        for (int x = 6; x <= 7; ++x)
+            image.attrs[size_t(y * image.width + x)] = light_red;
     return false;
 }
 
@@ -207,8 +209,9 @@ void show_diagram(const diagram_state& d) {
 void print_cursor_status() {
     display_view_reset();
     display_color(white);
-    print_at(25, 1, std::string("   Use \x1B\x1A(Theta) \x18\x19(Phi) to move cursor  ") +
-                        "   PrtSc for EGAD       Esc to  quit   ");
+    print_at(25, 1,
+             std::string("   Use \x1B\x1A(Theta) \x18\x19(Phi) to move cursor  ") +
+                 "   PrtSc for EGAD       Esc to  quit   ");
     diagram_view();
 }
 

@@ -72,18 +72,22 @@ std::vector<float> taylor_weights(int n, float sidelobe_db, int nbar) {
     for (int q = 0; q < n; ++q) {
         const std::complex<double> zeta = std::polar(1.0, two_pi * q / n);
         std::complex<double> prod = 1;
-        for (int u = 1; u <= n - 1; ++u) prod *= zeta + std::complex<double>(roots[size_t(u)]);
+        for (int u = 1; u <= n - 1; ++u)
+            prod *= zeta + std::complex<double>(roots[size_t(u)]);
         values[size_t(q)] = prod;
     }
     std::vector<std::complex<double>> b(size_t(n) + 1);
     for (int p = 1; p <= n; ++p) {
         std::complex<double> sum = 0;
-        for (int q = 0; q < n; ++q) sum += values[size_t(q)] * std::polar(1.0, -two_pi * double((p - 1) * q % n) / n);
+        for (int q = 0; q < n; ++q)
+            sum += values[size_t(q)] * std::polar(1.0, -two_pi * double((p - 1) * q % n) / n);
         b[size_t(p)] = sum / double(n);
     }
-    for (int p = 1; p <= n; ++p) w[size_t(p)] = float(std::abs(b[size_t(p)]));
+    for (int p = 1; p <= n; ++p)
+        w[size_t(p)] = float(std::abs(b[size_t(p)]));
     const float centre = w[size_t((n + 1) / 2)];
-    for (int p = 1; p <= n; ++p) w[size_t(p)] /= centre;
+    for (int p = 1; p <= n; ++p)
+        w[size_t(p)] /= centre;
     return w;
 }
 
@@ -103,7 +107,8 @@ int parse_coefficients(const std::string& text, int count, std::vector<float>& v
     free_format_reader reader(text);
     int got = 0;
     float v = 0;
-    while (got < count && reader.next_number(v)) values[size_t(++got)] = v;
+    while (got < count && reader.next_number(v))
+        values[size_t(++got)] = v;
     return got;
 }
 

@@ -13,7 +13,7 @@ using full_wave_message_fn = std::function<void(const std::string&)>;
 struct full_wave_result {
     float eps_eff = 0;
     float z0_ohm = 0;
-    int evaluations = 0;              // of the dispersion function
+    int evaluations = 0;  // of the dispersion function
     bool iterations_exceeded = false;
 };
 

@@ -5,12 +5,8 @@
 using namespace lines;
 
 const std::vector<conductor>& conductor_table() {
-    static const std::vector<conductor> t = {{"   Select Conductor", 0},
-                                             {" Copper", 5.8e7f},
-                                             {" Gold", 4.1e7f},
-                                             {" Silver", 6.2e7f},
-                                             {" Brass", 2.6e7f},
-                                             {" Aluminum", 3.8e7f},
+    static const std::vector<conductor> t = {{"   Select Conductor", 0}, {" Copper", 5.8e7f}, {" Gold", 4.1e7f},
+                                             {" Silver", 6.2e7f},        {" Brass", 2.6e7f},  {" Aluminum", 3.8e7f},
                                              {" Other  (user entry)", 0}};
     return t;
 }
@@ -19,7 +15,8 @@ loss_basis make_loss_basis(float freq_ghz, float conductivity_s_per_m) {
     loss_basis b;
     const float f_hz = freq_ghz * 1e9f;
     b.omega_rad_per_s = two_pi * f_hz;
-    b.surface_resistance_ohm = static_cast<float>(std::sqrt(double(pi) * double(f_hz) * mu0 / double(conductivity_s_per_m)));
+    b.surface_resistance_ohm =
+        static_cast<float>(std::sqrt(double(pi) * double(f_hz) * mu0 / double(conductivity_s_per_m)));
     b.wavelength_m = 0.3f / freq_ghz;
     return b;
 }
@@ -160,8 +157,8 @@ two_conductor_line coaxial_line(float eps_r, float inner_radius_m, float outer_r
 attenuation_db_per_m coaxial_attenuation(float eps_r, float inner_radius_m, float outer_radius_m, float z0_ohm,
                                          float tan_delta, const loss_basis& loss) {
     attenuation_db_per_m a;
-    a.conductor = db_per_neper * loss.surface_resistance_ohm * (1 / outer_radius_m + 1 / inner_radius_m) /
-                  (four_pi * z0_ohm);
+    a.conductor =
+        db_per_neper * loss.surface_resistance_ohm * (1 / outer_radius_m + 1 / inner_radius_m) / (four_pi * z0_ohm);
     a.dielectric = tem_dielectric_attenuation(eps_r, tan_delta, loss);
     return a;
 }

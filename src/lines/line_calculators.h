@@ -54,19 +54,18 @@ attenuation_db_per_m microstrip_attenuation(const microstrip_line& line, float e
 
 struct stripline {
     float width_m = 0;
-    float spacing_m = 0;     // b
-    float thickness_m = 0;   // t as used (w/1000 or b/1000 when entered as 0)
-    float x = 0;             // t / b
-    float p = 0;             // P
-    float wb = 0;            // effective width over b
+    float spacing_m = 0;    // b
+    float thickness_m = 0;  // t as used (w/1000 or b/1000 when entered as 0)
+    float x = 0;            // t / b
+    float p = 0;            // P
+    float wb = 0;           // effective width over b
     float z0_ohm = 0;
-    float cutoff_ghz = 0;    // first higher-order mode
-    bool valid = true;       // false when the design has no positive width
+    float cutoff_ghz = 0;  // first higher-order mode
+    bool valid = true;     // false when the design has no positive width
 };
 stripline stripline_analysis(float eps_r, float spacing_m, float width_m, float thickness_m);
 stripline stripline_design(float eps_r, float spacing_m, float thickness_m, float z0_ohm);
-attenuation_db_per_m stripline_attenuation(const stripline& line, float eps_r, float tan_delta,
-                                           const loss_basis& loss);
+attenuation_db_per_m stripline_attenuation(const stripline& line, float eps_r, float tan_delta, const loss_basis& loss);
 
 struct two_conductor_line {
     float z0_ohm = 0;

@@ -5,10 +5,10 @@
 #include <vector>
 
 struct surface_wave_modes {
-    int count = 0;                      // N, the number of modes above cut-off
-    std::vector<float> beta_over_k0;    // indices 1..count (element 0 unused): r(1) is the
-                                        // highest-order mode, r(count) is TM0
-    std::vector<bool> is_te;            // indices 1..count: true for TE, false for TM
+    int count = 0;                    // N, the number of modes above cut-off
+    std::vector<float> beta_over_k0;  // indices 1..count (element 0 unused): r(1) is the
+                                      // highest-order mode, r(count) is TM0
+    std::vector<bool> is_te;          // indices 1..count: true for TE, false for TM
 };
 
 // The solver's own short messages ("ITERATIONS EXCEEDED", "ERROR IN NEWRHAP"); the screen
@@ -18,5 +18,4 @@ using solver_message_fn = std::function<void(const std::string&)>;
 // All modes of a slab of relative permittivity eps_r and thickness thickness_m, grounded on one
 // side, at free-space wavenumber k0_rad_per_m (= freq_ghz * 2 pi / 0.3). The list is sized from
 // the mode count, never truncated.
-surface_wave_modes newrhap(float eps_r, float thickness_m, float k0_rad_per_m,
-                           const solver_message_fn& message = {});
+surface_wave_modes newrhap(float eps_r, float thickness_m, float k0_rad_per_m, const solver_message_fn& message = {});

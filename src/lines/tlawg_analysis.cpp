@@ -15,8 +15,7 @@
 
 namespace {
 
-const std::vector<uint8_t> hatch_tile = {252, 255, 252, 252, 243, 255, 243, 243,
-                                         207, 255, 207, 207, 63,  255, 63,  63};
+const std::vector<uint8_t> hatch_tile = {252, 255, 252, 252, 243, 255, 243, 243, 207, 255, 207, 207, 63, 255, 63, 63};
 const std::string omega = "\xEA";
 const std::string beta_sign = "\xE1";
 constexpr float col = 34;
@@ -24,8 +23,8 @@ constexpr float col = 34;
 // Everything typed stays here while the user stays in the calculator.
 struct tlawg_inputs {
     float eps_r = 0, h_cm = 0, w_cm = 0, f_ghz = 0, z0_ohm = 0;
-    float b_cm = 0, t_cm = 0;               // stripline spacing and thickness
-    float inner_cm = 0, outer_cm = 0;       // coaxial radii
+    float b_cm = 0, t_cm = 0;          // stripline spacing and thickness
+    float inner_cm = 0, outer_cm = 0;  // coaxial radii
     float diameter_cm = 0, separation_cm = 0;
     float wg_width_cm = 0, wg_height_cm = 0;
     float slab_cm = 0;
@@ -44,37 +43,36 @@ void draw_sketch(int choice) {
         display_paint_tile(1.83f, 5.2f, hatch_tile, cyan);
     };
     switch (choice) {
-    case 1:
-    case 6:
-        substrate();
-        display_fill_box(0.63f, 5.0f, 3.03f, 5.02f, red);
-        if (choice == 1) display_fill_box(1.63f, 5.4f, 2.03f, 5.42f, red);
-        break;
-    case 2:
-        substrate();
-        display_fill_box(0.63f, 5.0f, 3.03f, 5.02f, red);
-        display_fill_box(0.63f, 5.38f, 3.03f, 5.4f, red);
-        display_fill_box(1.63f, 5.19f, 2.03f, 5.21f, red);
-        break;
-    case 3:
-        display_circle(cx, cy, 1.0f, red);
-        display_circle(cx, cy, 1.02f, red);
-        display_fill_circle(cx, cy, 0.3f, red);
-        display_paint_tile(cx + 0.5f, cy, hatch_tile, red);
-        break;
-    case 4:
-        display_fill_circle(cx - 0.5f, cy, 0.2f, red);
-        display_fill_circle(cx + 0.5f, cy, 0.2f, red);
-        display_circle(cx, cy, 1.4f, red, 0, 0, 0.6f);
-        display_paint_tile(cx, cy, hatch_tile, red);
-        break;
-    case 5:
-        display_box(cx - 1.2f, cy - 0.6f, cx + 1.2f, cy + 0.6f, red);
-        display_box(cx - 1.19f, cy - 0.58f, cx + 1.19f, cy + 0.58f, red);
-        display_paint_tile(cx, cy, hatch_tile, red);
-        break;
-    default:
-        break;
+        case 1:
+        case 6:
+            substrate();
+            display_fill_box(0.63f, 5.0f, 3.03f, 5.02f, red);
+            if (choice == 1) display_fill_box(1.63f, 5.4f, 2.03f, 5.42f, red);
+            break;
+        case 2:
+            substrate();
+            display_fill_box(0.63f, 5.0f, 3.03f, 5.02f, red);
+            display_fill_box(0.63f, 5.38f, 3.03f, 5.4f, red);
+            display_fill_box(1.63f, 5.19f, 2.03f, 5.21f, red);
+            break;
+        case 3:
+            display_circle(cx, cy, 1.0f, red);
+            display_circle(cx, cy, 1.02f, red);
+            display_fill_circle(cx, cy, 0.3f, red);
+            display_paint_tile(cx + 0.5f, cy, hatch_tile, red);
+            break;
+        case 4:
+            display_fill_circle(cx - 0.5f, cy, 0.2f, red);
+            display_fill_circle(cx + 0.5f, cy, 0.2f, red);
+            display_circle(cx, cy, 1.4f, red, 0, 0, 0.6f);
+            display_paint_tile(cx, cy, hatch_tile, red);
+            break;
+        case 5:
+            display_box(cx - 1.2f, cy - 0.6f, cx + 1.2f, cy + 0.6f, red);
+            display_box(cx - 1.19f, cy - 0.58f, cx + 1.19f, cy + 0.58f, red);
+            display_paint_tile(cx, cy, hatch_tile, red);
+            break;
+        default: break;
     }
 }
 
@@ -83,8 +81,9 @@ void draw_frame(int choice, const std::string& title) {
     draw_title_box(title, 0.15f, 3.5f, 6.7f, title_x);
     draw_picture_box(0.15f, 3.6f, 3.5f, 6.7f);
     display_color(white);
-    print_at(25, 1, std::string("           Use ") + '\x18' + '\x19' + " and Enter for menus;         " +
-                        " Esc to backup or quit           ");
+    print_at(25, 1,
+             std::string("           Use ") + '\x18' + '\x19' + " and Enter for menus;         " +
+                 " Esc to backup or quit           ");
     draw_sketch(choice);
     set_menu_window();
     draw_panel(2, 32, 46, 19, " ", 1);
@@ -107,7 +106,8 @@ bool ask(float row, const std::string& prompt, float& value, int mode = 2) {
 void refuse() {
     show_input_error();
     display_color(white);
-    for (int row = 3; row <= 6; ++row) blank_cells(float(row), col, 43);
+    for (int row = 3; row <= 6; ++row)
+        blank_cells(float(row), col, 43);
 }
 
 // Asks a calculation's inputs until they pass its tests; false after Esc.
@@ -127,8 +127,7 @@ bool finite_all(std::initializer_list<float> v) {
 }
 
 void wait_for_esc() {
-    while (key_wait() != std::string(1, key::esc)) {
-    }
+    while (key_wait() != std::string(1, key::esc)) {}
 }
 
 const std::string prompt_eps_r = "Enter the dielectric constant: ";
@@ -168,7 +167,8 @@ outcome attenuation_dialog(int row, bool ask_frequency, tlawg_inputs& in, bool& 
     if (!ask(float(row), "Enter the dielectric loss tangent: ", in.tan_delta)) return outcome::leave;
     const std::vector<conductor>& table = conductor_table();
     std::vector<std::string> items;
-    for (const conductor& c : table) items.push_back(c.name);
+    for (const conductor& c : table)
+        items.push_back(c.name);
     const int sel = choose(10, 25, 25, items, in.conductor);
     if (sel == 0) return outcome::leave;
     in.conductor = sel;
@@ -211,7 +211,8 @@ bool finite_losses(const attenuation_db_per_m& a) {
 void refuse_losses(int base_row) {
     show_input_error();
     display_color(white);
-    for (int row = base_row; row <= base_row + 6; ++row) blank_cells(float(row), col, 46);
+    for (int row = base_row; row <= base_row + 6; ++row)
+        blank_cells(float(row), col, 46);
 }
 
 // Closed-form lines share the dialog and the three result lines.
@@ -308,8 +309,8 @@ outcome microstrip(tlawg_inputs& in) {
 }
 
 outcome stripline_screen(tlawg_inputs& in) {
-    const int m = choose(17, 2, 25, {"  Analysis  or  Design", " Analysis   (find Zo)", " Design      (find w)"},
-                         in.method);
+    const int m =
+        choose(17, 2, 25, {"  Analysis  or  Design", " Analysis   (find Zo)", " Design      (find w)"}, in.method);
     if (m == 0) return outcome::leave;
     in.method = m;
     const std::string prompt_b = "Enter the ground plane spacing (cm): ";
@@ -365,8 +366,7 @@ outcome coaxial_screen(tlawg_inputs& in) {
     print_using(7, col, "The characteristic impedance is ###.# !", {line.z0_ohm, omega});
     print_using(8, col, "Higher order mode cutoff at ###.# GHz", {line.cutoff_ghz});
     return finish_with_losses(10, true, in, [&](const loss_answer& la) {
-        return coaxial_attenuation(in.eps_r, in.inner_cm / 100, in.outer_cm / 100, line.z0_ohm, la.tan_delta,
-                                   la.basis);
+        return coaxial_attenuation(in.eps_r, in.inner_cm / 100, in.outer_cm / 100, line.z0_ohm, la.tan_delta, la.basis);
     });
 }
 
@@ -386,8 +386,8 @@ outcome two_wire_screen(tlawg_inputs& in) {
     if (!ok) return outcome::leave;
     print_using(7, col, "The characteristic impedance is ###.# !", {line.z0_ohm, omega});
     return finish_with_losses(9, true, in, [&](const loss_answer& la) {
-        return two_wire_attenuation(in.eps_r, in.diameter_cm / 100, in.separation_cm / 100, line.z0_ohm,
-                                    la.tan_delta, la.basis);
+        return two_wire_attenuation(in.eps_r, in.diameter_cm / 100, in.separation_cm / 100, line.z0_ohm, la.tan_delta,
+                                    la.basis);
     });
 }
 
@@ -395,8 +395,8 @@ outcome waveguide_screen(tlawg_inputs& in) {
     const bool ok = ask_until_valid(
         [&] {
             return ask(3, "Enter the waveguide width (cm): ", in.wg_width_cm) &&
-                   ask(4, "Enter the waveguide height (cm): ", in.wg_height_cm) &&
-                   ask(5, prompt_eps_r, in.eps_r) && ask(6, prompt_f, in.f_ghz);
+                   ask(4, "Enter the waveguide height (cm): ", in.wg_height_cm) && ask(5, prompt_eps_r, in.eps_r) &&
+                   ask(6, prompt_f, in.f_ghz);
         },
         [&] {
             if (in.wg_width_cm <= 0 || in.wg_height_cm <= 0 || in.eps_r < 1 || in.f_ghz <= 0) return false;
@@ -413,7 +413,8 @@ outcome waveguide_screen(tlawg_inputs& in) {
     int row = 9;
     for (const waveguide_mode& md : waveguide_modes(a, b, in.eps_r, in.f_ghz)) {
         if (md.propagates)
-            print_using(float(row), col, "# , #   ###.###      ####.##", {md.m, md.n, md.cutoff_ghz, md.beta_rad_per_m});
+            print_using(float(row), col, "# , #   ###.###      ####.##",
+                        {md.m, md.n, md.cutoff_ghz, md.beta_rad_per_m});
         else
             print_using(float(row), col, "# , #   ###.###      cut-off", {md.m, md.n, md.cutoff_ghz});
         ++row;
@@ -462,15 +463,14 @@ void show_modes(const surface_wave_modes& m, int first) {
 
 outcome surface_screen(tlawg_inputs& in) {
     const bool ok = ask_until_valid(
-        [&] {
-            return ask(3, prompt_eps_r, in.eps_r) && ask(4, prompt_h, in.slab_cm) && ask(5, prompt_f, in.f_ghz);
-        },
+        [&] { return ask(3, prompt_eps_r, in.eps_r) && ask(4, prompt_h, in.slab_cm) && ask(5, prompt_f, in.f_ghz); },
         [&] {
             if (in.eps_r < 1 || in.slab_cm <= 0 || in.f_ghz <= 0) return false;
             // Past a thousand modes the list is of no use, and the count itself overflows
             // (in single precision k0 d overflows first, even with no dielectric).
             const double modes = 2 * (double(lines::two_pi) * in.f_ghz / 0.3) * (in.slab_cm / 100.0) *
-                                 std::sqrt(double(in.eps_r) - 1) / 3.14159265 + 1;
+                                     std::sqrt(double(in.eps_r) - 1) / 3.14159265 +
+                                 1;
             const float k0_d = lines::two_pi * in.f_ghz / 0.3f * (in.slab_cm / 100);
             return modes <= 1000 && std::isfinite(2 * k0_d);
         });
@@ -499,16 +499,16 @@ void tlawg(int& choice, std::string& item_text) {
         draw_frame(choice, item_text);
         outcome o = outcome::leave;
         switch (choice) {
-        case 1: o = microstrip(in); break;
-        case 2: o = stripline_screen(in); break;
-        case 3: o = coaxial_screen(in); break;
-        case 4: o = two_wire_screen(in); break;
-        case 5: o = waveguide_screen(in); break;
-        case 6: o = surface_screen(in); break;
-        default:
-            print_at(3, col, "Error in tlawg: choice=" + number_with_sign_space(float(choice)));
-            wait_for_esc();
-            return;
+            case 1: o = microstrip(in); break;
+            case 2: o = stripline_screen(in); break;
+            case 3: o = coaxial_screen(in); break;
+            case 4: o = two_wire_screen(in); break;
+            case 5: o = waveguide_screen(in); break;
+            case 6: o = surface_screen(in); break;
+            default:
+                print_at(3, col, "Error in tlawg: choice=" + number_with_sign_space(float(choice)));
+                wait_for_esc();
+                return;
         }
         if (o == outcome::leave) return;
         if (o == outcome::done) wait_for_esc();

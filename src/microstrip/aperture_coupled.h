@@ -4,11 +4,11 @@
 // Lengths in metres, frequencies in Hz unless named _ghz.
 
 struct aperture_patch_inputs {
-    float ea = 0;         // antenna substrate permittivity and thickness
+    float ea = 0;  // antenna substrate permittivity and thickness
     float da_m = 0;
-    float length_m = 0;   // patch (resonant length) and width
+    float length_m = 0;  // patch (resonant length) and width
     float width_m = 0;
-    float ef = 0;         // feed substrate
+    float ef = 0;  // feed substrate
     float df_m = 0;
     float slot_length_m = 0;
     float slot_width_m = 0;
@@ -22,7 +22,7 @@ struct aperture_patch_static {
     float fr_hz = 0, kr = 0, lr_m = 0;  // reference resonance
     float xb = 0;                       // back-radiation reference
     float grad = 0, q = 0;
-    float step_hz = 0;                  // table frequency step
+    float step_hz = 0;  // table frequency step
     float preset_centre_ghz = 0;
 };
 
@@ -37,7 +37,7 @@ struct aperture_row {
     bool in_range = false;  // false: no real value (far above resonance) or a zero divisor
     float re_ohm = 0;
     float im_ohm = 0;
-    float g_dominant = 0;   // dominant-mode conductance (the front-to-back ratio uses the centre row's)
+    float g_dominant = 0;  // dominant-mode conductance (the front-to-back ratio uses the centre row's)
 };
 
 // The input impedance seen by the feed line at one frequency.

@@ -18,33 +18,30 @@ struct aperture_entries {
 };
 
 aperture_patch_inputs in_metres(const aperture_entries& e) {
-    return {e.ea, e.da_cm / 100, e.length_cm / 100, e.width_cm / 100, e.ef, e.df_cm / 100,
-            e.slot_length_cm / 100, e.slot_width_cm / 100, e.feed_width_cm / 100, e.stub_cm / 100};
+    return {e.ea,          e.da_cm / 100,          e.length_cm / 100,     e.width_cm / 100,      e.ef,
+            e.df_cm / 100, e.slot_length_cm / 100, e.slot_width_cm / 100, e.feed_width_cm / 100, e.stub_cm / 100};
 }
 
 bool ask_entries(aperture_entries& e, aperture_patch_static& s) {
     while (true) {
         const std::vector<number_prompt> prompts = {
-            {5, 33, "Antenna subs. dielectric constant: ", &e.ea},
-            {6, 33, "Antenna subs. thickness (cm): ", &e.da_cm},
-            {7, 33, "Patch length (cm): ", &e.length_cm},
-            {7, 61, "width: ", &e.width_cm},
-            {8, 33, "Feed subs. dielectric constant: ", &e.ef},
-            {9, 33, "Feed subs. thickness (cm): ", &e.df_cm},
-            {10, 33, "Slot length (cm): ", &e.slot_length_cm},
-            {10, 61, "width: ", &e.slot_width_cm},
-            {11, 33, "Feedline width (cm): ", &e.feed_width_cm},
-            {11, 61, "stub length: ", &e.stub_cm},
+            {5, 33, "Antenna subs. dielectric constant: ", &e.ea}, {6, 33, "Antenna subs. thickness (cm): ", &e.da_cm},
+            {7, 33, "Patch length (cm): ", &e.length_cm},          {7, 61, "width: ", &e.width_cm},
+            {8, 33, "Feed subs. dielectric constant: ", &e.ef},    {9, 33, "Feed subs. thickness (cm): ", &e.df_cm},
+            {10, 33, "Slot length (cm): ", &e.slot_length_cm},     {10, 61, "width: ", &e.slot_width_cm},
+            {11, 33, "Feedline width (cm): ", &e.feed_width_cm},   {11, 61, "stub length: ", &e.stub_cm},
         };
         if (!enter_number_prompts(prompts)) return false;
         bool positive = true;
-        for (const number_prompt& p : prompts) positive = positive && *p.value > 0;
+        for (const number_prompt& p : prompts)
+            positive = positive && *p.value > 0;
         if (positive) {
             s = aperture_patch_statics(in_metres(e));
             if (aperture_patch_statics_usable(s)) return true;
         }
         show_input_error();
-        for (int row = 5; row <= 10; ++row) blank_cells(row, 33, 45);
+        for (int row = 5; row <= 10; ++row)
+            blank_cells(row, 33, 45);
     }
 }
 

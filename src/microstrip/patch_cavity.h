@@ -7,10 +7,10 @@
 float microstrip_z0(float w, float h, float er);
 
 struct patch_cavity {
-    float fr_hz = 0;    // resonant frequency
-    float q = 0;        // quality factor used by the table
-    float r_ohm = 0;    // resonant input resistance at the probe
-    float h_m = 0;      // substrate thickness and permittivity (probe reactance)
+    float fr_hz = 0;  // resonant frequency
+    float q = 0;      // quality factor used by the table
+    float r_ohm = 0;  // resonant input resistance at the probe
+    float h_m = 0;    // substrate thickness and permittivity (probe reactance)
     float er = 0;
 };
 

@@ -51,7 +51,7 @@ void draw_aperture_coupled_sketch() {
     display_fill_box(1.65f, 4.25f, 2.6f, 4.31f, red);
     draw_slab(0.5f, 4.31f, 2.6f, 4.56f, 0.45f, 0.7f);  // antenna substrate
     draw_flat_plate(1.05f, 2.05f, 4.7f, 0.25f, 0.4f);  // patch
-    display_fill_box(1.5f, 3.9f, 1.6f, 4.0f, red);      // feed line end under the slab
+    display_fill_box(1.5f, 3.9f, 1.6f, 4.0f, red);     // feed line end under the slab
     display_line(1.55f, 3.75f, 1.55f, 3.9f, red);
 }
 

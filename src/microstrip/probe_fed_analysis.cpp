@@ -45,15 +45,16 @@ bool ask_patch(bool rect, probe_inputs& in, patch_cavity& model) {
         const bool valid = rect ? (in.length_cm > 0 && in.width_cm > 0 && in.er > 0 && in.h_cm > 0)
                                 : (in.radius_cm > 0 && in.er > 0 && in.h_cm > 0);
         if (valid) {
-            model = rect ? rect_patch_cavity(in.length_cm / 100, in.width_cm / 100, in.er, in.h_cm / 100,
-                                             in.probe_cm / 100)
-                         : circ_patch_cavity(in.radius_cm / 100, in.er, in.h_cm / 100, in.probe_cm / 100);
+            model =
+                rect ? rect_patch_cavity(in.length_cm / 100, in.width_cm / 100, in.er, in.h_cm / 100, in.probe_cm / 100)
+                     : circ_patch_cavity(in.radius_cm / 100, in.er, in.h_cm / 100, in.probe_cm / 100);
             // Entries the model cannot evaluate (a thick substrate under a small
             // patch, a permittivity far below 1) are refused like bad entries.
             if (patch_cavity_usable(model)) return true;
         }
         show_input_error();
-        for (int row = 5; row <= 10; ++row) blank_cells(row, 33, 45);
+        for (int row = 5; row <= 10; ++row)
+            blank_cells(row, 33, 45);
     }
 }
 

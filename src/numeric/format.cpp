@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-int round_half_even(double v)
-{
+int round_half_even(double v) {
     if (!(v == v)) return 0;
     const double r = std::nearbyint(v);  // default rounding mode: halves to even
     if (r >= 2147483647.0) return 2147483647;
@@ -22,8 +21,7 @@ struct decimal_digits {
     int point = 0;       // position of the decimal point relative to the first digit
 };
 
-decimal_digits to_digits(double v, int sig)
-{
+decimal_digits to_digits(double v, int sig) {
     decimal_digits d;
     if (v == 0) {
         d.digits = "0";
@@ -39,8 +37,7 @@ decimal_digits to_digits(double v, int sig)
     return d;
 }
 
-std::string exponent_text(int exp10)
-{
+std::string exponent_text(int exp10) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
     return buf;
@@ -53,21 +50,20 @@ std::string exponent_text(int exp10)
 // .1234567 and .0000012 print fixed), and the value is at least 1E-06: a lone
 // digit behind six zeros reads better as 1E-07. Everything else takes the
 // exponent form, mantissa with the point after its first digit.
-std::string general_number(float v)
-{
+std::string general_number(float v) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v < 0 ? "-Inf" : "Inf";
     if (v == 0) return "0";
     decimal_digits d = to_digits(v, 7);
-    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+    while (d.digits.size() > 1 && d.digits.back() == '0')
+        d.digits.pop_back();
     const int k = static_cast<int>(d.digits.size());
     std::string out = v < 0 ? "-" : "";
     const bool fixed = d.point >= 0 ? d.point <= 7 : (k - d.point <= 7 && d.point >= -5);
     if (fixed && d.point >= k) {
         out += d.digits + std::string(static_cast<size_t>(d.point - k), '0');
     } else if (fixed && d.point > 0) {
-        out += d.digits.substr(0, static_cast<size_t>(d.point)) + "." +
-               d.digits.substr(static_cast<size_t>(d.point));
+        out += d.digits.substr(0, static_cast<size_t>(d.point)) + "." + d.digits.substr(static_cast<size_t>(d.point));
     } else if (fixed) {
         out += "." + std::string(static_cast<size_t>(-d.point), '0') + d.digits;
     } else {
@@ -78,8 +74,7 @@ std::string general_number(float v)
     return out;
 }
 
-std::string number_with_sign_space(float v)
-{
+std::string number_with_sign_space(float v) {
     std::string s = general_number(v);
     return s[0] == '-' ? s : " " + s;
 }
@@ -90,24 +85,19 @@ struct numeric_field {
     int int_positions = 0;   // "#" before the point
     int frac_positions = 0;  // "#" after the point
     bool has_point = false;
-    bool exponent = false;   // followed by "^^^^"
+    bool exponent = false;  // followed by "^^^^"
 };
 
-std::string value_text(const pic_value& v)
-{
-    return v.is_text ? v.text : general_number(static_cast<float>(v.number));
-}
+std::string value_text(const pic_value& v) { return v.is_text ? v.text : general_number(static_cast<float>(v.number)); }
 
 // Fixed text of |v| with `frac` decimals; leading "0" kept ("0.50").
-std::string fixed_magnitude(double v, int frac)
-{
+std::string fixed_magnitude(double v, int frac) {
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.*f", frac, std::fabs(v));
     return buf;
 }
 
-std::string format_fixed_field(const numeric_field& f, double v)
-{
+std::string format_fixed_field(const numeric_field& f, double v) {
     const int width = f.int_positions + f.frac_positions + (f.has_point ? 1 : 0);
     std::string mag = fixed_magnitude(v, f.frac_positions);
     bool negative = v < 0;
@@ -126,8 +116,7 @@ std::string format_fixed_field(const numeric_field& f, double v)
     return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
 }
 
-std::string format_exponent_field(const numeric_field& f, double v)
-{
+std::string format_exponent_field(const numeric_field& f, double v) {
     const bool negative = v < 0;
     // With two or more leading positions one is kept for the sign.
     int mant_int = f.int_positions;
@@ -152,21 +141,20 @@ std::string format_exponent_field(const numeric_field& f, double v)
     return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
 }
 
-std::string format_numeric(const numeric_field& f, const pic_value& v)
-{
+std::string format_numeric(const numeric_field& f, const pic_value& v) {
     if (v.is_text) return v.text;
     if (!std::isfinite(v.number)) return "%" + general_number(static_cast<float>(v.number));
     return f.exponent ? format_exponent_field(f, v.number) : format_fixed_field(f, v.number);
 }
 
-bool field_starts(std::string_view p, size_t i)
-{
+bool field_starts(std::string_view p, size_t i) {
     const char c = p[i];
     if (c == '#' || c == '!' || c == '&') return true;
     if (c == '.' && i + 1 < p.size() && p[i + 1] == '#') return true;
     if (c == '\\') {
         size_t j = i + 1;
-        while (j < p.size() && p[j] == ' ') ++j;
+        while (j < p.size() && p[j] == ' ')
+            ++j;
         return j < p.size() && p[j] == '\\';
     }
     return false;
@@ -174,8 +162,7 @@ bool field_starts(std::string_view p, size_t i)
 
 }  // namespace
 
-std::string format_picture(std::string_view picture, const std::vector<pic_value>& values)
-{
+std::string format_picture(std::string_view picture, const std::vector<pic_value>& values) {
     std::string out;
     size_t next = 0;
     bool any_field = false;
@@ -210,7 +197,8 @@ std::string format_picture(std::string_view picture, const std::vector<pic_value
             ++i;
         } else if (c == '\\') {
             size_t j = i + 1;
-            while (picture[j] == ' ') ++j;
+            while (picture[j] == ' ')
+                ++j;
             const size_t width = j - i + 1;
             std::string t = value_text(v);
             t.resize(width, ' ');
@@ -240,17 +228,16 @@ std::string format_picture(std::string_view picture, const std::vector<pic_value
     return out;
 }
 
-std::string format_picture(std::string_view picture, std::initializer_list<pic_value> values)
-{
+std::string format_picture(std::string_view picture, std::initializer_list<pic_value> values) {
     return format_picture(picture, std::vector<pic_value>(values));
 }
 
-float parse_number_text(std::string_view text)
-{
+float parse_number_text(std::string_view text) {
     std::string clean;
     size_t i = 0;
     auto skip_blanks = [&] {
-        while (i < text.size() && text[i] == ' ') ++i;
+        while (i < text.size() && text[i] == ' ')
+            ++i;
     };
     skip_blanks();
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) clean += text[i++];
@@ -288,8 +275,7 @@ float parse_number_text(std::string_view text)
     return static_cast<float>(v);
 }
 
-std::string csv_line(const std::vector<csv_item>& items)
-{
+std::string csv_line(const std::vector<csv_item>& items) {
     std::string out;
     for (size_t n = 0; n < items.size(); ++n) {
         if (n) out += ',';
@@ -306,10 +292,7 @@ std::string csv_line(const std::vector<csv_item>& items)
     return out;
 }
 
-std::string csv_line(std::initializer_list<csv_item> items)
-{
-    return csv_line(std::vector<csv_item>(items));
-}
+std::string csv_line(std::initializer_list<csv_item> items) { return csv_line(std::vector<csv_item>(items)); }
 
 namespace {
 
@@ -317,27 +300,26 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; 
 
 }  // namespace
 
-free_format_reader::free_format_reader(std::string text) : text_(std::move(text))
-{
+free_format_reader::free_format_reader(std::string text) : text_(std::move(text)) {
     // A DOS end-of-file mark ends the text.
     const size_t eof = text_.find('\x1a');
     if (eof != std::string::npos) text_.resize(eof);
 }
 
-bool free_format_reader::at_end() const
-{
+bool free_format_reader::at_end() const {
     size_t p = pos_;
-    while (p < text_.size() && is_blank(text_[p])) ++p;
+    while (p < text_.size() && is_blank(text_[p]))
+        ++p;
     return p >= text_.size();
 }
 
 // An item ends at a comma, a blank or a line end; the comma after it (past
 // any blanks) belongs to it, so only two commas in a row make an empty item.
-bool free_format_reader::next_item(std::string& item, bool& quoted)
-{
+bool free_format_reader::next_item(std::string& item, bool& quoted) {
     item.clear();
     quoted = false;
-    while (pos_ < text_.size() && is_blank(text_[pos_])) ++pos_;
+    while (pos_ < text_.size() && is_blank(text_[pos_]))
+        ++pos_;
     if (pos_ >= text_.size()) return false;
     if (text_[pos_] == '"') {
         quoted = true;
@@ -345,19 +327,20 @@ bool free_format_reader::next_item(std::string& item, bool& quoted)
         while (pos_ < text_.size() && text_[pos_] != '"' && text_[pos_] != '\n' && text_[pos_] != '\r')
             item += text_[pos_++];
         if (pos_ < text_.size() && text_[pos_] == '"') ++pos_;
-        while (pos_ < text_.size() && text_[pos_] != ',' && !is_blank(text_[pos_])) ++pos_;
+        while (pos_ < text_.size() && text_[pos_] != ',' && !is_blank(text_[pos_]))
+            ++pos_;
     } else {
         while (pos_ < text_.size() && text_[pos_] != ',' && !is_blank(text_[pos_]))
             item += text_[pos_++];
     }
-    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t'))
+        ++pos_;
     if (pos_ < text_.size() && text_[pos_] == ',') ++pos_;
     ++items_read_;
     return true;
 }
 
-bool free_format_reader::next_number(float& value)
-{
+bool free_format_reader::next_number(float& value) {
     std::string item;
     bool quoted = false;
     if (!next_item(item, quoted)) return false;
@@ -365,8 +348,7 @@ bool free_format_reader::next_number(float& value)
     return true;
 }
 
-bool free_format_reader::next_text(std::string& value)
-{
+bool free_format_reader::next_text(std::string& value) {
     bool quoted = false;
     return next_item(value, quoted);
 }

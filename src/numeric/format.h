@@ -64,6 +64,7 @@ public:
     bool next_number(float& value);      // false at the end
     bool next_text(std::string& value);  // a quoted or bare item as text
     int items_read() const { return items_read_; }
+
 private:
     bool next_item(std::string& item, bool& quoted);
     std::string text_;

@@ -32,8 +32,7 @@ int platform_main(int argc, char** argv, void (*program)()) {
             return usage(("unknown argument " + a).c_str());
         }
     }
-    if (!headless && (!keys_file.empty() || !snap_dir.empty()))
-        return usage("--keys and --snap-dir need --headless");
+    if (!headless && (!keys_file.empty() || !snap_dir.empty())) return usage("--keys and --snap-dir need --headless");
     if (headless) {
         std::vector<script_item> items;
         if (!keys_file.empty()) {
@@ -48,7 +47,7 @@ int platform_main(int argc, char** argv, void (*program)()) {
             }
         }
         if (!snap_dir.empty()) {
-            struct stat sb{};
+            struct stat sb {};
             if (stat(snap_dir.c_str(), &sb) != 0) mkdir(snap_dir.c_str(), 0755);
             if (stat(snap_dir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode))
                 return usage(("snapshot directory " + snap_dir + " cannot be made").c_str());

@@ -92,7 +92,8 @@ const std::vector<named_key>& named_keys() {
             {"lt", "<"},
         };
         static const char* f_names[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
-        for (int i = 0; i < 10; ++i) k.push_back({f_names[i], key_extended(key::f1 + i)});
+        for (int i = 0; i < 10; ++i)
+            k.push_back({f_names[i], key_extended(key::f1 + i)});
         k.push_back({f_names[10], key_extended(133)});
         k.push_back({f_names[11], key_extended(134)});
         return k;
@@ -147,7 +148,8 @@ std::vector<std::string> screen_text_dump() {
     std::vector<std::string> lines;
     for (int row = 1; row <= text_rows; ++row) {
         std::string line;
-        for (int col = 1; col <= text_cols; ++col) append_utf8(line, cp437_to_unicode(display_cell_char(row, col)));
+        for (int col = 1; col <= text_cols; ++col)
+            append_utf8(line, cp437_to_unicode(display_cell_char(row, col)));
         lines.push_back(line);
     }
     return lines;
@@ -183,7 +185,8 @@ std::string encode_screen_png() {
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 3);
     png_write_info(png, info);
-    for (int y = 0; y < screen_height; ++y) png_write_row(png, &rows[static_cast<size_t>(y * screen_width * 3)]);
+    for (int y = 0; y < screen_height; ++y)
+        png_write_row(png, &rows[static_cast<size_t>(y * screen_width * 3)]);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return out;
@@ -227,7 +230,8 @@ struct headless_backend : backend {
         std::string base = snap_dir + name;
         write_png_snapshot(base + ".png");
         std::string text;
-        for (const std::string& line : screen_text_dump()) text += line + "\n";
+        for (const std::string& line : screen_text_dump())
+            text += line + "\n";
         file_write_all(base + ".txt", text);
     }
 
@@ -246,8 +250,7 @@ struct headless_backend : backend {
             std::exit(0);
         }
         if (++escs_fed > esc_limit) {
-            std::fprintf(stderr, "headless: the program kept asking for keys after %d Esc keys; stopping\n",
-                         esc_limit);
+            std::fprintf(stderr, "headless: the program kept asking for keys after %d Esc keys; stopping\n", esc_limit);
             std::abort();
         }
         return std::string(1, key::esc);

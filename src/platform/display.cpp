@@ -30,7 +30,8 @@ struct display_state {
 display_state& st() {
     static display_state s = [] {
         display_state d;
-        for (int i = 0; i < 16; ++i) d.palette[static_cast<size_t>(i)] = i;
+        for (int i = 0; i < 16; ++i)
+            d.palette[static_cast<size_t>(i)] = i;
         return d;
     }();
     return s;
@@ -97,7 +98,8 @@ void fill_pixels(int x1, int y1, int x2, int y2, int c) {
     int top = std::max(std::min(y1, y2), s.vy1);
     int bottom = std::min(std::max(y1, y2), s.vy2);
     for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) st().fb[static_cast<size_t>(y * screen_width + x)] = static_cast<uint8_t>(c);
+        for (int x = left; x <= right; ++x)
+            st().fb[static_cast<size_t>(y * screen_width + x)] = static_cast<uint8_t>(c);
 }
 
 void scroll_text_up() {
@@ -116,14 +118,16 @@ void draw_cell(int row, int col, unsigned char ch) {
     for (int r = 0; r < cell_height; ++r) {
         uint8_t bits = cell_font_8x14[ch][r];
         uint8_t* p = &s.fb[static_cast<size_t>((y0 + r) * screen_width + x0)];
-        for (int b = 0; b < cell_width; ++b) p[b] = static_cast<uint8_t>((bits & (0x80 >> b)) ? ink : back);
+        for (int b = 0; b < cell_width; ++b)
+            p[b] = static_cast<uint8_t>((bits & (0x80 >> b)) ? ink : back);
     }
 }
 
 void reset_state(bool text) {
     display_state& s = st();
     s.fb.fill(0);
-    for (int i = 0; i < 16; ++i) s.palette[static_cast<size_t>(i)] = i;
+    for (int i = 0; i < 16; ++i)
+        s.palette[static_cast<size_t>(i)] = i;
     s.text_mode = text;
     s.fg = white;
     s.bg = black;
@@ -176,8 +180,10 @@ void flood(int sx, int sy, int border, Colour colour_at) {
         stack.pop_back();
         if (!open(x, y)) continue;
         int left = x, right = x;
-        while (open(left - 1, y)) --left;
-        while (open(right + 1, y)) ++right;
+        while (open(left - 1, y))
+            --left;
+        while (open(right + 1, y))
+            ++right;
         for (int i = left; i <= right; ++i) {
             seen[static_cast<size_t>(y * screen_width + i)] = 1;
             at(i, y) = colour_at(i, y);
@@ -228,7 +234,8 @@ void display_palette(int attr, int colour_number) {
 }
 
 void display_palette_reset() {
-    for (int i = 0; i < 16; ++i) st().palette[static_cast<size_t>(i)] = i;
+    for (int i = 0; i < 16; ++i)
+        st().palette[static_cast<size_t>(i)] = i;
 }
 
 int display_palette_entry(int attr) { return st().palette[static_cast<size_t>(clamp_colour(attr))]; }
@@ -376,7 +383,8 @@ void display_fill_circle(float x, float y, float r, int c, float aspect) {
     for (int dy = -h; dy <= h; ++dy) {
         double t = ry > 0 ? 1.0 - (dy / ry) * (dy / ry) : 1.0;
         int w = round_pixel(rx * std::sqrt(std::max(t, 0.0)));
-        for (int dx = -w; dx <= w; ++dx) plot(cx + dx, cy + dy, colour);
+        for (int dx = -w; dx <= w; ++dx)
+            plot(cx + dx, cy + dy, colour);
     }
 }
 
@@ -416,8 +424,7 @@ display_image display_get(float x1, float y1, float x2, float y2) {
 }
 
 void display_put(float x, float y, const display_image& image, put_mode mode) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.attrs.size() < static_cast<size_t>(image.width * image.height))
+    if (image.width <= 0 || image.height <= 0 || image.attrs.size() < static_cast<size_t>(image.width * image.height))
         return;
     int px = 0, py = 0;
     display_to_pixel(x, y, px, py);
@@ -527,17 +534,19 @@ void display_text_cursor(bool visible, int start_line, int end_line) {
 const uint8_t* display_framebuffer() { return st().fb.data(); }
 
 uint32_t display_rgb(int colour_number) {
-    static constexpr std::array<uint32_t, 16> rgb = {
-        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    static constexpr std::array<uint32_t, 16> rgb = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                                     0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                                     0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
     return rgb[static_cast<size_t>(clamp_colour(colour_number))];
 }
 
 void display_render_rgb(uint32_t* out) {
     const display_state& s = st();
     std::array<uint32_t, 16> lut{};
-    for (int i = 0; i < 16; ++i) lut[static_cast<size_t>(i)] = display_rgb(s.palette[static_cast<size_t>(i)]);
-    for (size_t i = 0; i < s.fb.size(); ++i) out[i] = lut[s.fb[i]];
+    for (int i = 0; i < 16; ++i)
+        lut[static_cast<size_t>(i)] = display_rgb(s.palette[static_cast<size_t>(i)]);
+    for (size_t i = 0; i < s.fb.size(); ++i)
+        out[i] = lut[s.fb[i]];
     if (s.text_mode && s.cursor_visible) {
         int x0 = (display_cursor_col() - 1) * cell_width, y0 = (s.row - 1) * cell_height;
         for (int r = s.cursor_start; r <= s.cursor_end; ++r)
@@ -552,9 +561,12 @@ const std::array<unsigned char, 255>& match_order() {
     static const std::array<unsigned char, 255> order = [] {
         std::array<unsigned char, 255> o{};
         size_t k = 0;
-        for (int c = 32; c < 127; ++c) o[k++] = static_cast<unsigned char>(c);
-        for (int c = 128; c < 256; ++c) o[k++] = static_cast<unsigned char>(c);
-        for (int c = 1; c < 32; ++c) o[k++] = static_cast<unsigned char>(c);
+        for (int c = 32; c < 127; ++c)
+            o[k++] = static_cast<unsigned char>(c);
+        for (int c = 128; c < 256; ++c)
+            o[k++] = static_cast<unsigned char>(c);
+        for (int c = 1; c < 32; ++c)
+            o[k++] = static_cast<unsigned char>(c);
         o[k++] = 127;
         return o;
     }();
@@ -571,13 +583,15 @@ display_cell display_cell_read(int row, int col) {
     int x0 = (col - 1) * cell_width, y0 = (row - 1) * cell_height;
     std::array<int, 16> count{};
     for (int r = 0; r < cell_height; ++r)
-        for (int b = 0; b < cell_width; ++b) ++count[s.fb[static_cast<size_t>((y0 + r) * screen_width + x0 + b)]];
+        for (int b = 0; b < cell_width; ++b)
+            ++count[s.fb[static_cast<size_t>((y0 + r) * screen_width + x0 + b)]];
     std::array<int, 3> top{-1, -1, -1};
     for (int c = 0; c < 16; ++c) {
         if (count[static_cast<size_t>(c)] == 0) continue;
         for (size_t k = 0; k < 3; ++k) {
             if (top[k] < 0 || count[static_cast<size_t>(c)] > count[static_cast<size_t>(top[k])]) {
-                for (size_t m = 2; m > k; --m) top[m] = top[m - 1];
+                for (size_t m = 2; m > k; --m)
+                    top[m] = top[m - 1];
                 top[k] = c;
                 break;
             }
@@ -628,7 +642,8 @@ display_cell display_cell_read(int row, int col) {
                 } else {
                     continue;
                 }
-                long score = (static_cast<long>(tier) << 20) | (static_cast<long>(usual ? 0 : 1) << 12) | static_cast<long>(k);
+                long score =
+                    (static_cast<long>(tier) << 20) | (static_cast<long>(usual ? 0 : 1) << 12) | static_cast<long>(k);
                 if (best < 0 || score < best) best = score, found = {ch, ink, back};
             }
         }

@@ -17,8 +17,22 @@ constexpr int cell_width = 8;
 constexpr int cell_height = 14;
 
 enum colour : int {
-    black, blue, green, cyan, red, magenta, brown, light_grey,
-    dark_grey, light_blue, light_green, light_cyan, light_red, light_magenta, yellow, white
+    black,
+    blue,
+    green,
+    cyan,
+    red,
+    magenta,
+    brown,
+    light_grey,
+    dark_grey,
+    light_blue,
+    light_green,
+    light_cyan,
+    light_red,
+    light_magenta,
+    yellow,
+    white
 };
 
 // Modes. Both start with the default palette (attribute i shows colour i),
@@ -57,8 +71,8 @@ void display_from_pixel(int px, int py, float& x, float& y);
 
 // Primitives, in window coordinates. A colour of -1 means the current colour.
 void display_pset(float x, float y, int c = -1);
-void display_preset(float x, float y);  // attribute 0
-int display_point(int px, int py);      // attribute at an absolute pixel
+void display_preset(float x, float y);           // attribute 0
+int display_point(int px, int py);               // attribute at an absolute pixel
 void display_pset_pixel(int px, int py, int c);  // absolute pixel, clipped to the view
 void display_line(float x1, float y1, float x2, float y2, int c = -1, uint16_t style = 0xFFFF);
 void display_box(float x1, float y1, float x2, float y2, int c = -1, uint16_t style = 0xFFFF);
@@ -66,8 +80,7 @@ void display_fill_box(float x1, float y1, float x2, float y2, int c = -1);
 // Circle or ellipse: radius in window x units; aspect = y radius / x radius in
 // pixels (default: the display's 4:3 over 640 x 350, i.e. 350*4/(640*3));
 // an arc when start/end (radians) are given, both 0 meaning the full circle.
-void display_circle(float x, float y, float r, int c = -1, float start = 0, float end = 0,
-                    float aspect = -1);
+void display_circle(float x, float y, float r, int c = -1, float start = 0, float end = 0, float aspect = -1);
 void display_fill_circle(float x, float y, float r, int c = -1, float aspect = -1);
 // Flood fill from (x, y) up to the border colour, with a colour or a tile of
 // rows of 4 plane bytes (plane 0 = bit value 1 ... plane 3 = 8), 8 pixels a row.
@@ -102,7 +115,7 @@ void display_put_char(int row, int col, unsigned char ch);  // no cursor move
 void display_text_cursor(bool visible, int start_line = 12, int end_line = 13);
 
 // Raw access for backends and tests.
-const uint8_t* display_framebuffer();  // screen_width * screen_height attributes
+const uint8_t* display_framebuffer();     // screen_width * screen_height attributes
 uint32_t display_rgb(int colour_number);  // 0x00RRGGBB of the standard colours
 // The character shown in a text cell, read back from the pixels (0x20 when none).
 unsigned char display_cell_char(int row, int col);

@@ -40,7 +40,7 @@ std::string join(const std::string& dir, const std::string& base) {
 }
 
 bool is_regular(const std::string& path) {
-    struct stat sb{};
+    struct stat sb {};
     return stat(path.c_str(), &sb) == 0 && S_ISREG(sb.st_mode);
 }
 
@@ -60,7 +60,7 @@ std::vector<std::string> case_variants(const std::string& dir, const std::string
 }
 
 bool is_directory(const std::string& path) {
-    struct stat sb{};
+    struct stat sb {};
     return stat(path.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode);
 }
 
@@ -188,7 +188,8 @@ bool file_write_all(const std::string& name, const std::string& bytes) {
 
 bool file_write_lines(const std::string& name, const std::vector<std::string>& lines) {
     std::string bytes;
-    for (const std::string& l : lines) bytes += l + "\r\n";
+    for (const std::string& l : lines)
+        bytes += l + "\r\n";
     return file_write_all(name, bytes);
 }
 
@@ -198,7 +199,7 @@ std::vector<dir_entry> directory_list(const std::string& dir) {
     if (!d) return entries;
     while (dirent* e = readdir(d)) {
         std::string n = e->d_name;
-        struct stat sb{};
+        struct stat sb {};
         bool is_dir = stat(join(dir, n).c_str(), &sb) == 0 && S_ISDIR(sb.st_mode);
         entries.push_back({n, is_dir});
     }
@@ -210,7 +211,7 @@ std::vector<dir_entry> directory_list(const std::string& dir) {
 }
 
 uint64_t directory_free_bytes(const std::string& dir) {
-    struct statvfs sv{};
+    struct statvfs sv {};
     if (statvfs(dir.c_str(), &sv) != 0) return 0;
     return static_cast<uint64_t>(sv.f_bavail) * sv.f_frsize;
 }

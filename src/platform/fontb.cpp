@@ -82,8 +82,7 @@ bool read_face(FT_Face face, font& f) {
             const unsigned char* row = slot->bitmap.buffer + r * slot->bitmap.pitch;
             for (int x = 0; x < g.width; ++x)
                 g.bits[static_cast<size_t>(r * g.width + x)] =
-                    slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] >> (7 - (x & 7))) & 1
-                                                                   : row[x] > 127;
+                    slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] >> (7 - (x & 7))) & 1 : row[x] > 127;
         }
         g.ready = true;
         ++found;
@@ -261,7 +260,8 @@ int font_text_width(const std::string& text) {
     font* f = current_font();
     if (!f) return 0;
     int w = 0;
-    for (char ch : text) w += glyph_for(*f, static_cast<unsigned char>(ch)).advance;
+    for (char ch : text)
+        w += glyph_for(*f, static_cast<unsigned char>(ch)).advance;
     return w;
 }
 

@@ -6,8 +6,8 @@
 
 void font_set_limits(int max_registered, int max_loaded);
 int font_register_file(const std::string& file_name);  // fonts registered; 0 on failure
-int font_load(const std::string& list);                 // "n2/n3/n4"; fonts loaded
-int font_error();                                        // 8: nothing registered
+int font_load(const std::string& list);                // "n2/n3/n4"; fonts loaded
+int font_error();                                      // 8: nothing registered
 void font_select(int n);
 void font_set_colour(int c);
 // screen_flag 1: y grows downward; 0: y grows upward.

@@ -53,7 +53,8 @@ std::vector<std::string> keys_from_text(const char* utf8) {
         int extra = cp < 0x80 ? 0 : cp < 0xE0 ? 1 : cp < 0xF0 ? 2 : 3;
         cp &= extra == 0 ? 0x7F : extra == 1 ? 0x1F : extra == 2 ? 0x0F : 0x07;
         ++p;
-        for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) cp = (cp << 6) | (*p & 0x3F);
+        for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p)
+            cp = (cp << 6) | (*p & 0x3F);
         for (int c = 32; c < 256; ++c)
             if (cp437_to_unicode(static_cast<unsigned char>(c)) == cp) {
                 keys.push_back(std::string(1, static_cast<char>(c)));
@@ -124,7 +125,8 @@ struct sdl_backend : backend {
             if (k.empty() && (e.key.keysym.mod & KMOD_CTRL) && sym >= SDLK_a && sym <= SDLK_z)
                 queue.push_back(std::string(1, static_cast<char>(sym - SDLK_a + 1)));
         } else if (e.type == SDL_TEXTINPUT) {
-            for (std::string& k : keys_from_text(e.text.text)) queue.push_back(k);
+            for (std::string& k : keys_from_text(e.text.text))
+                queue.push_back(k);
         } else if (e.type == SDL_WINDOWEVENT) {
             draw();
         }
@@ -132,7 +134,8 @@ struct sdl_backend : backend {
 
     void pump() {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(e);
+        while (SDL_PollEvent(&e))
+            handle(e);
     }
 
     std::string take() {
@@ -174,7 +177,8 @@ struct sdl_backend : backend {
         // 0.2 s of an 800 Hz square wave.
         constexpr int rate = 22050, samples = rate / 5, half_period = rate / 1600;
         std::vector<int16_t> wave(samples);
-        for (int i = 0; i < samples; ++i) wave[static_cast<size_t>(i)] = (i / half_period) % 2 ? 3000 : -3000;
+        for (int i = 0; i < samples; ++i)
+            wave[static_cast<size_t>(i)] = (i / half_period) % 2 ? 3000 : -3000;
         SDL_ClearQueuedAudio(audio);
         SDL_QueueAudio(audio, wave.data(), static_cast<Uint32>(wave.size() * sizeof(int16_t)));
         SDL_PauseAudioDevice(audio, 0);
@@ -206,8 +210,8 @@ std::unique_ptr<backend> make_sdl_backend(std::string& why) {
         return nullptr;
     }
     auto b = std::make_unique<sdl_backend>();
-    b->window = SDL_CreateWindow("MIRAN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width,
-                                 window_height, SDL_WINDOW_RESIZABLE);
+    b->window = SDL_CreateWindow("MIRAN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width, window_height,
+                                 SDL_WINDOW_RESIZABLE);
     if (!b->window) {
         why = std::string("no window (") + SDL_GetError() + ")";
         return nullptr;

@@ -4,8 +4,7 @@
 
 #include "numeric/format.h"
 
-pattern make_pattern(int count, std::string title)
-{
+pattern make_pattern(int count, std::string title) {
     pattern p;
     const size_t n = static_cast<size_t>(std::max(count, 0)) + 1;
     p.angles_deg.assign(n, 0.0f);
@@ -15,24 +14,20 @@ pattern make_pattern(int count, std::string title)
     return p;
 }
 
-std::vector<std::string> pattern_file_lines(const std::vector<float>& angles_deg,
-                                            const std::vector<float>& levels_db, int count)
-{
+std::vector<std::string> pattern_file_lines(const std::vector<float>& angles_deg, const std::vector<float>& levels_db,
+                                            int count) {
     std::vector<std::string> lines;
-    const int n = std::min({count, static_cast<int>(angles_deg.size()) - 1,
-                            static_cast<int>(levels_db.size()) - 1});
-    for (int i = 1; i <= n; ++i) lines.push_back(csv_line({angles_deg[static_cast<size_t>(i)],
-                                                           levels_db[static_cast<size_t>(i)]}));
+    const int n = std::min({count, static_cast<int>(angles_deg.size()) - 1, static_cast<int>(levels_db.size()) - 1});
+    for (int i = 1; i <= n; ++i)
+        lines.push_back(csv_line({angles_deg[static_cast<size_t>(i)], levels_db[static_cast<size_t>(i)]}));
     return lines;
 }
 
-std::vector<std::string> pattern_file_lines(const pattern& p)
-{
+std::vector<std::string> pattern_file_lines(const pattern& p) {
     return pattern_file_lines(p.angles_deg, p.levels_db, p.count);
 }
 
-int read_pattern_text(const std::string& text, pattern& out)
-{
+int read_pattern_text(const std::string& text, pattern& out) {
     free_format_reader reader(text);
     std::vector<float> angles(1, 0.0f);
     std::vector<float> levels(1, 0.0f);

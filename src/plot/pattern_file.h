@@ -22,8 +22,8 @@ pattern make_pattern(int count, std::string title = "");
 
 // Lines of a pattern data file, without line ends: "45,-3.2".
 std::vector<std::string> pattern_file_lines(const pattern& p);
-std::vector<std::string> pattern_file_lines(const std::vector<float>& angles_deg,
-                                            const std::vector<float>& levels_db, int count);
+std::vector<std::string> pattern_file_lines(const std::vector<float>& angles_deg, const std::vector<float>& levels_db,
+                                            int count);
 
 // Reads angle/level pairs until the end of the text. Keeps the first
 // max_pattern_points; a lone angle at the end is ignored. Returns the number of

@@ -18,13 +18,11 @@ const char* const arrows = "\x1b\x1a";
 const char* const readout_picture = "\\     \\ = ###.## dB";
 const char* const angle_picture = "at Theta=####.# deg.";
 
-float at(const std::vector<float>& v, int i)
-{
+float at(const std::vector<float>& v, int i) {
     return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : 0.0f;
 }
 
-int drawable_count(const pattern& p)
-{
+int drawable_count(const pattern& p) {
     const int stored = static_cast<int>(std::min(p.angles_deg.size(), p.levels_db.size())) - 1;
     return std::max(0, std::min(p.count, stored));
 }
@@ -37,8 +35,7 @@ struct saved_area {
     float y = 0;
 };
 
-saved_area save_area(float x1, float y1, float x2, float y2)
-{
+saved_area save_area(float x1, float y1, float x2, float y2) {
     saved_area s;
     s.image = display_get(x1, y1, x2, y2);
     s.x = std::min(x1, x2);
@@ -46,15 +43,11 @@ saved_area save_area(float x1, float y1, float x2, float y2)
     return s;
 }
 
-void restore_area(const saved_area& s)
-{
-    display_put(s.x, s.y, s.image, put_mode::pset);
-}
+void restore_area(const saved_area& s) { display_put(s.x, s.y, s.image, put_mode::pset); }
 
 // Joins the points of one pattern; the first only moves the pen.
 template <typename map_fn>
-void draw_pattern_trace(const pattern& p, int colour_number, map_fn map)
-{
+void draw_pattern_trace(const pattern& p, int colour_number, map_fn map) {
     const int n = drawable_count(p);
     float px = 0, py = 0;
     for (int i = 1; i <= n; ++i) {
@@ -69,8 +62,7 @@ void draw_pattern_trace(const pattern& p, int colour_number, map_fn map)
     }
 }
 
-void print_help_lines(float row, float col)
-{
+void print_help_lines(float row, float col) {
     display_color(dark_grey);
     print_using(row, col, arrows_picture, {arrows});
     print_at(row + 1, col, "PrtSc for EGAD");
@@ -78,9 +70,8 @@ void print_help_lines(float row, float col)
 }
 
 // The read-out lines of the cursor loop; returns nothing, prints at (row, col).
-void print_readout(const pattern& p1, const pattern& p2, int pattern_count, int p, float lowest_db,
-                   float row, float col)
-{
+void print_readout(const pattern& p1, const pattern& p2, int pattern_count, int p, float lowest_db, float row,
+                   float col) {
     float t = row;
     display_color(light_blue);
     print_using(t, col, readout_picture, {p1.title, std::max(at(p1.levels_db, p), lowest_db)});
@@ -100,8 +91,7 @@ void print_readout(const pattern& p1, const pattern& p2, int pattern_count, int 
 // (row, col) with levels floored at lowest_db.
 template <typename area_fn, typename cursor_fn>
 void run_cursor(const pattern& p1, const pattern& p2, int pattern_count, float lowest_db, float row, float col,
-                area_fn plot_area, cursor_fn draw_cursor)
-{
+                area_fn plot_area, cursor_fn draw_cursor) {
     const int n1 = drawable_count(p1);
     int p = cursor_start_index(n1);
     while (true) {
@@ -124,8 +114,7 @@ void run_cursor(const pattern& p1, const pattern& p2, int pattern_count, float l
     display_view_reset();
 }
 
-void set_plot_palette()
-{
+void set_plot_palette() {
     display_cls();
     display_color(blue, cyan);  // attribute 0 shows cyan
     display_palette(3, black);
@@ -133,30 +122,26 @@ void set_plot_palette()
 
 }  // namespace
 
-int cursor_start_index(int count1)
-{
-    return round_half_even((count1 + 1) / 2.0);
-}
+int cursor_start_index(int count1) { return round_half_even((count1 + 1) / 2.0); }
 
-int cursor_after_key(int p, int count1, const std::string& k)
-{
-    if (key_is_extended(k, key::right)) ++p;
-    else if (key_is_extended(k, key::left)) --p;
+int cursor_after_key(int p, int count1, const std::string& k) {
+    if (key_is_extended(k, key::right))
+        ++p;
+    else if (key_is_extended(k, key::left))
+        --p;
     if (p > count1) p = 1;
     if (p < 1) p = count1;
     return p;
 }
 
-int second_pattern_index(int p, int count1, int count2)
-{
+int second_pattern_index(int p, int count1, int count2) {
     if (count1 <= 0 || count2 <= 0) return 1;
     const int q = static_cast<int>(std::floor(static_cast<double>(p) * count2 / count1 + 0.5));
     // A short second pattern would otherwise be read at its unused element 0.
     return std::clamp(q, 1, count2);
 }
 
-std::vector<std::string> polar_ring_labels(float ring_count)
-{
+std::vector<std::string> polar_ring_labels(float ring_count) {
     std::vector<std::string> labels;
     for (int k = 1; static_cast<float>(k) <= ring_count; ++k) {
         const float k_f = static_cast<float>(k);
@@ -166,15 +151,13 @@ std::vector<std::string> polar_ring_labels(float ring_count)
     return labels;
 }
 
-std::string axis_label(float v)
-{
+std::string axis_label(float v) {
     std::string s = number_with_sign_space(v);
     s.resize(4, ' ');
     return s;
 }
 
-void draw_circle(float cx, float cy, float radius, int style)
-{
+void draw_circle(float cx, float cy, float radius, int style) {
     float pen_x = cx + radius;
     float pen_y = cy;
     display_pset(pen_x, pen_y);
@@ -194,9 +177,7 @@ void draw_circle(float cx, float cy, float radius, int style)
     }
 }
 
-void plot_polar_pattern(const pattern& p1, const pattern& p2, int pattern_count, float ring_count,
-                        float radius)
-{
+void plot_polar_pattern(const pattern& p1, const pattern& p2, int pattern_count, float ring_count, float radius) {
     const float q_rings = ring_count > 0 ? ring_count : 1.0f;  // a range of 0 has no scale
     const float r_out = radius;
     set_plot_palette();
@@ -263,8 +244,7 @@ void plot_polar_pattern(const pattern& p1, const pattern& p2, int pattern_count,
 
 void plot_rectangular_pattern(const pattern& p1, const pattern& p2, int pattern_count, float angle_min,
                               float angle_step, float angle_divisions, float level_min, float level_step,
-                              float level_divisions)
-{
+                              float level_divisions) {
     set_plot_palette();
     const bool two = pattern_count == 2 && drawable_count(p2) > 0;
 
@@ -325,8 +305,7 @@ void plot_rectangular_pattern(const pattern& p1, const pattern& p2, int pattern_
     display_window(-0.4f, -0.2f, 6.3f, 3.1f, false);
 }
 
-bool enter_plot_range(float row, float col, float& range_db, int blank_width)
-{
+bool enter_plot_range(float row, float col, float& range_db, int blank_width) {
     while (true) {
         float status = -1;
         enter_number(row, col, "Plot range (dB): ", range_db, status, 2);
@@ -338,8 +317,7 @@ bool enter_plot_range(float row, float col, float& range_db, int blank_width)
 }
 
 void show_pattern_plot(const std::string& plot_type, const pattern& p1, const pattern& p2, int pattern_count,
-                       float range_db)
-{
+                       float range_db) {
     const display_image screen = display_get(1, 1, 80.88f, 25.93f);
     if (plot_type == "P")
         plot_polar_pattern(p1, p2, pattern_count, range_db / 10, 3.0f);

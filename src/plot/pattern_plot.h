@@ -31,8 +31,7 @@ bool enter_plot_range(float row, float col, float& range_db, int blank_width);
 
 // pattern_count 1 draws p1 only, 2 both (a pattern with count 0 is not drawn).
 // ring_count = range in dB / 10 (may be fractional); radius is the outer ring (3).
-void plot_polar_pattern(const pattern& p1, const pattern& p2, int pattern_count, float ring_count,
-                        float radius);
+void plot_polar_pattern(const pattern& p1, const pattern& p2, int pattern_count, float ring_count, float radius);
 
 void plot_rectangular_pattern(const pattern& p1, const pattern& p2, int pattern_count, float angle_min,
                               float angle_step, float angle_divisions, float level_min, float level_step,

@@ -14,8 +14,7 @@ enum class file_step { read, no_more_files, leave };
 
 // Asks for file k's name until a readable pattern file is given, then its
 // constant and title. `constant` is shared by both files.
-file_step ask_file(int k, pattern& data, float& constant)
-{
+file_step ask_file(int k, pattern& data, float& constant) {
     const float row = 5.0f * static_cast<float>(k) + 1.0f;
     const char* prompt = k == 1 ? "Enter first filename or ENTER: " : "Enter second filename or ENTER: ";
     std::string name;
@@ -38,7 +37,8 @@ file_step ask_file(int k, pattern& data, float& constant)
     print_using(row + 1, 15, "   (#### data lines read )", {data.count});
     enter_number(row + 2, 15, "Add constant to data (dB): ", constant, status, 3);
     if (status == 1) return file_step::leave;
-    for (int i = 1; i <= data.count; ++i) data.levels_db[static_cast<size_t>(i)] += constant;
+    for (int i = 1; i <= data.count; ++i)
+        data.levels_db[static_cast<size_t>(i)] += constant;
     std::string title;
     enter_text(row + 3, 15, "Pattern title: ", title, status, 0);
     if (status == 1) return file_step::leave;
@@ -48,8 +48,7 @@ file_step ask_file(int k, pattern& data, float& constant)
 
 }  // namespace
 
-void run_plot_data_file()
-{
+void run_plot_data_file() {
     display_palette_reset();
     display_color(white, blue);
     set_menu_window();
@@ -70,9 +69,11 @@ void run_plot_data_file()
     // Both files together: the highest level of either becomes 0 dB.
     float max_db = -98;
     for (int k = 1; k <= files_read; ++k)
-        for (int i = 1; i <= files[k].count; ++i) max_db = std::max(max_db, files[k].levels_db[static_cast<size_t>(i)]);
+        for (int i = 1; i <= files[k].count; ++i)
+            max_db = std::max(max_db, files[k].levels_db[static_cast<size_t>(i)]);
     for (int k = 1; k <= files_read; ++k)
-        for (int i = 1; i <= files[k].count; ++i) files[k].levels_db[static_cast<size_t>(i)] -= max_db;
+        for (int i = 1; i <= files[k].count; ++i)
+            files[k].levels_db[static_cast<size_t>(i)] -= max_db;
 
     draw_panel(18, 13, 54, 5, "Plot Options", 2);
     std::string letter = "P";

@@ -76,7 +76,8 @@ void enter_text(float row, float col, std::string_view prompt, std::string& text
     if (edit_field(r, s)) status = 1;
     text = s.text;
     if (mode == 1 && text.size() > 1) text.resize(1);
-    for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (char& ch : text)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     int end_col = c + static_cast<int>(prompt.size());
     if (end_col <= text_cols) {
         // Only what fits on the row is shown again; the text itself is whole.

@@ -85,7 +85,8 @@ void select_menu_item(float top, float left, int n, int w, int& selection) {
         put_bar(top, left, r);
         int p = r;
         menu_result step{r, menu_action::none};
-        while (step.action == menu_action::none) step = menu_step(r, n, key_wait());
+        while (step.action == menu_action::none)
+            step = menu_step(r, n, key_wait());
         if (step.action == menu_action::backed_out) {
             selection = 0;
             return;

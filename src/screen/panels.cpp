@@ -82,7 +82,8 @@ void show_progress(float top, float left, int step) {
         font_draw_text(left + 5.5f, top + 4, "0");
         font_draw_text(left + 14.5f, top + 4, "100");
         display_color(light_grey);
-        for (int i = 1; i <= 10; ++i) print_at(top + 3, left + 5 + static_cast<float>(i), "\xDB");
+        for (int i = 1; i <= 10; ++i)
+            print_at(top + 3, left + 5 + static_cast<float>(i), "\xDB");
         display_color(yellow);
     } else if (step >= 1 && step <= 10) {
         print_at(top + 3, left + 6, std::string(static_cast<size_t>(step), '\xDB'));
@@ -92,8 +93,8 @@ void show_progress(float top, float left, int step) {
     display_present();
 }
 
-void show_message_box(float top, float left, float width, int count, const std::vector<std::string>& lines,
-                      int fill, float delay) {
+void show_message_box(float top, float left, float width, int count, const std::vector<std::string>& lines, int fill,
+                      float delay) {
     float right = left + width + 2;
     float bottom = top + static_cast<float>(count) + 2;
     display_fill_box(left, top, right, bottom, fill);
@@ -107,8 +108,7 @@ void show_message_box(float top, float left, float width, int count, const std::
         wait_seconds(delay);
         return;
     }
-    while (key_wait() != std::string(1, key::esc)) {
-    }
+    while (key_wait() != std::string(1, key::esc)) {}
 }
 
 void show_input_error() {
@@ -120,9 +120,7 @@ void show_read_error(int lines_read, int lines_needed) {
                         "          Need " + std::to_string(lines_needed) + " lines"});
 }
 
-void show_file_not_found() {
-    show_fixed_message({"         File Not Found", " ", "        Re-enter Filename", " "});
-}
+void show_file_not_found() { show_fixed_message({"         File Not Found", " ", "        Re-enter Filename", " "}); }
 
 void show_write_error(std::string_view file_name) {
     // The name is cut so the line stays inside the box.

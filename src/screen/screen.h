@@ -16,8 +16,8 @@ void clear_and_fill();
 
 // Cell text in the current colour, at a cell or at the text cursor.
 void print_at(float row, float col, std::string_view text);
-void print_text(std::string_view text);   // at the text cursor, no line end
-void print_line(std::string_view text);   // with a line end
+void print_text(std::string_view text);  // at the text cursor, no line end
+void print_line(std::string_view text);  // with a line end
 void print_using(float row, float col, std::string_view picture, std::initializer_list<pic_value> values);
 void blank_cells(float row, float col, int count);
 // The menus' status line (80 characters, built at start-up).
@@ -33,8 +33,8 @@ void draw_title_box(const std::string& title, float left, float right, float bot
 // The box a sketch is drawn in: light cyan with a white border.
 void draw_picture_box(float left, float bottom, float right, float top);
 void show_progress(float top, float left, int step);
-void show_message_box(float top, float left, float width, int count, const std::vector<std::string>& lines,
-                      int fill, float delay);
+void show_message_box(float top, float left, float width, int count, const std::vector<std::string>& lines, int fill,
+                      float delay);
 void show_input_error();
 void show_read_error(int lines_read, int lines_needed);
 void show_file_not_found();
@@ -47,8 +47,7 @@ void draw_menu_box(float top, float left, int n, int w, const std::vector<std::s
 void select_menu_item(float top, float left, int n, int w, int& selection);
 // A menu box drawn over the screen, chosen from, and the screen under it put
 // back, white text after: the item chosen, or 0 after Esc.
-int choose_menu_item(float top, float left, int n, int w, const std::vector<std::string>& items, int fill,
-                     int current);
+int choose_menu_item(float top, float left, int n, int w, const std::vector<std::string>& items, int fill, int current);
 // Waits for Esc; Up and Down move the first row shown of a result list by one
 // within lowest..highest, and show(first) redraws the rows after each move.
 void scroll_until_esc(int first, int lowest, int highest, const std::function<void(int)>& show);

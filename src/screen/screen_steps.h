@@ -21,7 +21,7 @@ struct entry_state {
 enum class entry_action { none, typed, erased, entered, escaped };
 struct entry_result {
     entry_action action = entry_action::none;
-    int paint_col = 0;    // typed/erased: the cell to repaint
+    int paint_col = 0;  // typed/erased: the cell to repaint
     char paint_char = ' ';
 };
 // Enter and Esc end the field; Backspace blanks the cursor cell and takes back

@@ -51,13 +51,11 @@ menu_table submenu_table(int category) {
             return table({"*  Microstrip Antennas  *", "Rectangular Patch", "Circular Patch", "Aperture Coupled Patch"},
                          25);
         case 5:
-            return table({" Trans. Lines & Waveguides ", "Microstrip Line", "Stripline", "Coaxial Line", "Two-Wire Line",
-                          "Rectangular Waveguide", "Surface Waveguide"},
+            return table({" Trans. Lines & Waveguides ", "Microstrip Line", "Stripline", "Coaxial Line",
+                          "Two-Wire Line", "Rectangular Waveguide", "Surface Waveguide"},
                          30);
-        case 6:
-            return table({"     * * *   Utilities   * * *", "Plot Data File", "Edit File", "Directory"}, 25);
-        default:
-            return table({""}, 25);
+        case 6: return table({"     * * *   Utilities   * * *", "Plot Data File", "Edit File", "Directory"}, 25);
+        default: return table({""}, 25);
     }
 }
 
@@ -87,19 +85,23 @@ void dispatch_analysis(int category, int item, std::string& item_text) {
             }
             break;
         case 4:
-            if (item == 1 || item == 2) run_probe_fed_patch(number);
-            else if (item == 3) run_aperture_coupled_patch();
+            if (item == 1 || item == 2)
+                run_probe_fed_patch(number);
+            else if (item == 3)
+                run_aperture_coupled_patch();
             break;
         case 5:
             if (item >= 1 && item <= 6) tlawg(number, item_text);
             break;
         case 6:
-            if (item == 1) run_plot_data_file();
-            else if (item == 2) run_text_editor();
-            else if (item == 3) run_directory_listing();
+            if (item == 1)
+                run_plot_data_file();
+            else if (item == 2)
+                run_text_editor();
+            else if (item == 3)
+                run_directory_listing();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -63,7 +63,8 @@ bool start_up() {
     display_cls();
     display_color(white, blue);
     display_palette(1, blue);
-    for (int row = 2; row <= 24; ++row) print_at(static_cast<float>(row), 1, std::string(80, ' '));
+    for (int row = 2; row <= 24; ++row)
+        print_at(static_cast<float>(row), 1, std::string(80, ' '));
     print_at(9, 32, "M  I  R  A  N");
     print_at(11, 20, "Miran Antenna Workbench");
     print_at(13, 23, "Antennas, lines and waveguides");

@@ -9,7 +9,8 @@ constexpr int line_width = 80;
 
 std::string lower(const std::string& s) {
     std::string r = s;
-    for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : r)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return r;
 }
 

@@ -13,8 +13,10 @@ void draw_view(const editor_state& s) {
     display_color(white, blue);
     for (int row = 1; row <= editor_view_rows; ++row) {
         int l = s.top + row - 1;
-        if (l > s.count) blank_cells(static_cast<float>(row), 1, 76);
-        else print_using(static_cast<float>(row), 1, "  &", {s.lines[static_cast<size_t>(l)]});
+        if (l > s.count)
+            blank_cells(static_cast<float>(row), 1, 76);
+        else
+            print_using(static_cast<float>(row), 1, "  &", {s.lines[static_cast<size_t>(l)]});
     }
 }
 
@@ -104,7 +106,8 @@ void run_text_editor() {
         leave_text_screen();
         return;
     }
-    for (int row = 9; row <= 15; ++row) blank_cells(static_cast<float>(row), 22, 37);
+    for (int row = 9; row <= 15; ++row)
+        blank_cells(static_cast<float>(row), 22, 37);
     for (;;) {
         edit(s);
         if (save(s, name)) break;

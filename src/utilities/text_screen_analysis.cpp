@@ -6,7 +6,8 @@
 
 void paint_rows_blue(int first, int last) {
     display_color(white, blue);
-    for (int row = first; row <= last; ++row) print_at(static_cast<float>(row), 1, std::string(80, ' '));
+    for (int row = first; row <= last; ++row)
+        print_at(static_cast<float>(row), 1, std::string(80, ' '));
 }
 
 void draw_name_box() {
@@ -20,7 +21,8 @@ void draw_name_box() {
 
 void show_text_message(const std::vector<std::string>& lines) {
     display_color(white, blue);
-    for (int row = 9; row <= 15; ++row) blank_cells(static_cast<float>(row), 22, 37);
+    for (int row = 9; row <= 15; ++row)
+        blank_cells(static_cast<float>(row), 22, 37);
     draw_name_box();
     int row = 11;
     for (const std::string& line : lines) {
@@ -30,8 +32,7 @@ void show_text_message(const std::vector<std::string>& lines) {
     print_at(14, 34, "Esc to go back");
     beep();
     display_text_cursor(false);
-    while (key_wait() != std::string(1, key::esc)) {
-    }
+    while (key_wait() != std::string(1, key::esc)) {}
 }
 
 void leave_text_screen() {

@@ -46,7 +46,8 @@ bool ask_wire(wire_inputs& in) {
             is_whole_in(in.modes, 1, max_straight_wire_modes))
             return true;
         show_input_error();
-        for (int row = 5; row <= 8; ++row) blank_cells(static_cast<float>(row), 33, 46);
+        for (int row = 5; row <= 8; ++row)
+            blank_cells(static_cast<float>(row), 33, 46);
     }
 }
 
@@ -129,8 +130,8 @@ void run_dipole_rcs() {
         draw_panel(16, 32, 46, 6.4f, "Dipole Radar Cross Section", 2);
         const float k = static_cast<float>(6.2831853 / static_cast<double>(0.3f / in.freq_ghz));
         print_segment_caution_if_short(18, k, in.length_cm / 100 / (in.modes + 1));
-        const auto r = solve_dipole_rcs(in.freq_ghz, in.length_cm, in.radius_cm, n, loads,
-                                        incidence_deg * 0.0174533f, scattering_deg * 0.0174533f);
+        const auto r = solve_dipole_rcs(in.freq_ghz, in.length_cm, in.radius_cm, n, loads, incidence_deg * 0.0174533f,
+                                        scattering_deg * 0.0174533f);
         if (!r.matrix_lines.empty()) dump_impedance_matrix(r.matrix_lines);
         display_color(white);
         if (r.solved) {

@@ -59,7 +59,10 @@ bool ask_data(array_state& s) {
     for (;;) {
         enter_number(5, 33, "Enter the frequency (GHz): ", s.freq_ghz, status, 2);
         if (status == 1) return false;
-        enter_number(6, 33, "Enter the number of dipoles (\xF3" "12): ", s.dipoles, status, 2);
+        enter_number(6, 33,
+                     "Enter the number of dipoles (\xF3"
+                     "12): ",
+                     s.dipoles, status, 2);
         if (status == 1) return false;
         enter_number(7, 33, "Enter the dipole length (cm): ", s.length_cm, status, 2);
         if (status == 1) return false;
@@ -73,7 +76,8 @@ bool ask_data(array_state& s) {
             is_whole_in(s.modes, 1, max_array_modes) && s.dipoles * s.modes <= max_array_modes && s.length_cm > 0)
             break;
         show_input_error();
-        for (int row = 5; row <= 12; ++row) blank_cells(static_cast<float>(row), 33, 45);
+        for (int row = 5; row <= 12; ++row)
+            blank_cells(static_cast<float>(row), 33, 45);
     }
     for (int i = 1; i <= static_cast<int>(s.dipoles); ++i) {
         array_dipole& d = s.table[static_cast<size_t>(i)];
@@ -108,7 +112,8 @@ void solve_and_show(array_state& s) {
     const auto sol = solve_finite_array(in, progress);
     if (!sol.matrix_lines.empty()) dump_impedance_matrix(sol.matrix_lines);
     display_color(white);
-    for (int row = 18; row <= 23; ++row) blank_cells(static_cast<float>(row), 33, 45);
+    for (int row = 18; row <= 23; ++row)
+        blank_cells(static_cast<float>(row), 33, 45);
     if (sol.solved) {
         for (int i = 1; i <= nd; ++i) {
             const complex_f z = sol.input_ohm[static_cast<size_t>(i)];

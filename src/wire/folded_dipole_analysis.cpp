@@ -51,14 +51,15 @@ void run_folded_dipole() {
                 radius1_cm + radius2_cm < separation_cm && is_whole_in(modes, 1, max_straight_wire_modes))
                 break;
             show_input_error();
-            for (int row = 5; row <= 10; ++row) blank_cells(static_cast<float>(row), 33, 46);
+            for (int row = 5; row <= 10; ++row)
+                blank_cells(static_cast<float>(row), 33, 46);
         }
 
         draw_panel(14, 32, 46, 8, "Folded Dipole Characteristics", 2);
         const float k = wave_number_rad_per_m(freq_ghz);
         print_segment_caution_if_short(16, k, length_cm / 100 / (modes + 1));
-        const auto r = solve_folded_dipole(freq_ghz, length_cm, radius1_cm, radius2_cm, separation_cm,
-                                           static_cast<int>(modes));
+        const auto r =
+            solve_folded_dipole(freq_ghz, length_cm, radius1_cm, radius2_cm, separation_cm, static_cast<int>(modes));
         if (!r.matrix_lines.empty()) dump_impedance_matrix(r.matrix_lines);
         display_color(white);
         if (r.solved) {

@@ -135,8 +135,8 @@ int scan_angle_count(float step_deg) {
 }
 
 bool infinite_array_inputs_valid(const infinite_array_inputs& in) {
-    if (!(in.e_spacing_cm > 0 && in.h_spacing_cm > 0 && in.length_cm > 0 && in.width_cm > 0 &&
-          in.thickness_cm > 0 && in.freq_ghz > 0 && in.step_deg > 0))
+    if (!(in.e_spacing_cm > 0 && in.h_spacing_cm > 0 && in.length_cm > 0 && in.width_cm > 0 && in.thickness_cm > 0 &&
+          in.freq_ghz > 0 && in.step_deg > 0))
         return false;
     if (!(in.er >= 1.0f)) return false;
     for (float x : {in.e_spacing_cm, in.h_spacing_cm, in.length_cm, in.width_cm, in.thickness_cm, in.er, in.freq_ghz,

@@ -80,7 +80,8 @@ bool ask_inputs(infinite_array_inputs& in) {
         if (!enter_number_prompts(prompts)) return false;
         if (infinite_array_inputs_valid(in)) return true;
         show_input_error();
-        for (int row = 5; row <= 13; ++row) blank_cells(row, 30, 45);
+        for (int row = 5; row <= 13; ++row)
+            blank_cells(row, 30, 45);
     }
 }
 

@@ -31,8 +31,7 @@ lpda_factors lpda_lookup(const lpda_design_table& table, float gain_db) {
     return f;
 }
 
-std::vector<lpda_dipole> lpda_dipoles(float lower_freq_ghz, float upper_freq_ghz, float max_radius_cm,
-                                      lpda_factors f) {
+std::vector<lpda_dipole> lpda_dipoles(float lower_freq_ghz, float upper_freq_ghz, float max_radius_cm, lpda_factors f) {
     std::vector<lpda_dipole> out;
     const float lambda_max_m = 0.3f / lower_freq_ghz;
     const float radius_m = max_radius_cm / 100.0f;

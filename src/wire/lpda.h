@@ -32,5 +32,4 @@ struct lpda_dipole {
 // inputs give no finite first dipole. A cap guards the loop against a design
 // that could never reach the stop length.
 constexpr int lpda_max_dipoles = 2000;
-std::vector<lpda_dipole> lpda_dipoles(float lower_freq_ghz, float upper_freq_ghz, float max_radius_cm,
-                                      lpda_factors f);
+std::vector<lpda_dipole> lpda_dipoles(float lower_freq_ghz, float upper_freq_ghz, float max_radius_cm, lpda_factors f);

@@ -94,7 +94,8 @@ void run_lpda_design() {
                 if (!dipoles.empty()) break;
             }
             show_input_error();
-            for (int row = 5; row <= 8; ++row) blank_cells(row, 33, 46);
+            for (int row = 5; row <= 8; ++row)
+                blank_cells(row, 33, 46);
         }
         draw_panel(17, 6, 16, 2, "", 1);
         display_color(white);

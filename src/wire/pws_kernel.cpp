@@ -20,9 +20,7 @@ complex_f pivot_root(complex_f p) {
 }
 
 // e^(-j k R) / R
-complex_f spherical_wave(float k, float r) {
-    return {std::cos(-k * r) / r, std::sin(-k * r) / r};
-}
+complex_f spherical_wave(float k, float r) { return {std::cos(-k * r) / r, std::sin(-k * r) / r}; }
 
 }  // namespace
 
@@ -87,8 +85,8 @@ complex_f closed_form_mutual_impedance(float d_m, float s_m, float a_m, float k,
     return z;
 }
 
-complex_f integrated_mutual_impedance(float k, float zs_m, float ds_m, float zt_m, float dt_m, float y_m,
-                                      float cos_kds, float sin_kds, float /*cos_kdt*/, float sin_kdt) {
+complex_f integrated_mutual_impedance(float k, float zs_m, float ds_m, float zt_m, float dt_m, float y_m, float cos_kds,
+                                      float sin_kds, float /*cos_kdt*/, float sin_kdt) {
     constexpr int points = 9;
     const float h = 2 * dt_m / (points - 1);
     const float y2 = y_m * y_m;
@@ -126,7 +124,8 @@ bool solve_complex_symmetric(std::vector<complex_f>& z, std::vector<complex_f>& 
 
     at(1, 1) = pivot_root(at(1, 1));
     if (zero(at(1, 1))) return false;
-    for (int j = 2; j <= n; ++j) at(1, j) = complex_div(at(1, j), at(1, 1));
+    for (int j = 2; j <= n; ++j)
+        at(1, j) = complex_div(at(1, j), at(1, 1));
     for (int i = 2; i <= n; ++i) {
         complex_f& diag = at(i, i);
         for (int k = 1; k <= i - 1; ++k) {

@@ -28,8 +28,8 @@ complex_f closed_form_mutual_impedance(float d_m, float s_m, float a_m, float k,
 
 // Source mode (terminal zs, segment ds) and test mode (zt, dt) on parallel
 // filaments y_m apart, by a 9-point Simpson rule. cos_kdt is not used.
-complex_f integrated_mutual_impedance(float k, float zs_m, float ds_m, float zt_m, float dt_m, float y_m,
-                                      float cos_kds, float sin_kds, float cos_kdt, float sin_kdt);
+complex_f integrated_mutual_impedance(float k, float zs_m, float ds_m, float zt_m, float dt_m, float y_m, float cos_kds,
+                                      float sin_kds, float cos_kdt, float sin_kdt);
 
 // Position of (i, j), i <= j, in the packed upper triangle of an n x n matrix.
 int packed_index(int i, int j, int n);
@@ -51,8 +51,8 @@ struct straight_dipole_result {
     complex_f input_impedance_ohm;
     float gain_db = 0;
     float efficiency_percent = 0;
-    std::vector<complex_f> currents;          // 1..n
-    std::vector<std::string> matrix_lines;    // the dump, taken after the loads were added
+    std::vector<complex_f> currents;        // 1..n
+    std::vector<std::string> matrix_lines;  // the dump, taken after the loads were added
 };
 
 // One straight wire on n modes, 1-volt generator at mode gen, loads (1..n, ohms).

@@ -61,8 +61,7 @@ void print_segment_caution_if_short(float row, float k, float segment_m) {
 }
 
 void wait_for_esc() {
-    while (key_wait() != std::string(1, key::esc)) {
-    }
+    while (key_wait() != std::string(1, key::esc)) {}
 }
 
 void print_centred_status_line(const std::string& text) {

@@ -41,8 +41,7 @@ folded_dipole_result solve_folded_dipole(float freq_ghz, float length_cm, float 
     const float c = std::cos(k * length_m / 2);
     out.stub_reactance_ohm = std::fabs(c) > 0.001f ? out.line_impedance_ohm * std::sin(k * length_m / 2) / c : 1E8f;
 
-    const auto dipole = solve_straight_dipole(length_m, ae_m, n, centre_mode(n), k,
-                                              std::vector<complex_f>(at(n + 1)));
+    const auto dipole = solve_straight_dipole(length_m, ae_m, n, centre_mode(n), k, std::vector<complex_f>(at(n + 1)));
     out.matrix_lines = dipole.matrix_lines;
     if (!dipole.solved) return out;
     const complex_f zd = dipole.input_impedance_ohm;
@@ -59,8 +58,7 @@ folded_dipole_result solve_folded_dipole(float freq_ghz, float length_cm, float 
 }
 
 dipole_rcs_result solve_dipole_rcs(float freq_ghz, float length_cm, float radius_cm, int n,
-                                   const std::vector<complex_f>& loads_ohm, float incidence_rad,
-                                   float scattering_rad) {
+                                   const std::vector<complex_f>& loads_ohm, float incidence_rad, float scattering_rad) {
     dipole_rcs_result out;
     const float lambda_m = 0.3f / freq_ghz;
     const float k = static_cast<float>(6.2831853 / static_cast<double>(lambda_m));
@@ -75,7 +73,8 @@ dipole_rcs_result solve_dipole_rcs(float freq_ghz, float length_cm, float radius
         z[at(packed_index(1, j, n))] =
             closed_form_mutual_impedance(d, static_cast<float>(j - 1) * d, radius_m, k, cos_kd, sin_kd);
     for (int i = 2; i <= n; ++i)
-        for (int j = i; j <= n; ++j) z[at(packed_index(i, j, n))] = z[at(packed_index(i - 1, j - 1, n))];
+        for (int j = i; j <= n; ++j)
+            z[at(packed_index(i, j, n))] = z[at(packed_index(i - 1, j - 1, n))];
     for (int i = 1; i <= n; ++i) {
         complex_f& diag = z[at(packed_index(i, i, n))];
         diag = complex_add(diag, loads_ohm[at(i)]);
@@ -240,7 +239,8 @@ finite_array_solution solve_finite_array(const finite_array_input& in, const pro
     out.matrix_lines = impedance_matrix_lines(z, n);
 
     std::vector<complex_f> v(at(n + 1));
-    for (int i = 1; i <= nd; ++i) v[at(feed[at(i)])] = in.dipoles[at(i)].feed_v;
+    for (int i = 1; i <= nd; ++i)
+        v[at(feed[at(i)])] = in.dipoles[at(i)].feed_v;
     if (!solve_complex_symmetric(z, v, n)) return out;
     out.currents = v;
     out.input_ohm.assign(at(nd + 1), {});
@@ -262,7 +262,8 @@ array_patterns finite_array_patterns(const finite_array_solution& s, const progr
     out.angles_deg.assign(at(points + 1), 0);
     out.e_db.assign(at(points + 1), -60);
     out.h_db.assign(at(points + 1), -60);
-    for (int j = 1; j <= points; ++j) out.angles_deg[at(j)] = static_cast<float>(j - 91);
+    for (int j = 1; j <= points; ++j)
+        out.angles_deg[at(j)] = static_cast<float>(j - 91);
     if (!s.solved) return out;
 
     const int n = static_cast<int>(s.currents.size()) - 1;

@@ -38,8 +38,7 @@ struct dipole_rcs_result {
 };
 // Bistatic cross section of a loaded straight wire; angles from the wire axis.
 dipole_rcs_result solve_dipole_rcs(float freq_ghz, float length_cm, float radius_cm, int n,
-                                   const std::vector<complex_f>& loads_ohm, float incidence_rad,
-                                   float scattering_rad);
+                                   const std::vector<complex_f>& loads_ohm, float incidence_rad, float scattering_rad);
 
 constexpr int max_yagi_elements = 12;
 constexpr int max_yagi_modes = 35;
@@ -47,7 +46,7 @@ constexpr int max_yagi_modes = 35;
 struct yagi_input {
     float freq_ghz = 0;
     float radius_cm = 0;
-    int elements = 0;             // reflector, fed element, directors
+    int elements = 0;  // reflector, fed element, directors
     int modes_per_element = 1;
     std::vector<float> lengths_cm;   // 1 reflector, 2 fed element, 3.. directors
     std::vector<float> spacings_cm;  // s(e): from element e to element e + 1
@@ -55,8 +54,8 @@ struct yagi_input {
 struct yagi_result {
     bool solved = false;
     complex_f input_ohm;
-    float forward_gain = 0;    // power ratios, before the logarithm
-    float front_to_back = 0;   // +infinity for an exact null behind the array
+    float forward_gain = 0;   // power ratios, before the logarithm
+    float front_to_back = 0;  // +infinity for an exact null behind the array
     std::vector<std::string> matrix_lines;
 };
 yagi_result solve_yagi_array(const yagi_input& in, const progress_fn& progress);
@@ -90,7 +89,7 @@ struct finite_array_solution {
 finite_array_solution solve_finite_array(const finite_array_input& in, const progress_fn& progress);
 
 struct array_patterns {
-    bool valid = false;  // false when every level is zero (no peak to refer to)
+    bool valid = false;                         // false when every level is zero (no peak to refer to)
     std::vector<float> angles_deg, e_db, h_db;  // 1..181, -90 .. 90 degrees
 };
 array_patterns finite_array_patterns(const finite_array_solution& s, const progress_fn& progress);

@@ -49,7 +49,10 @@ void run_yagi_array() {
         for (;;) {
             enter_number(5, 30, "Enter the frequency (GHz): ", freq_ghz, status, 2);
             if (status == 1) return;
-            enter_number(6, 30, "Enter the number of directors (\xF3" "10): ", directors, status, 2);
+            enter_number(6, 30,
+                         "Enter the number of directors (\xF3"
+                         "10): ",
+                         directors, status, 2);
             if (status == 1) return;
             enter_number(7, 30, "Enter the dipole radius (cm): ", radius_cm, status, 2);
             if (status == 1) return;
@@ -67,7 +70,8 @@ void run_yagi_array() {
                 spacings_cm[1] > 0 && lengths_cm[1] > 0 && lengths_cm[2] > 0)
                 break;
             show_input_error();
-            for (int row = 5; row <= 10; ++row) blank_cells(static_cast<float>(row), 30, 48);
+            for (int row = 5; row <= 10; ++row)
+                blank_cells(static_cast<float>(row), 30, 48);
         }
         const int e_count = static_cast<int>(directors) + 2;
         for (int m = 1; m <= e_count - 2; ++m) {

@@ -62,8 +62,7 @@ struct screen_run {
 };
 
 template <class F>
-screen_run run_screen(const std::string& script, F analysis)
-{
+screen_run run_screen(const std::string& script, F analysis) {
     screen_run r;
     auto b = std::make_unique<capture_backend>();
     std::string error;
@@ -80,8 +79,7 @@ screen_run run_screen(const std::string& script, F analysis)
     return r;
 }
 
-screen_run run_horn(int type, const std::string& script)
-{
+screen_run run_horn(int type, const std::string& script) {
     static const char* titles[] = {"", "E-plane Sectoral Horn", "H-plane Sectoral Horn", "Pyramidal Horn"};
     return run_screen(script, [&] {
         int t = type;
@@ -90,8 +88,7 @@ screen_run run_horn(int type, const std::string& script)
     });
 }
 
-screen_run run_cone(int kind, const std::string& script)
-{
+screen_run run_cone(int kind, const std::string& script) {
     return run_screen(script, [&] {
         int k = kind;
         run_conical_horn(k);
@@ -101,12 +98,12 @@ screen_run run_cone(int kind, const std::string& script)
 bool has(const std::string& row, const std::string& text) { return row.find(text) != std::string::npos; }
 
 // True when `text` stands on the row from character column `col` (1..80); rows are UTF-8.
-bool at_col(const std::string& row, int col, const std::string& text)
-{
+bool at_col(const std::string& row, int col, const std::string& text) {
     size_t byte = 0;
     for (int c = 1; c < col && byte < row.size(); ++c) {
         ++byte;
-        while (byte < row.size() && (static_cast<unsigned char>(row[byte]) & 0xC0) == 0x80) ++byte;
+        while (byte < row.size() && (static_cast<unsigned char>(row[byte]) & 0xC0) == 0x80)
+            ++byte;
     }
     return row.compare(byte, text.size(), text) == 0;
 }
@@ -114,16 +111,14 @@ bool at_col(const std::string& row, int col, const std::string& text)
 // Each test writes its files in a fresh folder.
 struct AperturePatternFiles : ::testing::Test {
     std::filesystem::path old_dir, dir;
-    void SetUp() override
-    {
+    void SetUp() override {
         old_dir = std::filesystem::current_path();
         dir = std::filesystem::temp_directory_path() / ("miran-aperture-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         std::filesystem::current_path(dir);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         files_clear_failures();
         std::filesystem::current_path(old_dir);
         std::filesystem::remove_all(dir);
@@ -134,35 +129,51 @@ const std::string x_band = "10<Enter>10<Enter>14<Enter>30<Enter>";  // 10 GHz, b
 
 }  // namespace
 
-TEST(RectangularHornScreen, ResultsOfEachHornType)
-{
+TEST(RectangularHornScreen, ResultsOfEachHornType) {
     // Directivities from the closed forms with exact Fresnel integrals, computed independently.
-    const struct { int type; std::vector<std::pair<int, std::string>> rows; } cases[] = {
-        {1, {{19, "Maximum phase error is  50.0\u00b0"}, {20, "Optimum E-plane dimension is  13.4 cm"},
-             {21, "The directivity is 21.7 dB"}, {22, "   "}}},
-        {2, {{19, "Maximum phase error is  98.0\u00b0"}, {20, "Optimum H-plane dimension is  16.4 cm"},
-             {21, "The directivity is 21.5 dB"}}},
-        {3, {{19, "Maximum E-plane phase error is  50.0\u00b0"}, {20, "Maximum H-plane phase error is  98.0\u00b0"},
-             {21, "Optimum E-plane dimension is  13.4 cm"}, {22, "Optimum H-plane dimension is  16.4 cm"},
-             {23, "The directivity is 21.2 dB"}}},
+    const struct {
+        int type;
+        std::vector<std::pair<int, std::string>> rows;
+    } cases[] = {
+        {1,
+         {{19, "Maximum phase error is  50.0\u00b0"},
+          {20, "Optimum E-plane dimension is  13.4 cm"},
+          {21, "The directivity is 21.7 dB"},
+          {22, "   "}}},
+        {2,
+         {{19, "Maximum phase error is  98.0\u00b0"},
+          {20, "Optimum H-plane dimension is  16.4 cm"},
+          {21, "The directivity is 21.5 dB"}}},
+        {3,
+         {{19, "Maximum E-plane phase error is  50.0\u00b0"},
+          {20, "Maximum H-plane phase error is  98.0\u00b0"},
+          {21, "Optimum E-plane dimension is  13.4 cm"},
+          {22, "Optimum H-plane dimension is  16.4 cm"},
+          {23, "The directivity is 21.2 dB"}}},
     };
     for (const auto& c : cases) {
         const screen_run r = run_horn(c.type, x_band + "<Enter><Snap>");
         ASSERT_EQ(r.snaps.size(), 1u);
-        for (const auto& [row, text] : c.rows) EXPECT_TRUE(at_col(r.row(0, row), 33, text)) << c.type << "\n" << r.row(0, row);
+        for (const auto& [row, text] : c.rows)
+            EXPECT_TRUE(at_col(r.row(0, row), 33, text)) << c.type << "\n" << r.row(0, row);
         EXPECT_TRUE(at_col(r.row(0, 5), 33, "Enter the frequency (GHz): 10 ")) << r.row(0, 5);
         EXPECT_TRUE(at_col(r.row(0, 9), 33, "Enter pattern increment (deg): 2 ")) << r.row(0, 9);
         EXPECT_EQ(r.beeps, 0);
     }
 }
 
-TEST(RectangularHornScreen, RefusedInputsAreAskedAgain)
-{
+TEST(RectangularHornScreen, RefusedInputsAreAskedAgain) {
     // Each bad entry (typed over the defaults) brings one input-error box and fresh prompts
     // showing the rejected values; then Esc leaves for the menu with nothing computed.
-    const struct { const char* name; std::string keys; const char* row_shown; int row; } cases[] = {
+    const struct {
+        const char* name;
+        std::string keys;
+        const char* row_shown;
+        int row;
+    } cases[] = {
         {"zero frequency", "0<Enter>10<Enter>14<Enter>30<Enter><Enter>", "Enter the frequency (GHz):  ", 5},
-        {"negative length", "10<Enter>10<Enter>14<Enter>-30<Enter><Enter>", "Enter axial horn length (to apex)(cm): -30 ", 8},
+        {"negative length", "10<Enter>10<Enter>14<Enter>-30<Enter><Enter>",
+         "Enter axial horn length (to apex)(cm): -30 ", 8},
         {"increment zero", x_band + "<Backspace>0<Enter>", "Enter pattern increment (deg):  ", 9},
         {"increment above 90", x_band + "<Backspace>91<Enter>", "Enter pattern increment (deg): 91 ", 9},
         {"more points than a plot holds", x_band + "<Backspace>.02<Enter>", "Enter pattern increment (deg): .02 ", 9},
@@ -170,7 +181,8 @@ TEST(RectangularHornScreen, RefusedInputsAreAskedAgain)
     for (const auto& c : cases) {
         // The first snapshot is at the refused prompt, asked again after the four before it.
         std::string enters;
-        for (int i = 5; i < c.row; ++i) enters += "<Enter>";
+        for (int i = 5; i < c.row; ++i)
+            enters += "<Enter>";
         const screen_run r = run_horn(3, c.keys + enters + "<Snap><Esc><Snap>");
         ASSERT_EQ(r.snaps.size(), 2u) << c.name;
         EXPECT_EQ(r.beeps, 1) << c.name;
@@ -179,13 +191,12 @@ TEST(RectangularHornScreen, RefusedInputsAreAskedAgain)
     }
 }
 
-TEST_F(AperturePatternFiles, PyramidalEPatPlotsBackThroughPlotDataFileIdentically)
-{
+TEST_F(AperturePatternFiles, PyramidalEPatPlotsBackThroughPlotDataFileIdentically) {
     // Plot the E-plane (polar, 40 dB), write it, then plot the file: the same trace and
     // the same read-outs at the cursor's points; only the title differs.
     const std::string cursor_walk = "<Snap><Right><Right><Right><Snap><Left><Left><Left><Left><Left><Snap><Esc>";
-    const screen_run horn =
-        run_horn(3, x_band + "<Enter><Enter><Enter><Backspace>E<Enter><Enter>" + cursor_walk + "<Down><Enter><Enter><Enter>");
+    const screen_run horn = run_horn(3, x_band + "<Enter><Enter><Enter><Backspace>E<Enter><Enter>" + cursor_walk +
+                                            "<Down><Enter><Enter><Enter>");
     const auto text = file_read_all("EPAT.DAT");
     ASSERT_TRUE(text);
     const auto lines = file_read_lines("EPAT.DAT");
@@ -194,7 +205,8 @@ TEST_F(AperturePatternFiles, PyramidalEPatPlotsBackThroughPlotDataFileIdenticall
     EXPECT_EQ((*lines)[45], "0,0");
     EXPECT_NE(text->find("\r\n"), std::string::npos);
 
-    const screen_run file = run_screen("epat.dat<Enter><Enter><Enter><Enter><Enter><Enter>" + cursor_walk, run_plot_data_file);
+    const screen_run file =
+        run_screen("epat.dat<Enter><Enter><Enter><Enter><Enter><Enter>" + cursor_walk, run_plot_data_file);
     ASSERT_EQ(horn.frames.size(), 3u);
     ASSERT_EQ(file.frames.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
@@ -202,7 +214,8 @@ TEST_F(AperturePatternFiles, PyramidalEPatPlotsBackThroughPlotDataFileIdenticall
         size_t differing = 0;
         for (int y = 0; y < screen_height; ++y)
             for (int x = 0; x < screen_width; ++x) {
-                const bool title_cells = y >= 16 * cell_height && y < 17 * cell_height && x >= cell_width && x < 8 * cell_width;
+                const bool title_cells =
+                    y >= 16 * cell_height && y < 17 * cell_height && x >= cell_width && x < 8 * cell_width;
                 const size_t at = static_cast<size_t>(y * screen_width + x);
                 if (!title_cells && horn.frames[i][at] != file.frames[i][at]) ++differing;
             }
@@ -215,8 +228,7 @@ TEST_F(AperturePatternFiles, PyramidalEPatPlotsBackThroughPlotDataFileIdenticall
     EXPECT_TRUE(has(horn.row(2, 18), "at Theta=  -4.0 deg.")) << horn.row(2, 18);
 }
 
-TEST_F(AperturePatternFiles, WrittenPlaneFollowsTheLetter)
-{
+TEST_F(AperturePatternFiles, WrittenPlaneFollowsTheLetter) {
     // The E-plane sectoral horn's H-plane is the cosine-aperture pattern; its E-plane the Fresnel one.
     run_horn(1, x_band + "<Enter><Down><Enter><Backspace>H<Enter><Enter><Enter><Enter><Enter>");
     const auto h = file_read_lines("HPAT.DAT");
@@ -240,8 +252,7 @@ TEST_F(AperturePatternFiles, WrittenPlaneFollowsTheLetter)
     EXPECT_TRUE(file_exists("HPAT.DAT"));
 }
 
-TEST_F(AperturePatternFiles, WriteFailureAndOtherLetters)
-{
+TEST_F(AperturePatternFiles, WriteFailureAndOtherLetters) {
     files_fail_writes_for("EPAT.DAT");
     const screen_run failed = run_horn(3, x_band + "<Enter><Down><Enter><Enter><Enter><Snap>");
     EXPECT_EQ(failed.beeps, 1);  // the write-error box
@@ -249,7 +260,7 @@ TEST_F(AperturePatternFiles, WriteFailureAndOtherLetters)
     files_clear_failures();
     // A letter other than E or H keeps the last name and writes no lines.
     const screen_run other = run_horn(3, x_band + "<Enter><Down><Enter><Enter><Enter><Snap>"
-                                                 "<Enter><Backspace>X<Enter><Snap><Enter>");
+                                                  "<Enter><Backspace>X<Enter><Snap><Enter>");
     ASSERT_EQ(other.snaps.size(), 2u);
     EXPECT_TRUE(has(other.row(1, 20), "Filename? EPAT.DAT")) << other.row(1, 20);
     const auto none = file_read_all("EPAT.DAT");
@@ -257,17 +268,20 @@ TEST_F(AperturePatternFiles, WriteFailureAndOtherLetters)
     EXPECT_TRUE(none->empty());
     std::filesystem::remove("EPAT.DAT");
     // Esc before any computation: plotting and writing use zero points, and nothing breaks.
-    const screen_run empty = run_horn(3, "<Esc><Down><Enter><Enter><Enter><Enter><Snap><Esc><Down><Enter><Enter><Enter>");
+    const screen_run empty =
+        run_horn(3, "<Esc><Down><Enter><Enter><Enter><Enter><Snap><Esc><Down><Enter><Enter><Enter>");
     EXPECT_EQ(empty.beeps, 0);
     const auto zero = file_read_all("EPAT.DAT");
     ASSERT_TRUE(zero);
     EXPECT_TRUE(zero->empty());
 }
 
-TEST(ConicalHornScreen, ResultsAtTheOptimumRadius)
-{
+TEST(ConicalHornScreen, ResultsAtTheOptimumRadius) {
     // a = 3 cm, L = 4 cm at 10 GHz: s = 0.375, where the smooth horn loses 2.91 dB.
-    const struct { int kind; const char* directivity; } cases[] = {
+    const struct {
+        int kind;
+        const char* directivity;
+    } cases[] = {
         {1, "The directivity is 13.1 dB"},
         {2, "The directivity is 12.5 dB"},
     };
@@ -286,8 +300,7 @@ TEST(ConicalHornScreen, ResultsAtTheOptimumRadius)
     EXPECT_TRUE(at_col(bad.row(0, 6), 33, std::string(45, ' '))) << "asked again from the top";
 }
 
-TEST_F(AperturePatternFiles, ConicalPatternTypeIsKeptAndChoosesTheFile)
-{
+TEST_F(AperturePatternFiles, ConicalPatternTypeIsKeptAndChoosesTheFile) {
     // Plot with "H", then the file panel offers "H"; the corrugated planes are identical.
     const screen_run r = run_cone(2, "10<Enter>6<Enter>20<Enter><Enter>"
                                      "<Enter><Enter><Backspace>H<Enter><Enter><Esc>"
@@ -307,33 +320,47 @@ namespace {
 screen_run run_dish(const std::string& script) { return run_screen(script, run_parabolic_reflector); }
 }  // namespace
 
-TEST(ReflectorScreen, WorkedCases)
-{
-    const struct { const char* name; std::string keys; std::vector<std::pair<int, std::string>> rows; } cases[] = {
-        {"focus in the aperture plane, N = 2", "10<Enter>.25<Enter>100<Enter><Enter><Enter>2<Enter>",
-         {{17, "Spillover efficiency = 1.000"}, {18, "Taper efficiency = 0.565"}, {19, "Roughness efficiency = 1.000"},
-          {20, "Aperture efficiency = 0.565"}, {21, "Directivity = 37.9 dB"}, {22, "3 dB beamwidth =  2.33 deg"}}},
-        {"focus in the aperture plane, N = 8", "10<Enter>.25<Enter>100<Enter><Enter><Enter>8<Enter>",
+TEST(ReflectorScreen, WorkedCases) {
+    const struct {
+        const char* name;
+        std::string keys;
+        std::vector<std::pair<int, std::string>> rows;
+    } cases[] = {
+        {"focus in the aperture plane, N = 2",
+         "10<Enter>.25<Enter>100<Enter><Enter><Enter>2<Enter>",
+         {{17, "Spillover efficiency = 1.000"},
+          {18, "Taper efficiency = 0.565"},
+          {19, "Roughness efficiency = 1.000"},
+          {20, "Aperture efficiency = 0.565"},
+          {21, "Directivity = 37.9 dB"},
+          {22, "3 dB beamwidth =  2.33 deg"}}},
+        {"focus in the aperture plane, N = 8",
+         "10<Enter>.25<Enter>100<Enter><Enter><Enter>8<Enter>",
          {{17, "Spillover efficiency = 1.000"}, {18, "Taper efficiency = 0.217"}}},
-        {"3 dB beamwidth for N = 5.9 uses 4", "10<Enter>.25<Enter>156<Enter><Enter><Down><Enter>54.46<Enter>",
-         {{10, "...will use N = 4"}, {20, "Aperture efficiency = 0.373"}, {21, "Directivity = 40.0 dB"},
+        {"3 dB beamwidth for N = 5.9 uses 4",
+         "10<Enter>.25<Enter>156<Enter><Enter><Down><Enter>54.46<Enter>",
+         {{10, "...will use N = 4"},
+          {20, "Aperture efficiency = 0.373"},
+          {21, "Directivity = 40.0 dB"},
           {22, "3 dB beamwidth =  1.84 deg"}}},
-        {"10 dB beamwidth", "10<Enter>.4<Enter>100<Enter>.05<Enter><Up><Enter>90<Enter>",
+        {"10 dB beamwidth",
+         "10<Enter>.4<Enter>100<Enter>.05<Enter><Up><Enter>90<Enter>",
          {{10, "...will use N = 6"}, {19, "Roughness efficiency = 0.957"}}},
-        {"deep dish", "10<Enter>.2<Enter>100<Enter><Enter><Enter>4<Enter>",
+        {"deep dish",
+         "10<Enter>.2<Enter>100<Enter><Enter><Enter>4<Enter>",
          {{17, "Spillover efficiency = 1.000"}, {20, "Aperture efficiency = 0.239"}, {21, "Directivity = 34.2 dB"}}},
     };
     for (const auto& c : cases) {
         const screen_run r = run_dish(c.keys + "<Snap>");
         ASSERT_EQ(r.snaps.size(), 1u) << c.name;
-        for (const auto& [row, text] : c.rows) EXPECT_TRUE(at_col(r.row(0, row), 33, text)) << c.name << "\n" << r.row(0, row);
+        for (const auto& [row, text] : c.rows)
+            EXPECT_TRUE(at_col(r.row(0, row), 33, text)) << c.name << "\n" << r.row(0, row);
         EXPECT_TRUE(at_col(r.row(0, 8), 33, "Enter rms surface roughness (cm): ")) << r.row(0, 8);
         EXPECT_EQ(r.beeps, 0) << c.name;
     }
 }
 
-TEST(ReflectorScreen, RefusalsAndTheNextPass)
-{
+TEST(ReflectorScreen, RefusalsAndTheNextPass) {
     // A bad N, a beamwidth of 180 and a surface too rough to leave anything are refused.
     const screen_run n = run_dish("10<Enter>.4<Enter>100<Enter><Enter><Enter>5<Enter><Snap>");
     EXPECT_EQ(n.beeps, 1);

@@ -9,8 +9,7 @@
 
 namespace {
 
-rectangular_horn_inputs x_band_horn(float increment_deg = 2)
-{
+rectangular_horn_inputs x_band_horn(float increment_deg = 2) {
     // 10 GHz: lambda = 3 cm. A moderate horn with noticeable phase errors.
     rectangular_horn_inputs in;
     in.freq_ghz = 10;
@@ -21,8 +20,7 @@ rectangular_horn_inputs x_band_horn(float increment_deg = 2)
     return in;
 }
 
-conical_horn_inputs conical(float radius_m, float length_m, float increment_deg = 2)
-{
+conical_horn_inputs conical(float radius_m, float length_m, float increment_deg = 2) {
     conical_horn_inputs in;
     in.freq_ghz = 10;
     in.radius_m = radius_m;
@@ -31,8 +29,7 @@ conical_horn_inputs conical(float radius_m, float length_m, float increment_deg 
     return in;
 }
 
-float at_angle(const horn_pattern_store& st, const std::vector<float>& levels, float angle_deg)
-{
+float at_angle(const horn_pattern_store& st, const std::vector<float>& levels, float angle_deg) {
     for (int i = 1; i <= st.count; ++i)
         if (std::fabs(st.angles_deg[static_cast<size_t>(i)] - angle_deg) < 1e-3f) return levels[static_cast<size_t>(i)];
     ADD_FAILURE() << "no point at " << angle_deg;
@@ -41,13 +38,16 @@ float at_angle(const horn_pattern_store& st, const std::vector<float>& levels, f
 
 }  // namespace
 
-TEST(PatternStore, IncrementSetsPointsAndSpan)
-{
-    const struct { float d; int count; float last; } cases[] = {
-        {2, 91, 90},   // the start value
-        {7, 27, 91},   // 90 / 7 = 12.86 rounds to 13 points a side
-        {4, 45, 88},   // 22.5 rounds to 22 (half to even)
-        {90, 3, 90},   // the widest accepted
+TEST(PatternStore, IncrementSetsPointsAndSpan) {
+    const struct {
+        float d;
+        int count;
+        float last;
+    } cases[] = {
+        {2, 91, 90},        // the start value
+        {7, 27, 91},        // 90 / 7 = 12.86 rounds to 13 points a side
+        {4, 45, 88},        // 22.5 rounds to 22 (half to even)
+        {90, 3, 90},        // the widest accepted
         {2.4f, 77, 91.2f},  // 90 / 2.4 is 37.5 in single precision: 38, half to even
         {7.2f, 25, 86.4f},  // 12.5 in single precision: 12
         {0.0501f, 3593, 89.9796f},
@@ -63,11 +63,14 @@ TEST(PatternStore, IncrementSetsPointsAndSpan)
     }
 }
 
-TEST(PatternStore, IncrementLimits)
-{
+TEST(PatternStore, IncrementLimits) {
     // At least 3 points and never more than a plot holds (3,600).
-    const struct { float d; bool ok; } cases[] = {
-        {0, false}, {-2, false}, {0.02f, false}, {0.05f, false}, {0.0501f, true}, {90, true}, {90.01f, false}, {180, false},
+    const struct {
+        float d;
+        bool ok;
+    } cases[] = {
+        {0, false},      {-2, false}, {0.02f, false},  {0.05f, false},
+        {0.0501f, true}, {90, true},  {90.01f, false}, {180, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(pattern_increment_valid(c.d), c.ok) << c.d;
@@ -77,8 +80,7 @@ TEST(PatternStore, IncrementLimits)
     }
 }
 
-TEST(PatternStore, LevelFloors)
-{
+TEST(PatternStore, LevelFloors) {
     EXPECT_FLOAT_EQ(field_level_db(1.0f), 0.0f);
     EXPECT_FLOAT_EQ(field_level_db(0.001f), -60.0f);
     EXPECT_NEAR(field_level_db(0.0011f), -59.17f, 0.01f);
@@ -88,8 +90,7 @@ TEST(PatternStore, LevelFloors)
     EXPECT_NEAR(power_level_db(0.5f), -3.0103f, 1e-3f);
 }
 
-TEST(RectangularHorn, PyramidalDirectivityIsTheProductOfTheSectoralOnes)
-{
+TEST(RectangularHorn, PyramidalDirectivityIsTheProductOfTheSectoralOnes) {
     // D_pyramidal = pi lambda^2 / (32 a b) * D_E * D_H for the same a, b, L.
     const rectangular_horn_inputs in = x_band_horn();
     const float lambda = 0.03f;
@@ -99,8 +100,7 @@ TEST(RectangularHorn, PyramidalDirectivityIsTheProductOfTheSectoralOnes)
     EXPECT_NEAR(dp, 3.14159265f * lambda * lambda / (32 * in.a_h_plane_m * in.b_e_plane_m) * de * dh, dp * 1e-5f);
 }
 
-TEST(RectangularHorn, LongHornTendsToTheOpenWaveguideAperture)
-{
+TEST(RectangularHorn, LongHornTendsToTheOpenWaveguideAperture) {
     // With no phase error the E-plane sectoral directivity is that of a uniform by
     // cosine aperture: 32 a b / (pi lambda^2).
     rectangular_horn_inputs in = x_band_horn();
@@ -110,19 +110,17 @@ TEST(RectangularHorn, LongHornTendsToTheOpenWaveguideAperture)
     EXPECT_NEAR(r.phase_error_e_deg, 360 * 0.01f / (8 * 0.03f * 1000), 1e-6f);
 }
 
-TEST(RectangularHorn, PhaseErrorsAndOptimumDimensions)
-{
+TEST(RectangularHorn, PhaseErrorsAndOptimumDimensions) {
     const rectangular_horn_results r = rectangular_horn_characteristics(pyramidal, x_band_horn());
-    EXPECT_NEAR(r.phase_error_e_deg, 360 * 0.01f / (8 * 0.03f * 0.3f), 1e-3f);   // 50 deg
-    EXPECT_NEAR(r.phase_error_h_deg, 360 * 0.0196f / (8 * 0.03f * 0.3f), 1e-3f); // 98 deg
+    EXPECT_NEAR(r.phase_error_e_deg, 360 * 0.01f / (8 * 0.03f * 0.3f), 1e-3f);    // 50 deg
+    EXPECT_NEAR(r.phase_error_h_deg, 360 * 0.0196f / (8 * 0.03f * 0.3f), 1e-3f);  // 98 deg
     EXPECT_NEAR(r.optimum_e_cm, 100 * std::sqrt(2 * 0.03f * 0.3f), 1e-4f);
     EXPECT_NEAR(r.optimum_h_cm, 100 * std::sqrt(3 * 0.03f * 0.3f), 1e-4f);
     EXPECT_TRUE(r.valid);
     EXPECT_NEAR(r.directivity_db, 10 * std::log(r.directivity) * 0.4343f, 1e-4f);
 }
 
-TEST(RectangularHorn, EveryTypeReadsZeroDbAtBoresightInBothPlanes)
-{
+TEST(RectangularHorn, EveryTypeReadsZeroDbAtBoresightInBothPlanes) {
     for (int kind = 1; kind <= 3; ++kind) {
         horn_pattern_store st;
         rectangular_horn_patterns(kind, x_band_horn(), st);
@@ -136,8 +134,7 @@ TEST(RectangularHorn, EveryTypeReadsZeroDbAtBoresightInBothPlanes)
     }
 }
 
-TEST(RectangularHorn, FlaredRulesTendToTheUnflaredOnesWithoutPhaseError)
-{
+TEST(RectangularHorn, FlaredRulesTendToTheUnflaredOnesWithoutPhaseError) {
     // A tiny phase-error parameter leaves a uniform (E) or cosine (H) aperture.
     const float b_w = 3.0f, a_w = 4.0f, small = 0.002f;
     for (float deg : {0.0f, 6.0f, 10.0f, 14.0f, 30.0f, 60.0f}) {
@@ -149,8 +146,7 @@ TEST(RectangularHorn, FlaredRulesTendToTheUnflaredOnesWithoutPhaseError)
     }
 }
 
-TEST(RectangularHorn, UnflaredRulesAtTheirSpecialPoints)
-{
+TEST(RectangularHorn, UnflaredRulesAtTheirSpecialPoints) {
     const float r30 = 30 * 0.0174533f;
     // 2 a_w sin(theta) = 1: the removable singularity takes pi / 4.
     EXPECT_NEAR(cosine_field(1.0f, r30), (std::cos(r30) + 1) * 0.5f * 0.785398f, 1e-5f);
@@ -168,8 +164,7 @@ TEST(RectangularHorn, UnflaredRulesAtTheirSpecialPoints)
     EXPECT_FLOAT_EQ(at_angle(st, st.e_plane_db, -30), -60.0f);
 }
 
-TEST(RectangularHorn, RefusesWhatCannotBeComputed)
-{
+TEST(RectangularHorn, RefusesWhatCannotBeComputed) {
     rectangular_horn_inputs in = x_band_horn();
     EXPECT_TRUE(rectangular_horn_inputs_valid(in));
     for (float rectangular_horn_inputs::*field :
@@ -194,8 +189,7 @@ TEST(RectangularHorn, RefusesWhatCannotBeComputed)
     EXPECT_FALSE(rectangular_horn_characteristics(e_plane_sectoral, in).valid);
 }
 
-TEST(HornProgress, EachPassRunsFromMinusOneToEleven)
-{
+TEST(HornProgress, EachPassRunsFromMinusOneToEleven) {
     std::vector<int> steps;
     horn_pattern_store st;
     rectangular_horn_patterns(pyramidal, x_band_horn(7), st, [&](int s) { steps.push_back(s); });
@@ -207,15 +201,15 @@ TEST(HornProgress, EachPassRunsFromMinusOneToEleven)
         EXPECT_EQ(steps[base + 1], 0);
         EXPECT_EQ(steps[base + 14], 10);
         EXPECT_EQ(steps[base + 15], 11);
-        for (size_t i = base + 2; i <= base + 14; ++i) EXPECT_GE(steps[i], steps[i - 1]);
+        for (size_t i = base + 2; i <= base + 14; ++i)
+            EXPECT_GE(steps[i], steps[i - 1]);
     }
     steps.clear();
     conical_horn_patterns(smooth_conical, conical(0.05f, 0.2f, 7), st, [&](int s) { steps.push_back(s); });
     EXPECT_EQ(steps.size(), 16u);  // one pass for both planes
 }
 
-TEST(ConicalHorn, DirectivityFits)
-{
+TEST(ConicalHorn, DirectivityFits) {
     EXPECT_FLOAT_EQ(conical_loss_db(0), 0.8f);
     EXPECT_NEAR(conical_loss_db(0.375f), 2.91f, 0.005f);  // at the optimum radius
     EXPECT_NEAR(corrugated_efficiency(0), 0.9955f, 1e-4f);
@@ -234,18 +228,20 @@ TEST(ConicalHorn, DirectivityFits)
                 1e-4f);
 }
 
-TEST(ConicalHorn, RingCountStaysBetweenTwoAndEight)
-{
-    const struct { float a_over_lambda; int rings; } cases[] = {
+TEST(ConicalHorn, RingCountStaysBetweenTwoAndEight) {
+    const struct {
+        float a_over_lambda;
+        int rings;
+    } cases[] = {
         {1e-6f, 2}, {0.33f, 2}, {0.34f, 3}, {1.0f, 4}, {3.0f, 6}, {3.99f, 8}, {4.0f, 8}, {40.0f, 8},
     };
-    for (const auto& c : cases) EXPECT_EQ(ring_count(c.a_over_lambda * 0.03f, 0.03f), c.rings) << c.a_over_lambda;
+    for (const auto& c : cases)
+        EXPECT_EQ(ring_count(c.a_over_lambda * 0.03f, 0.03f), c.rings) << c.a_over_lambda;
     // 2 cm at 15 GHz: 1.5 a / lambda + 2 is 3.5 in single precision, half to even.
     EXPECT_EQ(ring_count(0.02f, 0.3f / 15.0f), 4);
 }
 
-TEST(ConicalHorn, RingIntegralsSumToTheWholeApertureIntegral)
-{
+TEST(ConicalHorn, RingIntegralsSumToTheWholeApertureIntegral) {
     // Sum over rings = integral from 0 to a of exp(-i k rho^2 / 2L) = sigma (C(a/sigma) - i S(a/sigma)).
     const conical_horn_inputs in = conical(0.06f, 0.2f);
     const ring_integrals rings = conical_ring_integrals(in);
@@ -268,8 +264,7 @@ TEST(ConicalHorn, RingIntegralsSumToTheWholeApertureIntegral)
     EXPECT_NEAR(im, im_ref, 1e-5);
 }
 
-TEST(ConicalHorn, PatternsNormalisedAtBoresight)
-{
+TEST(ConicalHorn, PatternsNormalisedAtBoresight) {
     for (int kind : {smooth_conical, corrugated_conical}) {
         horn_pattern_store st;
         conical_horn_patterns(kind, conical(0.06f, 0.2f), st);
@@ -285,8 +280,7 @@ TEST(ConicalHorn, PatternsNormalisedAtBoresight)
     }
 }
 
-TEST(ConicalHorn, RefusesWhatCannotBeComputed)
-{
+TEST(ConicalHorn, RefusesWhatCannotBeComputed) {
     EXPECT_TRUE(conical_horn_inputs_valid(conical(0.06f, 0.2f)));
     EXPECT_TRUE(conical_horn_characteristics(smooth_conical, conical(0.06f, 0.2f)).valid);
     EXPECT_FALSE(conical_horn_characteristics(smooth_conical, conical(1e25f, 0.2f)).valid);

@@ -6,8 +6,7 @@
 
 namespace {
 
-reflector_inputs dish(float f_over_d, float n, float roughness_m = 0)
-{
+reflector_inputs dish(float f_over_d, float n, float roughness_m = 0) {
     reflector_inputs in;
     in.freq_ghz = 10;
     in.f_over_d = f_over_d;
@@ -19,8 +18,7 @@ reflector_inputs dish(float f_over_d, float n, float roughness_m = 0)
 
 // Independent aperture efficiency: cot^2(t0/2) * 2(N+1) * (integral of cos^(N/2) tan(t/2))^2,
 // the feed radiating nothing beyond 90 degrees; Simpson's rule in double precision.
-double integrated_efficiency(int n, double t0)
-{
+double integrated_efficiency(int n, double t0) {
     const double upper = std::fmin(t0, 3.14159265358979 / 2);
     const int steps = 2000;
     const double h = upper / steps;
@@ -37,8 +35,7 @@ double integrated_efficiency(int n, double t0)
 
 }  // namespace
 
-TEST(Reflector, FocusInTheAperturePlaneSpillsNothing)
-{
+TEST(Reflector, FocusInTheAperturePlaneSpillsNothing) {
     for (float n : {2.0f, 4.0f, 6.0f, 8.0f}) {
         const reflector_results r = reflector_characteristics(dish(0.25f, n));
         EXPECT_FLOAT_EQ(r.half_angle_rad, 1.570796f);
@@ -47,8 +44,7 @@ TEST(Reflector, FocusInTheAperturePlaneSpillsNothing)
     }
 }
 
-TEST(Reflector, ClosedFormsMatchTheFeedIntegral)
-{
+TEST(Reflector, ClosedFormsMatchTheFeedIntegral) {
     // Each N at a shallow, a typical and a deep dish, including beyond 90 degrees.
     for (float f_over_d : {1.0f, 0.4f, 0.3f, 0.25f, 0.2f}) {
         for (int n : {2, 4, 6, 8}) {
@@ -62,17 +58,19 @@ TEST(Reflector, ClosedFormsMatchTheFeedIntegral)
     }
 }
 
-TEST(Reflector, HalfAngleOfTheRim)
-{
+TEST(Reflector, HalfAngleOfTheRim) {
     // tan(t0 / 2) = 1 / (4 f/D) on either side of the aperture plane.
     for (float f_over_d : {0.1f, 0.2f, 0.25f, 0.3f, 0.5f, 2.0f})
         EXPECT_NEAR(subtended_half_angle(f_over_d, 0.7f), 2 * std::atan(1 / (4 * f_over_d)), 2e-6f) << f_over_d;
     EXPECT_GT(subtended_half_angle(0.2f, 1.0f), 1.570796f);
 }
 
-TEST(Reflector, FeedExponentFromBeamwidth)
-{
-    const struct { float beamwidth_deg; bool ten_db; int n; } cases[] = {
+TEST(Reflector, FeedExponentFromBeamwidth) {
+    const struct {
+        float beamwidth_deg;
+        bool ten_db;
+        int n;
+    } cases[] = {
         {54.46f, false, 4},  // N = 5.9 is reduced, not rounded up to 6
         {64.0f, false, 4},   // N = 4.2
         {90.0f, false, 2},   // N = 2.0
@@ -84,12 +82,12 @@ TEST(Reflector, FeedExponentFromBeamwidth)
     };
     for (const auto& c : cases)
         EXPECT_EQ(feed_exponent_from_beamwidth(c.beamwidth_deg, c.ten_db), c.n) << c.beamwidth_deg << " " << c.ten_db;
-    for (float b : {0.0f, -10.0f, 180.0f, 200.0f}) EXPECT_FALSE(feed_beamwidth_valid(b)) << b;
+    for (float b : {0.0f, -10.0f, 180.0f, 200.0f})
+        EXPECT_FALSE(feed_beamwidth_valid(b)) << b;
     EXPECT_TRUE(feed_beamwidth_valid(179.9f));
 }
 
-TEST(Reflector, RoughnessDirectivityAndBeamwidth)
-{
+TEST(Reflector, RoughnessDirectivityAndBeamwidth) {
     const reflector_results smooth = reflector_characteristics(dish(0.4f, 4));
     EXPECT_FLOAT_EQ(smooth.roughness, 1.0f);
     // lambda / 50 rms: exp(-(4 pi / 50)^2).
@@ -108,8 +106,7 @@ TEST(Reflector, RoughnessDirectivityAndBeamwidth)
     EXPECT_NEAR(forty.beamwidth_deg, 1.84f, 0.005f);
 }
 
-TEST(Reflector, RefusesWhatCannotBeComputed)
-{
+TEST(Reflector, RefusesWhatCannotBeComputed) {
     EXPECT_TRUE(reflector_geometry_valid(dish(0.4f, 4)));
     EXPECT_FALSE(reflector_geometry_valid(dish(0, 4)));
     reflector_inputs in = dish(0.4f, 4);
@@ -118,7 +115,8 @@ TEST(Reflector, RefusesWhatCannotBeComputed)
     in = dish(0.4f, 4);
     in.diameter_m = 0;
     EXPECT_FALSE(reflector_geometry_valid(in));
-    for (float n : {0.0f, 1.0f, 3.0f, 5.0f, 10.0f, 4.5f}) EXPECT_FALSE(feed_exponent_valid(n)) << n;
+    for (float n : {0.0f, 1.0f, 3.0f, 5.0f, 10.0f, 4.5f})
+        EXPECT_FALSE(feed_exponent_valid(n)) << n;
     // A surface rough enough to leave no directivity is flagged rather than printed as -inf.
     EXPECT_FALSE(reflector_characteristics(dish(0.4f, 4, 0.03f)).valid);
     EXPECT_TRUE(reflector_characteristics(dish(0.4f, 4, 0.001f)).valid);

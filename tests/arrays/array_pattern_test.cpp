@@ -38,7 +38,8 @@ array_setup planar(int nx, int ny, float d_m, float psi_x_deg = 0, float psi_y_d
     a.amplitude.assign(size_t(nx * ny) + 1, 1.0f);
     a.phase_deg.assign(size_t(nx * ny) + 1, 0.0f);
     for (int j = 1; j <= ny; ++j)
-        for (int i = 1; i <= nx; ++i) a.phase_deg[size_t((j - 1) * nx + i)] = (i - 1) * psi_x_deg + (j - 1) * psi_y_deg;
+        for (int i = 1; i <= nx; ++i)
+            a.phase_deg[size_t((j - 1) * nx + i)] = (i - 1) * psi_x_deg + (j - 1) * psi_y_deg;
     return a;
 }
 
@@ -108,7 +109,8 @@ TEST(ArrayFactor, ClosedFormAgreesWithTheSum) {
         array_setup c = linear(8, 0.12f);
         c.psi_x_rad = psi * deg;
         array_setup s = linear(8, 0.12f, false);
-        for (int n = 1; n <= 8; ++n) s.phase_deg[size_t(n)] = (n - 8 / 2.0f - 0.5f) * psi;
+        for (int n = 1; n <= 8; ++n)
+            s.phase_deg[size_t(n)] = (n - 8 / 2.0f - 0.5f) * psi;
         for (float u = -1; u <= 1; u += 0.01f)
             EXPECT_NEAR(array_power(c, u, 0) * 64, array_power(s, u, 0), 2e-3) << "psi " << psi << " u " << u;
     }
@@ -151,11 +153,13 @@ TEST(PatternCut, PointsAnglesAndNormalisation) {
     EXPECT_TRUE(floored);  // the nulls of a uniform array lie far below 60 dB
     // Cut at phi 90 along a linear array: the array factor is constant, only the element shows.
     c = compute_pattern_cut(linear(10, 0.15f), 90, 5);
-    for (int j = 1; j <= c.points; ++j) EXPECT_FLOAT_EQ(c.level_db[size_t(j)], 0);
+    for (int j = 1; j <= c.points; ++j)
+        EXPECT_FLOAT_EQ(c.level_db[size_t(j)], 0);
     // Isotropic planar: E-theta and E-phi are the same cut.
     array_setup p = planar(5, 4, 0.12f, 20, 10);
     c = compute_pattern_cut(p, 30, 2);
-    for (int j = 1; j <= c.points; ++j) EXPECT_FLOAT_EQ(c.level_db[size_t(j)], c.level_phi_db[size_t(j)]);
+    for (int j = 1; j <= c.points; ++j)
+        EXPECT_FLOAT_EQ(c.level_db[size_t(j)], c.level_phi_db[size_t(j)]);
 }
 
 TEST(PatternCut, ZeroExcitationIsFlatAtTheFloor) {
@@ -163,7 +167,8 @@ TEST(PatternCut, ZeroExcitationIsFlatAtTheFloor) {
     a.amplitude.assign(7, 0.0f);
     pattern_cut c = compute_pattern_cut(a, 0, 1);
     EXPECT_EQ(c.peak, 0);
-    for (int j = 1; j <= c.points; ++j) EXPECT_EQ(c.level_db[size_t(j)], -60);
+    for (int j = 1; j <= c.points; ++j)
+        EXPECT_EQ(c.level_db[size_t(j)], -60);
     directivity_result d = compute_directivity(a, c.peak);
     EXPECT_TRUE(d.zero_excitation);
     EXPECT_TRUE(compute_directivity_reference(a, c.peak).zero_excitation);
@@ -190,8 +195,8 @@ double full_sphere_directivity_db(const array_setup& a, int n_theta) {
             const double p = 2 * pi * j / n_phi;
             const int wj = (j == 0 || j == n_phi) ? 1 : (j % 2 ? 4 : 2);
             float pt = 0, pp = 0;
-            array_direction_power(a, float(std::sin(t)), float(std::cos(t)), float(std::sin(p)), float(std::cos(p)),
-                                  pt, pp);
+            array_direction_power(a, float(std::sin(t)), float(std::cos(t)), float(std::sin(p)), float(std::cos(p)), pt,
+                                  pp);
             peak = std::max(peak, double(pt + pp));
             sum += wi * wj * double(pt + pp) * std::sin(t);
         }
@@ -219,7 +224,8 @@ std::vector<directivity_case> directivity_cases() {
     v.push_back({"planar 5x3 scanned along x", planar(5, 3, 0.15f, -70, 0), true});
     // File-like excitation: rows differ in amplitude, phases along x only.
     array_setup rows = planar(3, 3, 0.15f, -40, 0, false);
-    for (int i = 1; i <= 3; ++i) rows.amplitude[size_t(i)] = 0.3f;  // first row weak: not even in y
+    for (int i = 1; i <= 3; ++i)
+        rows.amplitude[size_t(i)] = 0.3f;  // first row weak: not even in y
     v.push_back({"planar 3x3 uneven rows", rows, false});
     return v;
 }
@@ -265,14 +271,16 @@ TEST(Directivity, FastPathMatchesReferenceForEveryElementAndExcitation) {
     std::vector<directivity_case> v;
     array_setup dip = linear(7, 0.15f, false);
     dip.element = {element_dipole, 'Y', 0.14f, 0, 0.075f, 0};
-    for (int n = 1; n <= 7; ++n) dip.amplitude[size_t(n)] = 0.5f + 0.1f * float(n % 3);
+    for (int n = 1; n <= 7; ++n)
+        dip.amplitude[size_t(n)] = 0.5f + 0.1f * float(n % 3);
     v.push_back({"linear dipoles over ground", dip, true});
     array_setup slot = planar(3, 4, 0.16f, 25, 0);
     slot.element = {element_slot, 'X', 0.15f, 0, 0, 0};
     v.push_back({"planar slots", slot, true});
     array_setup rect = planar(4, 2, 0.14f, 0, 0, false);
     rect.element = {element_rect_patch, 'Y', 0.1f, 0.12f, 0, 0};
-    for (size_t m = 1; m < rect.phase_deg.size(); ++m) rect.phase_deg[m] = float((m * 37) % 90);
+    for (size_t m = 1; m < rect.phase_deg.size(); ++m)
+        rect.phase_deg[m] = float((m * 37) % 90);
     v.push_back({"planar patches, scattered phases", rect, false});
     array_setup circ = linear(5, 0.2f);
     circ.element = {element_circ_patch, 'X', 0, 0, 0, 0.05f};

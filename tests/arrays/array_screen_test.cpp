@@ -54,7 +54,8 @@ struct in_temp_dir {
 
 std::vector<std::string> typed(const std::string& text) {
     std::vector<std::string> k;
-    for (char c : text) k.push_back(c == '\n' ? std::string(1, key::enter) : std::string(1, c));
+    for (char c : text)
+        k.push_back(c == '\n' ? std::string(1, key::enter) : std::string(1, c));
     return k;
 }
 
@@ -80,8 +81,8 @@ TEST(ArrayScreens, HalfWaveGridCirclesTouchTheUnitCircleFromOutside) {
     };
     for (auto [u, v] : {std::pair{1.0f, 0.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, -1.0f}})
         EXPECT_EQ(at(u, v), light_blue) << u << "," << v;  // the touching points lie on the grating circles
-    EXPECT_EQ(at(0.94f, 0.1f), cyan);        // just inside the unit circle: visible space
-    EXPECT_EQ(at(1.06f, 0.1f), light_grey);  // just outside: inside the grating circle, not filled
+    EXPECT_EQ(at(0.94f, 0.1f), cyan);                      // just inside the unit circle: visible space
+    EXPECT_EQ(at(1.06f, 0.1f), light_grey);                // just outside: inside the grating circle, not filled
     EXPECT_EQ(at(0.1f, 0.94f), cyan);
     EXPECT_EQ(at(0.1f, 1.06f), light_grey);
 }
@@ -118,9 +119,11 @@ TEST(ArrayScreens, RefusedSurfaceWaveConstantIsBlankedWithinThePanel) {
     // Spacings, grid angle 90, surface-wave circles Y, User Entry, then 7 (refused).
     b->keys = typed(".5\n.5\n\n");
     b->keys.push_back(std::string(1, key::backspace));
-    for (const std::string& k : typed("Y\n")) b->keys.push_back(k);
+    for (const std::string& k : typed("Y\n"))
+        b->keys.push_back(k);
     b->keys.push_back(key_extended(key::down));
-    for (const std::string& k : typed("\n7\n")) b->keys.push_back(k);
+    for (const std::string& k : typed("\n7\n"))
+        b->keys.push_back(k);
     b->frames = &frames;
     platform_set_backend(std::move(b));
     load_fonts_once();

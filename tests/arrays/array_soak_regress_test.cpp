@@ -17,8 +17,8 @@
 namespace {
 // The screen at the <Snap> in the script, as text.
 std::string run_with_snapshot(const std::string& script) {
-    const std::string dir = (std::filesystem::temp_directory_path() /
-                             ("miran-array-soak-" + std::to_string(::getpid()))).string();
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("miran-array-soak-" + std::to_string(::getpid()))).string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     start_screen("");

@@ -14,7 +14,8 @@
 TEST(GratingLobeFuzzRegress, CrosshairFileWithOutOfRangeWordsFallsBack) {
     {
         std::ofstream f("XHAIR.SCR", std::ios::binary);
-        for (int i = 0; i < 60; ++i) f << "1E10\r\n";
+        for (int i = 0; i < 60; ++i)
+            f << "1E10\r\n";
     }
     start_screen(".5<Enter>.5<Enter><Enter><Enter><Right><Up><Esc>");
     run_grating_lobe_diagram();

@@ -20,13 +20,15 @@ struct weights_case {
 TEST(Synthesis, WeightsMatchWorkedExamples) {
     const std::vector<weights_case> cases = {
         {"Chebyshev N=5 20 dB", chebyshev_weights(5, 20), {0.5176f, 0.8326f, 1, 0.8326f, 0.5176f}},
-        {"Chebyshev N=10 26 dB", chebyshev_weights(10, 26),
+        {"Chebyshev N=10 26 dB",
+         chebyshev_weights(10, 26),
          {0.3611f, 0.4894f, 0.7106f, 0.8950f, 1, 1, 0.8950f, 0.7106f, 0.4894f, 0.3611f}},
         {"Chebyshev N=6 20 dB", chebyshev_weights(6, 20), {0.5406f, 0.7768f, 1, 1, 0.7768f, 0.5406f}},
         {"Chebyshev N=2", chebyshev_weights(2, 35), {1, 1}},
         {"Chebyshev N=1", chebyshev_weights(1, 20), {1}},
         {"Taylor N=5 25 dB n-bar 2", taylor_weights(5, 25, 2), {0.4381f, 0.7854f, 1, 0.7854f, 0.4381f}},
-        {"Taylor N=9 30 dB n-bar 4", taylor_weights(9, 30, 4),
+        {"Taylor N=9 30 dB n-bar 4",
+         taylor_weights(9, 30, 4),
          {0.2625f, 0.4620f, 0.7228f, 0.9240f, 1, 0.9240f, 0.7228f, 0.4620f, 0.2625f}},
         {"Taylor n-bar 1 is uniform", taylor_weights(8, 30, 1), {1, 1, 1, 1, 1, 1, 1, 1}},
         {"Taylor N=1", taylor_weights(1, 30, 3), {1}},
@@ -88,7 +90,8 @@ TEST(Synthesis, SidelobesStayAtTheDesignLevelUpToTheLimits) {
         {"Taylor 201, 40 dB, n-bar 8", taylor_weights(201, 40, 8), -40, 0.6f},
         {"Taylor at the limit, 40 dB, n-bar 8", taylor_weights(taylor_max_elements, 40, 8), -40, 0.6f},
     };
-    for (const auto& k : cases) EXPECT_NEAR(highest_sidelobe_db(k.w), k.want_db, k.tol_db) << k.what;
+    for (const auto& k : cases)
+        EXPECT_NEAR(highest_sidelobe_db(k.w), k.want_db, k.tol_db) << k.what;
 }
 
 TEST(Synthesis, CoefficientFileParsingStopsAtCountOrEnd) {
@@ -103,7 +106,7 @@ TEST(Synthesis, CoefficientFileParsingStopsAtCountOrEnd) {
 
 TEST(Synthesis, ScanAndPhaseConversions) {
     const float k = 1 * 6.2831853f / 0.3f;  // 1 GHz
-    const float d = 0.15f;                    // half a wavelength
+    const float d = 0.15f;                  // half a wavelength
     // 30 degrees scan: psi = -k d sin 30 in degrees = -90, and back.
     EXPECT_FLOAT_EQ(linear_phase_from_scan(30, k, d), -90);
     EXPECT_FLOAT_EQ(linear_scan_from_phase(-90, k, d), 30);
@@ -140,7 +143,8 @@ TEST(Synthesis, ExcitationsOverTheRunningIndex) {
     };
     for (const weights_case& c : cases) {
         ASSERT_EQ(c.got.size(), c.want.size() + 1) << c.what;
-        for (size_t i = 0; i < c.want.size(); ++i) EXPECT_FLOAT_EQ(c.got[i + 1], c.want[i]) << c.what << " " << i + 1;
+        for (size_t i = 0; i < c.want.size(); ++i)
+            EXPECT_FLOAT_EQ(c.got[i + 1], c.want[i]) << c.what << " " << i + 1;
     }
 }
 

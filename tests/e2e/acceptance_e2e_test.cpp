@@ -19,7 +19,8 @@ const fs::path case_dir = fs::path(MIRAN_TEST_DIR) / "acceptance";
 
 // The status line of the main menu; the menu boxes themselves are drawn in
 // the proportional fonts, which text snapshots do not hold.
-const std::string menu_status = "         Use \u2191\u2193 to choose;    Enter to select;    Esc to backup or quit         ";
+const std::string menu_status =
+    "         Use \u2191\u2193 to choose;    Enter to select;    Esc to backup or quit         ";
 
 std::vector<std::string> case_names() {
     std::vector<std::string> names;
@@ -52,12 +53,12 @@ std::string read_keys(const fs::path& p) {
 }
 
 struct expectation {
-    int line_number = 0;       // in the .expect file, for the failure message
-    bool is_file = false;      // a line of a written file instead of a snapshot
+    int line_number = 0;   // in the .expect file, for the failure message
+    bool is_file = false;  // a line of a written file instead of a snapshot
     std::string file_name;
-    int snap = 0;              // 1-based; 0 for the last snapshot
-    int row = 0;               // 0: anywhere on the screen (snapshots) / the file
-    int col = 0;               // 0: anywhere in the row; for files: exact line when row > 0
+    int snap = 0;  // 1-based; 0 for the last snapshot
+    int row = 0;   // 0: anywhere on the screen (snapshots) / the file
+    int col = 0;   // 0: anywhere in the row; for files: exact line when row > 0
     std::string text;
 };
 
@@ -94,9 +95,12 @@ case_expectations read_expectations(const fs::path& p) {
             e.snap = value == "last" ? 0 : std::atoi(value.c_str());
             ok = value == "last" || e.snap > 0;
             while (ok && head >> word >> value) {
-                if (word == "row") e.row = std::atoi(value.c_str());
-                else if (word == "col") e.col = std::atoi(value.c_str());
-                else ok = false;
+                if (word == "row")
+                    e.row = std::atoi(value.c_str());
+                else if (word == "col")
+                    e.col = std::atoi(value.c_str());
+                else
+                    ok = false;
             }
             ok = ok && e.row >= 0 && e.row <= 25 && e.col >= 0 && e.col <= 80 && (e.col == 0 || e.row > 0);
         } else if (word == "file") {
@@ -110,15 +114,18 @@ case_expectations read_expectations(const fs::path& p) {
         } else {
             ok = false;
         }
-        if (!ok) expected.errors.push_back("line " + std::to_string(number) + ": cannot read \"" + line + "\"");
-        else expected.checks.push_back(e);
+        if (!ok)
+            expected.errors.push_back("line " + std::to_string(number) + ": cannot read \"" + line + "\"");
+        else
+            expected.checks.push_back(e);
     }
     return expected;
 }
 
 std::string numbered(const std::vector<std::string>& snap) {
     std::string s = "    ";
-    for (int c = 1; c <= 80; ++c) s += static_cast<char>('0' + c % 10);
+    for (int c = 1; c <= 80; ++c)
+        s += static_cast<char>('0' + c % 10);
     s += "\n";
     for (size_t i = 0; i < snap.size(); ++i) {
         const std::string label = std::to_string(i + 1);
@@ -139,7 +146,8 @@ bool shows_main_menu(const std::vector<std::string>& snap) {
 bool has_non_number(const std::string& line) {
     auto letter = [&](size_t i) { return std::isalpha(static_cast<unsigned char>(line[i])) != 0; };
     std::string lower = line;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const char* word : {"nan", "inf"}) {
         for (size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) {
             const bool starts = at == 0 || !letter(at - 1);
@@ -155,7 +163,8 @@ class AcceptanceCase : public testing::TestWithParam<std::string> {};
 TEST_P(AcceptanceCase, ShowsItsExpectedScreens) {
     const std::string name = GetParam();
     const case_expectations expected = read_expectations(case_dir / (name + ".expect"));
-    for (const auto& error : expected.errors) ADD_FAILURE() << name << ".expect " << error;
+    for (const auto& error : expected.errors)
+        ADD_FAILURE() << name << ".expect " << error;
     ASSERT_TRUE(expected.errors.empty());
     ASSERT_FALSE(expected.checks.empty()) << name << ".expect holds no expectation";
 
@@ -178,7 +187,8 @@ TEST_P(AcceptanceCase, ShowsItsExpectedScreens) {
     for (size_t i = 0; i < r.snaps.size(); ++i) {
         for (size_t row = 0; row < r.snaps[i].size(); ++row) {
             EXPECT_FALSE(has_non_number(r.snaps[i][row]))
-                << "snapshot " << i + 1 << " row " << row + 1 << " shows a non-number:\n" << numbered(r.snaps[i]);
+                << "snapshot " << i + 1 << " row " << row + 1 << " shows a non-number:\n"
+                << numbered(r.snaps[i]);
         }
     }
     for (const auto& e : expected.checks) {
@@ -226,10 +236,11 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(AcceptanceCase);
 
 TEST(AcceptanceRunner, RecognisesNonNumbersAsWordsOnly) {
     const std::pair<const char*, bool> cases[] = {
-        {"Gain= nan dB", true},     {"Z= -inf", true},         {"INF", true},      {"x=NaN,", true},
+        {"Gain= nan dB", true},           {"Z= -inf", true},  {"INF", true},          {"x=NaN,", true},
         {"Infinite Dipole Array", false}, {"Finance", false}, {"Information", false}, {"banana", false},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(has_non_number(text), expected) << text;
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(has_non_number(text), expected) << text;
 }
 
 TEST(AcceptanceRunner, RecognisesTheBareMainMenuOnly) {
@@ -245,7 +256,8 @@ TEST(AcceptanceRunner, RecognisesTheBareMainMenuOnly) {
 }
 
 TEST(AcceptanceRunner, EveryKeyScriptHasItsExpectations) {
-    for (const auto& name : case_names()) EXPECT_TRUE(fs::exists(case_dir / (name + ".expect"))) << name;
+    for (const auto& name : case_names())
+        EXPECT_TRUE(fs::exists(case_dir / (name + ".expect"))) << name;
 }
 
 }  // namespace

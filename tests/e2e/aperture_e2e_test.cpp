@@ -2,25 +2,24 @@
 
 namespace {
 // Main menu > Aperture Antennas > item (1..6).
-std::string aperture_item(int item)
-{
+std::string aperture_item(int item) {
     std::string keys = "<Down><Down><Enter>";
-    for (int i = 1; i < item; ++i) keys += "<Down>";
+    for (int i = 1; i < item; ++i)
+        keys += "<Down>";
     return keys + "<Enter>";
 }
 
-std::string repeat(const std::string& key, int times)
-{
+std::string repeat(const std::string& key, int times) {
     std::string s;
-    for (int i = 0; i < times; ++i) s += key;
+    for (int i = 0; i < times; ++i)
+        s += key;
     return s;
 }
 
 const std::string x_band = "10<Enter>10<Enter>14<Enter>30<Enter>";  // 10 GHz, b 10, a 14, L 30 cm
 }  // namespace
 
-TEST(ApertureE2E, PyramidalHornWorkedExample)
-{
+TEST(ApertureE2E, PyramidalHornWorkedExample) {
     e2e::run_result r = e2e::run(aperture_item(3) + x_band + "<Enter><Snap><Esc><Esc><Esc>");
     EXPECT_EQ(r.exit_status, 0);
     ASSERT_GE(r.snaps.size(), 1u);
@@ -32,14 +31,21 @@ TEST(ApertureE2E, PyramidalHornWorkedExample)
     EXPECT_TRUE(e2e::has_text_at(s, 21, 33, "Optimum E-plane dimension is  13.4 cm"));
     EXPECT_TRUE(e2e::has_text_at(s, 22, 33, "Optimum H-plane dimension is  16.4 cm"));
     EXPECT_TRUE(e2e::has_text_at(s, 23, 33, "The directivity is 21.2 dB"));
-    EXPECT_TRUE(e2e::has_text_at(s, 25, 1, "           Use \u2191\u2193 and Enter for menus;          Esc to backup or quit"));
+    EXPECT_TRUE(
+        e2e::has_text_at(s, 25, 1, "           Use \u2191\u2193 and Enter for menus;          Esc to backup or quit"));
 }
 
-TEST(ApertureE2E, EveryHornReadsZeroDbAtBoresightAndSpansItsIncrement)
-{
+TEST(ApertureE2E, EveryHornReadsZeroDbAtBoresightAndSpansItsIncrement) {
     // The polar plot of both planes starts its cursor at boresight; n + 1 steps right
     // reach the last point, one more wraps to the first.
-    const struct { int item; std::string inputs; const char* increment; int n; const char* last; const char* first; } cases[] = {
+    const struct {
+        int item;
+        std::string inputs;
+        const char* increment;
+        int n;
+        const char* last;
+        const char* first;
+    } cases[] = {
         {1, x_band, "2", 45, "  90.0", " -90.0"},
         {2, x_band, "7", 13, "  91.0", " -91.0"},
         {3, x_band, "4", 22, "  88.0", " -88.0"},
@@ -49,28 +55,34 @@ TEST(ApertureE2E, EveryHornReadsZeroDbAtBoresightAndSpansItsIncrement)
     };
     for (const auto& c : cases) {
         const std::string keys = aperture_item(c.item) + c.inputs + "<Backspace>" + c.increment +
-                                 "<Enter><Enter><Enter><Enter><Enter><Snap>" + repeat("<Right>", c.n) + "<Snap><Right><Snap>"
+                                 "<Enter><Enter><Enter><Enter><Enter><Snap>" + repeat("<Right>", c.n) +
+                                 "<Snap><Right><Snap>"
                                  "<Esc><Esc><Esc><Esc>";
         e2e::run_result r = e2e::run(keys, {}, "span");
         ASSERT_GE(r.snaps.size(), 3u) << c.item;
         EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 16, 2, "E-plane =   0.00 dB")) << c.item << "\n" << r.screen(0);
         EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 17, 2, "H-plane =   0.00 dB")) << c.item;
         EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 18, 2, "at Theta=   0.0 deg.")) << c.item;
-        EXPECT_TRUE(e2e::has_text_at(r.snaps[1], 18, 2, std::string("at Theta=") + c.last + " deg.")) << c.item << "\n" << r.screen(1);
+        EXPECT_TRUE(e2e::has_text_at(r.snaps[1], 18, 2, std::string("at Theta=") + c.last + " deg.")) << c.item << "\n"
+                                                                                                      << r.screen(1);
         EXPECT_TRUE(e2e::has_text_at(r.snaps[2], 18, 2, std::string("at Theta=") + c.first + " deg.")) << c.item;
     }
 }
 
-TEST(ApertureE2E, ConicalHornsAtTheOptimumRadius)
-{
+TEST(ApertureE2E, ConicalHornsAtTheOptimumRadius) {
     // a = 3 cm, L = 4 cm at 10 GHz: s = 0.375, the smooth horn's 2.91 dB loss.
-    const struct { int item; const char* directivity; } cases[] = {
+    const struct {
+        int item;
+        const char* directivity;
+    } cases[] = {
         {4, "The directivity is 13.1 dB"},
         {5, "The directivity is 12.5 dB"},
     };
     for (const auto& c : cases) {
-        e2e::run_result r = e2e::run(aperture_item(c.item) + "10<Enter>3<Enter>4<Enter><Enter><Snap>"
-                                     "<Enter><Enter><Enter><Enter>" + repeat("<Right>", 8) + "<Snap><Esc><Esc><Esc><Esc>");
+        e2e::run_result r = e2e::run(aperture_item(c.item) +
+                                     "10<Enter>3<Enter>4<Enter><Enter><Snap>"
+                                     "<Enter><Enter><Enter><Enter>" +
+                                     repeat("<Right>", 8) + "<Snap><Esc><Esc><Esc><Esc>");
         ASSERT_GE(r.snaps.size(), 2u);
         const auto& s = r.snaps[0];
         EXPECT_TRUE(e2e::has_text_at(s, 19, 33, "Maximum phase error is 135.0\u00b0")) << r.screen(0);
@@ -88,12 +100,12 @@ TEST(ApertureE2E, ConicalHornsAtTheOptimumRadius)
     }
 }
 
-TEST(ApertureE2E, ParabolicReflectorWorkedCases)
-{
+TEST(ApertureE2E, ParabolicReflectorWorkedCases) {
     // f/D = 0.25: no spillover; a 3 dB feed beamwidth of 54.46 deg (N = 5.9) uses N = 4, and the
     // 156 cm dish then has 40 dB and 1.84 deg. Esc at the results starts the next pass.
-    e2e::run_result r = e2e::run(aperture_item(6) + "10<Enter>.25<Enter>156<Enter><Enter><Down><Enter>54.46<Enter><Snap>"
-                                 "<Esc><Enter><Enter><Enter><Enter><Up><Enter><Backspace>8<Enter><Snap><Esc><Esc><Esc><Esc>");
+    e2e::run_result r = e2e::run(
+        aperture_item(6) + "10<Enter>.25<Enter>156<Enter><Enter><Down><Enter>54.46<Enter><Snap>"
+                           "<Esc><Enter><Enter><Enter><Enter><Up><Enter><Backspace>8<Enter><Snap><Esc><Esc><Esc><Esc>");
     ASSERT_GE(r.snaps.size(), 2u);
     const auto& s = r.snaps[0];
     EXPECT_TRUE(e2e::has_text_at(s, 15, 44, "Reflector Characteristics")) << r.screen(0);
@@ -111,14 +123,14 @@ TEST(ApertureE2E, ParabolicReflectorWorkedCases)
     EXPECT_TRUE(e2e::has_text_at(n8, 18, 33, "Taper efficiency = 0.217"));
 }
 
-TEST(ApertureE2E, PyramidalEPatPlotsBackThroughPlotDataFile)
-{
+TEST(ApertureE2E, PyramidalEPatPlotsBackThroughPlotDataFile) {
     // Plot the E-plane alone, write EPAT.DAT, then plot the file: the same read-outs.
     const std::string walk = "<Snap>" + repeat("<Right>", 7) + "<Snap>" + repeat("<Left>", 20) + "<Snap><Esc>";
     e2e::run_result r = e2e::run(aperture_item(3) + x_band + "<Enter><Enter><Enter><Backspace>E<Enter><Enter>" + walk +
                                  "<Down><Enter><Enter><Enter><Esc><Esc>"
                                  "<Down><Down><Down><Enter><Enter>"
-                                 "epat.dat<Enter><Enter><Enter><Enter><Enter><Enter>" + walk + "<Esc><Esc>");
+                                 "epat.dat<Enter><Enter><Enter><Enter><Enter><Enter>" +
+                                 walk + "<Esc><Esc>");
     ASSERT_GE(r.snaps.size(), 6u);
     const std::string lines = e2e::read_file(r.work_dir / "EPAT.DAT");
     EXPECT_EQ(lines.substr(0, 4), "-90,");
@@ -135,11 +147,10 @@ TEST(ApertureE2E, PyramidalEPatPlotsBackThroughPlotDataFile)
     EXPECT_TRUE(e2e::has_text_at(r.snaps[2], 18, 2, "at Theta= -26.0 deg."));
 }
 
-TEST(ApertureE2E, ConicalRingCountAtAnExactHalf)
-{
+TEST(ApertureE2E, ConicalRingCountAtAnExactHalf) {
     // A 2 cm radius at 15 GHz: 1.5 a / lambda + 2 = 3.5 rounds to 4 rings, whose pattern the file holds.
     e2e::run_result r = e2e::run(aperture_item(4) + "15<Enter>2<Enter>10<Enter><Backspace>10<Enter>"
-                                 "<Down><Enter><Enter><Enter><Esc><Esc><Esc>");
+                                                    "<Down><Enter><Enter><Enter><Esc><Esc><Esc>");
     EXPECT_EQ(r.exit_status, 0);
     const std::string lines = e2e::read_file(r.work_dir / "EPAT.DAT");
     EXPECT_NE(lines.find("\r\n10,-1.287703\r\n"), std::string::npos) << lines;

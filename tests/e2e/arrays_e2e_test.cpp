@@ -14,14 +14,14 @@ const std::string to_directivity = "<Up><Enter>";
 
 std::string ini(const std::vector<std::string>& lines) {
     std::string s;
-    for (const auto& l : lines) s += l + "\r\n";
+    for (const auto& l : lines)
+        s += l + "\r\n";
     return s;
 }
 
 std::string linear_ini(const std::string& amplitude, const std::string& phase = "1,0,0",
                        const std::string& files = "\"\",\"\"", int n = 10) {
-    return ini({std::to_string(n) + ",15,1," + amplitude + "," + phase + ",1",
-                "\"X\",15,10,0,5,0,1,\"P\"," + files});
+    return ini({std::to_string(n) + ",15,1," + amplitude + "," + phase + ",1", "\"X\",15,10,0,5,0,1,\"P\"," + files});
 }
 
 std::string polls(int n) { return std::string(size_t(n), 'x'); }
@@ -42,28 +42,47 @@ struct table_case {
 
 TEST(ArraysE2E, CoefficientTableShowsTheSynthesisedWeights) {
     const std::vector<table_case> cases = {
-        {"Chebyshev 5, 20 dB", linear_ini("2,20,2,-20", "1,0,0", "\"\",\"\"", 5), {},
+        {"Chebyshev 5, 20 dB",
+         linear_ini("2,20,2,-20", "1,0,0", "\"\",\"\"", 5),
+         {},
          {"    1      0.518   -5.72      0.0", "    2      0.833   -1.59      0.0", "    3      1.000    0.00      0.0",
           "    4      0.833   -1.59      0.0", "    5      0.518   -5.72      0.0"}},
-        {"Chebyshev 10, 26 dB", linear_ini("2,26,2,-20"), {},
+        {"Chebyshev 10, 26 dB",
+         linear_ini("2,26,2,-20"),
+         {},
          {"    1      0.361   -8.85      0.0", "    2      0.489   -6.21      0.0", "    3      0.711   -2.97      0.0",
-          "    4      0.895   -0.96      0.0", "    5      1.000    0.00      0.0", "    6      1.000    0.00      0.0"}},
-        {"Chebyshev 6, 20 dB", linear_ini("2,20,2,-20", "1,0,0", "\"\",\"\"", 6), {},
-         {"    1      0.541   -5.34      0.0", "    2      0.777   -2.19      0.0", "    3      1.000    0.00      0.0"}},
-        {"Taylor 5, 25 dB, n-bar 2", linear_ini("3,25,2,-20", "1,0,0", "\"\",\"\"", 5), {},
-         {"    1      0.438   -7.17      0.0", "    2      0.785   -2.10      0.0", "    3      1.000    0.00      0.0"}},
+          "    4      0.895   -0.96      0.0", "    5      1.000    0.00      0.0",
+          "    6      1.000    0.00      0.0"}},
+        {"Chebyshev 6, 20 dB",
+         linear_ini("2,20,2,-20", "1,0,0", "\"\",\"\"", 6),
+         {},
+         {"    1      0.541   -5.34      0.0", "    2      0.777   -2.19      0.0",
+          "    3      1.000    0.00      0.0"}},
+        {"Taylor 5, 25 dB, n-bar 2",
+         linear_ini("3,25,2,-20", "1,0,0", "\"\",\"\"", 5),
+         {},
+         {"    1      0.438   -7.17      0.0", "    2      0.785   -2.10      0.0",
+          "    3      1.000    0.00      0.0"}},
         // 0.26247 to five places: three show 0.262.
-        {"Taylor 9, 30 dB, n-bar 4", linear_ini("3,30,4,-20", "1,0,0", "\"\",\"\"", 9), {},
+        {"Taylor 9, 30 dB, n-bar 4",
+         linear_ini("3,30,4,-20", "1,0,0", "\"\",\"\"", 9),
+         {},
          {"    1      0.262  -11.62      0.0", "    2      0.462   -6.71      0.0", "    3      0.723   -2.82      0.0",
           "    4      0.924   -0.69      0.0", "    5      1.000    0.00      0.0"}},
-        {"Pedestal 0 dB is uniform", linear_ini("4,20,2,0", "1,0,0", "\"\",\"\"", 3), {},
+        {"Pedestal 0 dB is uniform",
+         linear_ini("4,20,2,0", "1,0,0", "\"\",\"\"", 3),
+         {},
          {"    1      1.000    0.00      0.0", "    3      1.000    0.00      0.0"}},
-        {"Pedestal -20 dB, two elements", linear_ini("4,20,2,-20", "1,0,0", "\"\",\"\"", 2), {},
+        {"Pedestal -20 dB, two elements",
+         linear_ini("4,20,2,-20", "1,0,0", "\"\",\"\"", 2),
+         {},
          {"    1      0.736   -2.66      0.0", "    2      0.736   -2.66      0.0"}},
         // From files: a negative amplitude shows 180 degrees more; a zero shows 0.001 and -60 dB.
-        {"File amplitudes and phases", linear_ini("5,20,2,-20", "4,0,0", "\"AMP.TXT\",\"PH.TXT\"", 3),
+        {"File amplitudes and phases",
+         linear_ini("5,20,2,-20", "4,0,0", "\"AMP.TXT\",\"PH.TXT\"", 3),
          {{"AMP.TXT", "1\r\n-.5\r\n0\r\n"}, {"PH.TXT", "10\r\n270\r\n-45\r\n"}},
-         {"    1      1.000    0.00     10.0", "    2      0.500   -6.02     90.0", "    3      0.001  -60.00    315.0"}},
+         {"    1      1.000    0.00     10.0", "    2      0.500   -6.02     90.0",
+          "    3      0.001  -60.00    315.0"}},
     };
     for (const auto& c : cases) {
         auto files = c.extra_files;
@@ -127,11 +146,10 @@ TEST(ArraysE2E, MalformedSettingsFieldsTakeTheirDefaults) {
 TEST(ArraysE2E, IncrementAndFractionalCountAreRefused) {
     // Pattern Type: cut 0, increment 0 refused and asked again, then 5.
     // Array Size: 4.5 elements refused and asked again.
-    e2e::run_result r = e2e::run(to_linear + "<Enter><Down><Down><Down><Down><Enter><Enter>" +
-                                 "<Backspace>0<Enter><Snap>5<Enter>" + "<Up><Up><Up><Up><Up><Enter>" +
-                                 "<Backspace><Backspace>4.5<Enter><Enter><Enter><Snap>" +
-                                 "<Backspace><Backspace><Backspace><Backspace>4<Enter><Enter><Enter>" +
-                                 "<Esc><Snap><Esc><Esc>");
+    e2e::run_result r =
+        e2e::run(to_linear + "<Enter><Down><Down><Down><Down><Enter><Enter>" + "<Backspace>0<Enter><Snap>5<Enter>" +
+                 "<Up><Up><Up><Up><Up><Enter>" + "<Backspace><Backspace>4.5<Enter><Enter><Enter><Snap>" +
+                 "<Backspace><Backspace><Backspace><Backspace>4<Enter><Enter><Enter>" + "<Esc><Snap><Esc><Esc>");
     ASSERT_EQ(r.exit_status, 0);
     ASSERT_GE(r.snaps.size(), 3u);
     EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 22, 33, "Pattern increment (deg): ")) << r.screen(0);
@@ -145,10 +163,10 @@ TEST(ArraysE2E, ElementDialogGroundPlaneAndPolarizationRules) {
     // A Z dipole with the ground-plane answer Y and a separation of 0; the next panel
     // redraw (Array Size & Frequency) shows the no-ground-plane line. A slot chosen
     // next is offered X in place of Z; Esc at its prompt keeps the kind chosen.
-    e2e::run_result r = e2e::run(to_linear + "<Enter><Down><Down><Down><Enter><Down><Enter><Backspace>Z<Enter>" +
-                                 "<Enter><Backspace>Y<Enter>0<Enter><Snap>" +
-                                 "<Up><Up><Up><Up><Enter><Enter><Enter><Enter><Snap>" +
-                                 "<Down><Down><Enter><Down><Enter><Snap><Esc><Esc><Esc><Esc>");
+    e2e::run_result r =
+        e2e::run(to_linear + "<Enter><Down><Down><Down><Enter><Down><Enter><Backspace>Z<Enter>" +
+                 "<Enter><Backspace>Y<Enter>0<Enter><Snap>" + "<Up><Up><Up><Up><Enter><Enter><Enter><Enter><Snap>" +
+                 "<Down><Down><Enter><Down><Enter><Snap><Esc><Esc><Esc><Esc>");
     ASSERT_EQ(r.exit_status, 0);
     ASSERT_GE(r.snaps.size(), 3u);
     EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 17, 35, "Polarization of elements: (X/Y/Z)? Z")) << r.screen(0);
@@ -163,8 +181,8 @@ TEST(ArraysE2E, ElementDialogGroundPlaneAndPolarizationRules) {
 TEST(ArraysE2E, PlanarDirectivityIntegratesTheWholeSphereWhenScannedOffAxis) {
     // 4 x 4 half-wave array scanned to theta 30, phi 45.
     const std::string planar = ini({"4,4,15,15,1,1,20,2,-20,2,0,0", "30,45,1", "\"X\",15,10,0,5,0,1,\"P\",\"\",\"\""});
-    e2e::run_result r = e2e::run(to_planar + "<Snap>" + to_directivity + "<Snap><Esc><Esc><Esc>",
-                                 {{"parray.ini", planar}});
+    e2e::run_result r =
+        e2e::run(to_planar + "<Snap>" + to_directivity + "<Snap><Esc><Esc><Esc>", {{"parray.ini", planar}});
     ASSERT_EQ(r.exit_status, 0);
     ASSERT_GE(r.snaps.size(), 2u);
     const auto& s = r.snaps[0];
@@ -198,9 +216,9 @@ TEST(ArraysE2E, PlanarPlotsBothCutsAndFilesThemInRunningOrder) {
 }
 
 TEST(ArraysE2E, ZeroExcitationSaysSoInsteadOfADirectivity) {
-    e2e::run_result r = e2e::run(to_linear + to_directivity + "<Snap><Esc><Esc><Esc>",
-                                 {{"larray.ini", linear_ini("5,20,2,-20", "1,0,0", "\"Z.TXT\",\"\"", 3)},
-                                  {"Z.TXT", "0\r\n0\r\n0\r\n"}});
+    e2e::run_result r = e2e::run(
+        to_linear + to_directivity + "<Snap><Esc><Esc><Esc>",
+        {{"larray.ini", linear_ini("5,20,2,-20", "1,0,0", "\"Z.TXT\",\"\"", 3)}, {"Z.TXT", "0\r\n0\r\n0\r\n"}});
     ASSERT_EQ(r.exit_status, 0);
     EXPECT_TRUE(e2e::has_text_at(r.snaps.at(0), 20, 3, " Excitation is zero")) << r.screen(0);
 }
@@ -208,8 +226,7 @@ TEST(ArraysE2E, ZeroExcitationSaysSoInsteadOfADirectivity) {
 TEST(ArraysE2E, FilesThatCannotBeWrittenAreReportedAndTheRunGoesOn) {
     // The pattern file names a folder that does not exist: the write fails, the box
     // reports it, and the next prompt follows on the same screen.
-    e2e::run_result r =
-        e2e::run(to_linear + "<Down><Down><Enter><Enter><Enter>nodir/out.dat<Enter><Snap><Esc><Esc>");
+    e2e::run_result r = e2e::run(to_linear + "<Down><Down><Enter><Enter><Enter>nodir/out.dat<Enter><Snap><Esc><Esc>");
     EXPECT_EQ(r.exit_status, 0);
     ASSERT_GE(r.snaps.size(), 1u);
     EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 5, 33, "Number of elements in array: 10")) << r.screen(0);
@@ -221,11 +238,12 @@ TEST(ArraysE2E, FilesThatCannotBeWrittenAreReportedAndTheRunGoesOn) {
 TEST(ArraysE2E, GratingLobeCursorStopsAtThetaLimitsAndPhiRunsFree) {
     const std::string inputs = ".5<Enter>.5<Enter><Enter><Enter>";
     std::string rights;
-    for (int i = 0; i < 95; ++i) rights += "<Right>";
+    for (int i = 0; i < 95; ++i)
+        rights += "<Right>";
     // A short cross-hair file: the built-in cross-hair serves.
-    e2e::run_result r = e2e::run(to_grating + inputs + "<Snap><Left><Down><Snap>" + rights +
-                                     "<Up><Up><Snap><Esc><Snap><Esc><Snap>",
-                                 {{"XHAIR.SCR", "14,10,-1\r\n"}});
+    e2e::run_result r =
+        e2e::run(to_grating + inputs + "<Snap><Left><Down><Snap>" + rights + "<Up><Up><Snap><Esc><Snap><Esc><Snap>",
+                 {{"XHAIR.SCR", "14,10,-1\r\n"}});
     ASSERT_EQ(r.exit_status, 0);
     ASSERT_GE(r.snaps.size(), 5u);
     const auto& start = r.snaps[0];
@@ -267,9 +285,9 @@ TEST(ArraysE2E, GratingLobeSurfaceWaveCircleByCalculationAndByEntry) {
 TEST(ArraysE2E, DirectivityBelongsToThePatternOnHandNotToUncomputedEntries) {
     // Frequency changed to 1.5 GHz (three-quarter-wave spacing) but not recomputed:
     // the directivity is still that of the 1 GHz pattern.
-    e2e::run_result r = e2e::run(to_linear + "<Enter><Enter><Enter><Enter><Backspace>1.5<Enter><Esc>" +
-                                 to_directivity + "<Snap><Esc><Down><Enter><Up><Enter>" +
-                                 "<Down><Down><Down><Enter><Snap><Esc><Esc><Esc>");
+    e2e::run_result r =
+        e2e::run(to_linear + "<Enter><Enter><Enter><Enter><Backspace>1.5<Enter><Esc>" + to_directivity +
+                 "<Snap><Esc><Down><Enter><Up><Enter>" + "<Down><Down><Down><Enter><Snap><Esc><Esc><Esc>");
     ASSERT_EQ(r.exit_status, 0);
     ASSERT_GE(r.snaps.size(), 2u);
     EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 7, 33, "Operating frequency (GHz): 1.5")) << r.screen(0);
@@ -318,20 +336,21 @@ TEST(ArraysE2E, ChebyshevBeyondItsLimitIsRefusedAtComputeTime) {
                                limit_case{true, 401, false}, limit_case{true, 400, true}}) {
         const std::string leave_entry = c.computes ? "" : "<Esc>";
         const std::string n = std::to_string(c.nx);
-        const auto files = c.planar ? std::vector<std::pair<std::string, std::string>>{{"parray.ini",
-                                          ini({n + ",2,15,15,1,2,30,2,-20,1,0,0", "0,0,1",
-                                               "\"X\",15,10,0,5,0,1,\"P\",\"\",\"\""})}}
-                                    : std::vector<std::pair<std::string, std::string>>{
-                                          {"larray.ini", linear_ini("2,30,2,-20", "1,0,0", "\"\",\"\"", c.nx)}};
+        const auto files =
+            c.planar
+                ? std::vector<std::pair<std::string, std::string>>{{"parray.ini",
+                                                                    ini({n + ",2,15,15,1,2,30,2,-20,1,0,0", "0,0,1",
+                                                                         "\"X\",15,10,0,5,0,1,\"P\",\"\",\"\""})}}
+                : std::vector<std::pair<std::string, std::string>>{
+                      {"larray.ini", linear_ini("2,30,2,-20", "1,0,0", "\"\",\"\"", c.nx)}};
         const int ntot = c.planar ? 2 * c.nx : c.nx;
-        e2e::run_result r = e2e::run((c.planar ? to_planar : to_linear) + leave_entry + to_table + polls(ntot) +
-                                         "<Snap><Esc><Esc><Esc>",
-                                     files);
+        e2e::run_result r = e2e::run(
+            (c.planar ? to_planar : to_linear) + leave_entry + to_table + polls(ntot) + "<Snap><Esc><Esc><Esc>", files);
         const std::string what = (c.planar ? "planar " : "linear ") + n;
         ASSERT_EQ(r.exit_status, 0) << what;
         ASSERT_GE(r.snaps.size(), 1u) << what;
-        EXPECT_EQ(e2e::has_text_at(r.snaps[0], 4, 26, " Element  Amplitude  dB    Phase"), c.computes)
-            << what << "\n" << r.screen(0);
+        EXPECT_EQ(e2e::has_text_at(r.snaps[0], 4, 26, " Element  Amplitude  dB    Phase"), c.computes) << what << "\n"
+                                                                                                       << r.screen(0);
         // The last element listed is the last of the whole array (not of a default one).
         if (c.computes) {
             EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 22, 25, "  " + std::to_string(ntot))) << what;

@@ -8,7 +8,8 @@ size_t byte_of_column(const std::string& s, int col) {
     size_t i = 0;
     for (int c = 1; c < col && i < s.size(); ++c) {
         ++i;
-        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+            ++i;
     }
     return i;
 }

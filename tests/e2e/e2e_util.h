@@ -18,11 +18,12 @@ namespace e2e {
 
 struct run_result {
     int exit_status = -1;
-    std::filesystem::path work_dir;           // the program's current directory
+    std::filesystem::path work_dir;               // the program's current directory
     std::vector<std::vector<std::string>> snaps;  // each: 25 lines of text
-    std::string screen(size_t i) const {      // snapshot i (from 0) as one text
+    std::string screen(size_t i) const {          // snapshot i (from 0) as one text
         std::string s;
-        for (const auto& line : snaps.at(i)) s += line + "\n";
+        for (const auto& line : snaps.at(i))
+            s += line + "\n";
         return s;
     }
     std::string last() const { return snaps.empty() ? std::string() : screen(snaps.size() - 1); }
@@ -45,7 +46,8 @@ inline run_result run(const std::string& keys, const std::vector<std::pair<std::
                  ("miran-e2e-" + std::to_string(::getpid()) + "-" + tag + "-" + std::to_string(counter++));
     fs::remove_all(r.work_dir);
     fs::create_directories(r.work_dir / "snaps");
-    for (const auto& [name, content] : files) std::ofstream(r.work_dir / name, std::ios::binary) << content;
+    for (const auto& [name, content] : files)
+        std::ofstream(r.work_dir / name, std::ios::binary) << content;
     std::ofstream(r.work_dir / "keys.txt", std::ios::binary) << keys;
     std::string cmd = "cd '" + r.work_dir.string() + "' && '" + MIRAN_BINARY +
                       "' --headless --keys keys.txt --snap-dir snaps > out.txt 2>&1";
@@ -58,7 +60,8 @@ inline run_result run(const std::string& keys, const std::vector<std::pair<std::
         if (!fs::exists(p)) break;
         std::vector<std::string> lines;
         std::istringstream in(read_file(p));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
         r.snaps.push_back(lines);
     }
     return r;

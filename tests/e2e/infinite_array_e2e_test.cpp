@@ -12,7 +12,8 @@ std::string inputs(const std::string& er, const std::string& step) {
 
 int result_rows(const std::vector<std::string>& s) {
     int n = 0;
-    for (int row = 18; row <= 24; ++row) n += e2e::has_text_at(s, row, 0, "+j") ? 1 : 0;
+    for (int row = 18; row <= 24; ++row)
+        n += e2e::has_text_at(s, row, 0, "+j") ? 1 : 0;
     return n;
 }
 
@@ -65,8 +66,9 @@ TEST(InfiniteArrayE2e, DielectricBelowOneAndZeroStepAreRefused) {
 TEST(InfiniteArrayE2e, HarmonicOnAPoleMarksItsRowBlind) {
     // Air (er = 1) and a spacing of one wavelength: at broadside the first
     // harmonic grazes the slab, Te = 0. The other angles are computed.
-    const auto r = e2e::run(open_array + "30<Enter>15<Enter>12<Enter>.1<Enter>2<Enter>1<Enter>1<Enter>0<Enter>45<Enter><Snap>",
-                            {}, "inf-blind");
+    const auto r =
+        e2e::run(open_array + "30<Enter>15<Enter>12<Enter>.1<Enter>2<Enter>1<Enter>1<Enter>0<Enter>45<Enter><Snap>", {},
+                 "inf-blind");
     ASSERT_GE(r.snaps.size(), 1u);
     EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 18, 33, "     0.0           blind")) << r.screen(0);
     EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 19, 33, "    45.0           (")) << r.screen(0);

@@ -5,7 +5,8 @@ namespace {
 // Main menu to "Trans. Lines & Waveguides", then item 1..6.
 std::string to_item(int item) {
     std::string k = "<Down><Down><Down><Down><Enter>";
-    for (int i = 1; i < item; ++i) k += "<Down>";
+    for (int i = 1; i < item; ++i)
+        k += "<Down>";
     return k + "<Enter>";
 }
 // Answers the attenuation question with a lower-case y (the default N taken back first).
@@ -16,8 +17,8 @@ bool row_is(const std::vector<std::string>& snap, int row, const std::string& te
 }
 
 TEST(LinesE2E, MicrostripDesignOf50OhmOnFr4WithLosses) {
-    const e2e::run_result r =
-        e2e::run(to_item(1) + "<Down><Enter>4.4<Enter>.16<Enter>50<Enter><Snap>" + yes + "10<Enter>.02<Enter><Enter><Snap>");
+    const e2e::run_result r = e2e::run(to_item(1) + "<Down><Enter>4.4<Enter>.16<Enter>50<Enter><Snap>" + yes +
+                                       "10<Enter>.02<Enter><Enter><Snap>");
     ASSERT_EQ(r.snaps.size(), 3u) << r.last();
     EXPECT_TRUE(row_is(r.snaps[0], 5, "Enter characteristic impedance (Ω): 50")) << r.screen(0);
     EXPECT_TRUE(row_is(r.snaps[0], 7, "Effective dielectric constant=  3.38")) << r.screen(0);
@@ -34,11 +35,12 @@ TEST(LinesE2E, MicrostripDesignOf50OhmOnFr4WithLosses) {
 }
 
 TEST(LinesE2E, MicrostripInAirSwitchesFormulaPastUnitRatioAndRestartsWithDefaults) {
-    const e2e::run_result r = e2e::run(to_item(1) + "<Enter>1<Enter>1<Enter>1<Enter><Snap>" + yes +
-                                       "10<Enter>.001<Enter><Down><Enter><Snap><Esc><Enter><Enter><Enter>.0001<Enter><Snap>");
+    const e2e::run_result r =
+        e2e::run(to_item(1) + "<Enter>1<Enter>1<Enter>1<Enter><Snap>" + yes +
+                 "10<Enter>.001<Enter><Down><Enter><Snap><Esc><Enter><Enter><Enter>.0001<Enter><Snap>");
     ASSERT_EQ(r.snaps.size(), 4u) << r.last();
     EXPECT_TRUE(row_is(r.snaps[0], 7, "The effective dielectric constant is  1.00")) << r.screen(0);
-    EXPECT_TRUE(row_is(r.snaps[0], 8, "The characteristic impedance is 126.6 Ω")) << r.screen(0);  // 60 ln 8.25
+    EXPECT_TRUE(row_is(r.snaps[0], 8, "The characteristic impedance is 126.6 Ω")) << r.screen(0);      // 60 ln 8.25
     EXPECT_TRUE(row_is(r.snaps[1], 12, "Enter the conductivity (mhos/m): 4.100E+07")) << r.screen(1);  // gold
     EXPECT_TRUE(row_is(r.snaps[1], 15, "Atten. due to dielectric= 0.0000 dB/cm")) << r.screen(1);
     // The restart shows every earlier value as its default; w/h = 1.0001 takes the wide-strip form.
@@ -49,11 +51,13 @@ TEST(LinesE2E, MicrostripInAirSwitchesFormulaPastUnitRatioAndRestartsWithDefault
 
 TEST(LinesE2E, FullWaveRefusesZeroFrequencyAndSolvesAnAirSubstrate) {
     const e2e::run_result r =
-        e2e::run(to_item(1) + "<Down><Down><Enter>1<Enter>.16<Enter>.5<Enter>0<Enter><Snap><Enter><Enter><Enter>10<Enter><Snap>");
+        e2e::run(to_item(1) +
+                 "<Down><Down><Enter>1<Enter>.16<Enter>.5<Enter>0<Enter><Snap><Enter><Enter><Enter>10<Enter><Snap>");
     ASSERT_EQ(r.snaps.size(), 3u) << r.last();
     // Refused: the prompts are blanked and asked again from the first, with the defaults.
     EXPECT_TRUE(row_is(r.snaps[0], 3, "Enter the dielectric constant: 1 ")) << r.screen(0);
-    for (int row = 4; row <= 6; ++row) EXPECT_EQ(r.snaps[0][size_t(row - 1)].substr(33, 40), std::string(40, ' '));
+    for (int row = 4; row <= 6; ++row)
+        EXPECT_EQ(r.snaps[0][size_t(row - 1)].substr(33, 40), std::string(40, ' '));
     const auto& s = r.snaps[1];
     // eps_r 1 is solved as 1.001; the quasi-static line gives 68.2 ohm.
     EXPECT_TRUE(row_is(s, 8, "The effective dielectric constant is  1.00")) << r.screen(1);
@@ -71,9 +75,11 @@ TEST(LinesE2E, FullWaveRefusesALineBeyondItsReach) {
 }
 
 TEST(LinesE2E, StriplineAnalysisDesignAndUserConductivity) {
-    const e2e::run_result r = e2e::run(to_item(2) + "<Enter>2.2<Enter>.32<Enter>.266<Enter>0<Enter><Snap><Enter><Esc>"
-                                                    "<Down><Enter><Enter><Enter><Enter>50<Enter><Snap>" +
-                                       yes + "10<Enter>.001<Enter><Up><Enter><Snap>0<Enter><Snap>50000000.000<Enter><Snap>");
+    const e2e::run_result r =
+        e2e::run(to_item(2) +
+                 "<Enter>2.2<Enter>.32<Enter>.266<Enter>0<Enter><Snap><Enter><Esc>"
+                 "<Down><Enter><Enter><Enter><Enter>50<Enter><Snap>" +
+                 yes + "10<Enter>.001<Enter><Up><Enter><Snap>0<Enter><Snap>50000000.000<Enter><Snap>");
     ASSERT_EQ(r.snaps.size(), 6u) << r.last();
     EXPECT_TRUE(row_is(r.snaps[0], 8, "The characteristic impedance is  49.7 Ω")) << r.screen(0);
     EXPECT_TRUE(row_is(r.snaps[0], 9, "Higher order mode cutoff at  19.5 GHz")) << r.screen(0);
@@ -90,12 +96,17 @@ TEST(LinesE2E, StriplineAnalysisDesignAndUserConductivity) {
 }
 
 TEST(LinesE2E, TemLineImpedancesAndCutoff) {
-    struct c { int item; std::string keys; int row; std::string text; };
+    struct c {
+        int item;
+        std::string keys;
+        int row;
+        std::string text;
+    };
     const c cases[] = {
         {3, "1<Enter>.1<Enter>.23<Enter>", 7, "The characteristic impedance is  50.0 Ω"},  // 60 ln 2.3
         {3, "1<Enter>.1<Enter>.23<Enter>", 8, "Higher order mode cutoff at  28.9 GHz"},    // 0.3 / (pi (a + b))
         {3, "2.25<Enter>.1<Enter>.23<Enter>", 7, "The characteristic impedance is  33.3 Ω"},
-        {4, "1<Enter>.1<Enter>1<Enter>", 7, "The characteristic impedance is 359.2 Ω"},  // 120 acosh 10
+        {4, "1<Enter>.1<Enter>1<Enter>", 7, "The characteristic impedance is 359.2 Ω"},   // 120 acosh 10
         {4, "1<Enter>.1<Enter>.1<Enter><Snap>", 3, "Enter the dielectric constant: 1 "},  // D <= d refused
         // Losses past single precision are refused and the question is asked again.
         {3, "1<Enter>.1<Enter>.2<Enter>" + yes + "1e30<Enter>1e30<Enter><Enter>", 10, "Calculate attenuation (Y/N)? N"},
@@ -114,7 +125,8 @@ TEST(LinesE2E, RectangularWaveguideTableAndBelowCutoffLosses) {
     const char* rows[] = {"1 , 0     6.562       158.05", "2 , 0    13.123      cut-off",
                           "0 , 1    14.764      cut-off", "1 , 1    16.156      cut-off",
                           "0 , 2    29.528      cut-off"};
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(row_is(r.snaps[0], 9 + i, rows[i])) << r.screen(0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(row_is(r.snaps[0], 9 + i, rows[i])) << r.screen(0);
     EXPECT_TRUE(row_is(r.snaps[1], 15, "Enter the dielectric loss tangent: .001")) << r.screen(1);
     EXPECT_TRUE(row_is(r.snaps[1], 18, "Atten. due to conductor = 0.0011 dB/cm")) << r.screen(1);
 
@@ -143,7 +155,8 @@ TEST(LinesE2E, SurfaceWaveguideModes) {
     EXPECT_TRUE(row_is(pole.snaps[0], 7, "There are 5 surface wave modes")) << pole.screen(0);
     const char* modes[] = {"TM mode:  ß/ko= 1.021768", "TE mode:  ß/ko= 2.128015", "TM mode:  ß/ko= 2.444161",
                            "TE mode:  ß/ko= 2.931024", "TM mode:  ß/ko= 3.090085"};
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(row_is(pole.snaps[0], 8 + i, modes[i])) << pole.screen(0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(row_is(pole.snaps[0], 8 + i, modes[i])) << pole.screen(0);
 
     // Fifteen modes: the first thirteen, then the arrows scroll to the last (TM0).
     const e2e::run_result many = e2e::run(to_item(6) + "2.2<Enter>10<Enter>10<Enter><Snap><Down><Down><Down><Snap>");

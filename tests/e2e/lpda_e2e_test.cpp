@@ -25,7 +25,9 @@ TEST(LpdaE2e, WorkedBandGivesFourDipoles) {
 }
 
 TEST(LpdaE2e, LookUpCorrectionsAndOneRowBand) {
-    struct row { std::string gain, sigma, tau; };
+    struct row {
+        std::string gain, sigma, tau;
+    };
     const row cases[] = {{"8.2", "σ = 0.142", ""}, {"8.3", "σ = 0.143", ""}, {"11.8", "σ = 0.178", "τ = 0.964"}};
     for (const row& c : cases) {
         const auto r = e2e::run(open_lpda + design("2", "1", c.gain, ".5") + "<Snap>", {}, "lpda-g");
@@ -54,7 +56,8 @@ TEST(LpdaE2e, GainsOutsideTheTableAreRefused) {
 
 TEST(LpdaE2e, LongDesignScrollsEveryDipoleIntoView) {
     std::string keys = open_lpda + design("1", "2", "12", ".5") + "<Snap>";
-    for (int i = 0; i < 20; ++i) keys += "<Down>";  // more than needed: stops at the last
+    for (int i = 0; i < 20; ++i)
+        keys += "<Down>";  // more than needed: stops at the last
     keys += "<Snap><Up><Snap><Esc><Snap>";
     const auto r = e2e::run(keys, {}, "lpda-long");
     ASSERT_GE(r.snaps.size(), 4u);

@@ -9,7 +9,8 @@ const std::string open_circ = "<Down><Down><Down><Enter><Down><Enter>";
 const std::string open_aperture = "<Down><Down><Down><Enter><Down><Down><Enter>";
 
 // Enough Backspaces to clear a preset centre frequency of seven digits.
-const std::string clear_field = "<Backspace><Backspace><Backspace><Backspace><Backspace><Backspace><Backspace><Backspace><Backspace>";
+const std::string clear_field =
+    "<Backspace><Backspace><Backspace><Backspace><Backspace><Backspace><Backspace><Backspace><Backspace>";
 
 std::string rect(const std::string& probe_cm, const std::string& width_cm = "4") {
     // The probe prompt shows its 0 default: Backspace clears it first.
@@ -41,13 +42,13 @@ TEST(MicrostripE2e, CircularProbeAtCentreShowsOnlyTheProbeReactance) {
     // The probe distance is preset to the radius when not positive.
     const auto preset = e2e::run(open_circ + "2<Enter>2.55<Enter>.16<Enter><Snap>", {}, "circ-preset");
     ASSERT_GE(preset.snaps.size(), 1u);
-    EXPECT_TRUE(e2e::has_text_at(preset.snaps[0], 8, 33, "Enter probe distance from center (cm): 2")) << preset.screen(0);
+    EXPECT_TRUE(e2e::has_text_at(preset.snaps[0], 8, 33, "Enter probe distance from center (cm): 2"))
+        << preset.screen(0);
 }
 
 TEST(MicrostripE2e, CentreFrequencyThatMakesARowNonPositiveIsAskedAgain) {
     // Three steps of fr / (3 Q) are about 0.12 GHz: 0.1 leaves a negative row.
-    const auto r = e2e::run(open_rect + rect("0") + clear_field + ".1<Enter><Snap>",
-                            {}, "rect-fc");
+    const auto r = e2e::run(open_rect + rect("0") + clear_field + ".1<Enter><Snap>", {}, "rect-fc");
     ASSERT_GE(r.snaps.size(), 1u);
     const auto& s = r.snaps[0];
     EXPECT_TRUE(e2e::has_text_at(s, 16, 33, "Enter center frequency (GHz): ")) << r.screen(0);
@@ -89,18 +90,19 @@ TEST(MicrostripE2e, ApertureCoupledPatchAboveThreeGigahertz) {
 }
 
 TEST(MicrostripE2e, ApertureRowsFarAboveResonanceAreOutOfRange) {
-    const auto r = e2e::run(open_aperture + aperture_entries() +
-                                clear_field + "20<Enter><Snap>",
-                            {}, "aperture-far");
+    const auto r = e2e::run(open_aperture + aperture_entries() + clear_field + "20<Enter><Snap>", {}, "aperture-far");
     ASSERT_GE(r.snaps.size(), 1u);
     const auto& s = r.snaps[0];
-    for (int row = 17; row <= 21; ++row) EXPECT_TRUE(e2e::has_text_at(s, row, 54, "out of range")) << r.screen(0);
+    for (int row = 17; row <= 21; ++row)
+        EXPECT_TRUE(e2e::has_text_at(s, row, 54, "out of range")) << r.screen(0);
     EXPECT_TRUE(e2e::has_text_at(s, 23, 33, " Front-to-back ratio = out of range"));
 }
 
 TEST(MicrostripE2e, NonPositiveEntriesAreRefused) {
-    const auto r = e2e::run(open_aperture + "2.55<Enter>0<Enter>2<Enter>1.5<Enter>2.55<Enter>.16<Enter>1.1<Enter>.1<Enter>.44<Enter>.4<Enter><Snap>",
-                            {}, "aperture-bad");
+    const auto r = e2e::run(
+        open_aperture +
+            "2.55<Enter>0<Enter>2<Enter>1.5<Enter>2.55<Enter>.16<Enter>1.1<Enter>.1<Enter>.44<Enter>.4<Enter><Snap>",
+        {}, "aperture-bad");
     ASSERT_GE(r.snaps.size(), 1u);
     EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 5, 33, "Antenna subs. dielectric constant: 2.55")) << r.screen(0);
     EXPECT_FALSE(e2e::has_text_at(r.snaps[0], 6, 33, "Antenna")) << r.screen(0);

@@ -6,8 +6,7 @@ namespace {
 const std::string to_plot_data_file = "<Up><Enter><Enter>";
 
 // A cosine pattern from -90 to 90 degrees, 181 lines, peaking at -3 dB.
-std::string cosine_file()
-{
+std::string cosine_file() {
     std::string s;
     for (int a = -90; a <= 90; ++a) {
         const double c = std::cos(a * 3.14159265 / 180.0);
@@ -39,10 +38,10 @@ TEST(PlotE2E, OneFilePolarPlotWithCursorOnTheMiddlePoint) {
 }
 
 TEST(PlotE2E, TwoFilesShareTheConstantAndAreNormalisedTogether) {
-    e2e::run_result r = e2e::run(to_plot_data_file +
-                                     "a.dat<Enter><Backspace>3<Enter>a<Enter>b.dat<Enter><Snap><Enter>B<Enter>"
+    e2e::run_result r =
+        e2e::run(to_plot_data_file + "a.dat<Enter><Backspace>3<Enter>a<Enter>b.dat<Enter><Snap><Enter>B<Enter>"
                                      "<Backspace>RX<Enter><Enter><Snap><Esc><Esc><Esc>",
-                                 {{"A.DAT", "-10,-6\r\n0,-5\r\n10,-9\r\n"}, {"b.dat", "-10 -8\r\n10 -10\r\n"}});
+                 {{"A.DAT", "-10,-6\r\n0,-5\r\n10,-9\r\n"}, {"b.dat", "-10 -8\r\n10 -10\r\n"}});
     ASSERT_GE(r.snaps.size(), 2u);
     EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 13, 15, "Add constant to data (dB): 3"));
     const auto& plot = r.snaps[1];
@@ -55,10 +54,10 @@ TEST(PlotE2E, TwoFilesShareTheConstantAndAreNormalisedTogether) {
 }
 
 TEST(PlotE2E, BadNamesAndRangeAreAskedAgain) {
-    e2e::run_result r = e2e::run(to_plot_data_file +
-                                     "nofile<Enter><Snap>lone.dat<Enter><Snap>c.dat<Enter><Enter><Enter><Enter>"
+    e2e::run_result r =
+        e2e::run(to_plot_data_file + "nofile<Enter><Snap>lone.dat<Enter><Snap>c.dat<Enter><Enter><Enter><Enter>"
                                      "<Enter><Backspace><Backspace>0<Enter><Snap>40<Enter><Snap><Esc><Esc><Esc>",
-                                 {{"LONE.DAT", "42\r\n"}, {"C.DAT", "0,0\r\n10,-60\r\n20,-5\r\n"}});
+                 {{"LONE.DAT", "42\r\n"}, {"C.DAT", "0,0\r\n10,-60\r\n20,-5\r\n"}});
     ASSERT_GE(r.snaps.size(), 4u);
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(e2e::has_text_at(r.snaps[i], 6, 15, "Enter first filename or ENTER:          ")) << r.screen(i);
@@ -72,8 +71,13 @@ TEST(PlotE2E, BadNamesAndRangeAreAskedAgain) {
 
 TEST(PlotE2E, CountLineForLongFilesAndALoneAngle) {
     std::string big;
-    for (int i = 1; i <= 3700; ++i) big += std::to_string(i % 360) + ",-1\r\n";
-    const struct { const char* name; std::string text; const char* count_line; } cases[] = {
+    for (int i = 1; i <= 3700; ++i)
+        big += std::to_string(i % 360) + ",-1\r\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* count_line;
+    } cases[] = {
         {"more than 3600 points", big, "   (3600 data lines read )"},
         {"lone angle at the end", "1,-1\r\n2,-2\r\n3\r\n", "   (   2 data lines read )"},
     };
@@ -85,7 +89,10 @@ TEST(PlotE2E, CountLineForLongFilesAndALoneAngle) {
 }
 
 TEST(PlotE2E, EscOrAnEmptyFirstNameLeavesForTheMenu) {
-    const struct { const char* name; std::string keys; } cases[] = {
+    const struct {
+        const char* name;
+        std::string keys;
+    } cases[] = {
         {"Esc at the first name", "<Esc>"},
         {"empty first name", "<Enter>"},
         {"Esc at the constant", "c.dat<Enter><Esc>"},

@@ -12,7 +12,8 @@ TEST(ShellE2E, SubmenuThenEscEscEndsOnACleanScreen) {
     ASSERT_EQ(r.snaps.size(), 2u);
     ASSERT_EQ(r.snaps[0].size(), 25u);
     EXPECT_EQ(r.snaps[0][24], status_line);
-    for (const std::string& line : r.snaps[1]) EXPECT_EQ(line, std::string(80, ' '));
+    for (const std::string& line : r.snaps[1])
+        EXPECT_EQ(line, std::string(80, ' '));
 }
 
 TEST(ShellE2E, AFontFileThatCannotBeReadEndsStartUpCleanly) {

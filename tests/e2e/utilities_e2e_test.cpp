@@ -12,7 +12,8 @@ std::string status_of(const std::vector<std::string>& snap) {
 
 std::string repeat(const std::string& s, int n) {
     std::string r;
-    for (int i = 0; i < n; ++i) r += s;
+    for (int i = 0; i < n; ++i)
+        r += s;
     return r;
 }
 
@@ -22,16 +23,18 @@ bool double_rule(const std::string& line) { return line == repeat("\u2550", 80) 
 }  // namespace
 
 TEST(EditorE2E, CursorEdgesAndIgnoredKeys) {
-    e2e::run_result r = e2e::run(to_editor + "t.txt<Enter><Snap><Backspace><Snap><Down><Right><Right><Snap>"
-                                             "<Home><End><Del><F1><F10><F12><Snap>" + quit,
+    e2e::run_result r = e2e::run(to_editor +
+                                     "t.txt<Enter><Snap><Backspace><Snap><Down><Right><Right><Snap>"
+                                     "<Home><End><Del><F1><F10><F12><Snap>" +
+                                     quit,
                                  {{"T.TXT", "ab\r\nc\r\n"}});
     ASSERT_GE(r.snaps.size(), 4u);
     EXPECT_EQ(r.snaps[0][0].substr(0, 6), "  ab  ");
     EXPECT_EQ(r.snaps[0][1].substr(0, 6), "  c   ");
     EXPECT_EQ(status_of(r.snaps[0]), "Line:    1|Column:  1");
-    EXPECT_EQ(r.snaps[1], r.snaps[0]);  // Backspace at line 1 column 1
+    EXPECT_EQ(r.snaps[1], r.snaps[0]);                          // Backspace at line 1 column 1
     EXPECT_EQ(status_of(r.snaps[2]), "Line:    2|Column:  1");  // Right past the last line's end
-    EXPECT_EQ(r.snaps[3], r.snaps[2]);  // Home, End, Del, function keys
+    EXPECT_EQ(r.snaps[3], r.snaps[2]);                          // Home, End, Del, function keys
     EXPECT_EQ(r.snaps[0][22], std::string(80, '_'));
     // Codes 26 and 27 share their glyphs with 16 and 17 in the cell font.
     EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 24, 13, "\u2502 Move cursor: \u2191\u2193"));
@@ -52,7 +55,8 @@ TEST(EditorE2E, JoinTooLongKeepsBothLinesAndTabsIndent) {
 }
 
 TEST(EditorE2E, EditSaveWritesWholeFields) {
-    e2e::run_result r = e2e::run(to_editor + "new.txt<Enter>hello<Enter>wrld<Left><Left><Left>o<Esc><Snap><Enter><Snap>");
+    e2e::run_result r =
+        e2e::run(to_editor + "new.txt<Enter>hello<Enter>wrld<Left><Left><Left>o<Esc><Snap><Enter><Snap>");
     ASSERT_GE(r.snaps.size(), 2u);
     EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 12, 26, "Save filename: NEW.TXT"));
     EXPECT_TRUE(double_rule(r.snaps[0][23]));
@@ -63,8 +67,7 @@ TEST(EditorE2E, EditSaveWritesWholeFields) {
 TEST(EditorE2E, FilesThatDoNotFitAreRefusedUntouched) {
     std::string long_file = "first\r\n" + std::string(100, 'x') + "\r\n";
     std::string many = repeat("1\r\n", 501);
-    e2e::run_result r = e2e::run(to_editor + "long.dat<Enter><Snap><Esc><Enter>" +
-                                 "many.dat<Enter><Snap><Esc>",
+    e2e::run_result r = e2e::run(to_editor + "long.dat<Enter><Snap><Esc><Enter>" + "many.dat<Enter><Snap><Esc>",
                                  {{"long.dat", long_file}, {"many.dat", many}});
     ASSERT_GE(r.snaps.size(), 2u);
     EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 12, 0, "Line 2 is over 72 characters"));
@@ -83,9 +86,10 @@ TEST(DirectoryE2E, ListsNamesWithMarksAndFreeSpace) {
     EXPECT_EQ(s[2].substr(0, 14), " Directory of ");
     EXPECT_TRUE(e2e::has_text_at(s, 5, 1, "snaps <DIR>       Alpha.ini         keys.txt"));
     bool free_line = false;
-    for (const std::string& line : s) free_line |= line.find(" Bytes free") != std::string::npos;
+    for (const std::string& line : s)
+        free_line |= line.find(" Bytes free") != std::string::npos;
     EXPECT_TRUE(free_line);
-    EXPECT_EQ(r.snaps[1], r.snaps[0]);  // other keys leave it; nothing to scroll
+    EXPECT_EQ(r.snaps[1], r.snaps[0]);                         // other keys leave it; nothing to scroll
     EXPECT_EQ(r.snaps[2][24].substr(0, 13), "         Use ");  // back at the menus
 }
 
@@ -93,8 +97,9 @@ TEST(EditorE2E, AFailedSaveKeepsTheTextForAnotherTry) {
     // A name in a folder that does not exist: the write fails, the editor says
     // so and goes on editing; the text is then saved under the name opened.
     const std::string erase = repeat("<Backspace>", 5);
-    e2e::run_result r = e2e::run(to_editor + "a.txt<Enter>keep me<Esc>" + erase + "nodir/x.txt<Enter><Snap><Esc><Snap>"
-                                             "<Esc><Enter>");
+    e2e::run_result r = e2e::run(to_editor + "a.txt<Enter>keep me<Esc>" + erase +
+                                 "nodir/x.txt<Enter><Snap><Esc><Snap>"
+                                 "<Esc><Enter>");
     ASSERT_GE(r.snaps.size(), 2u);
     EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 11, 0, "Cannot write NODIR/X.TXT"));
     EXPECT_EQ(r.snaps[1][0].substr(0, 10), "  keep me ");
@@ -118,11 +123,12 @@ TEST(EditorE2E, EditedArraySettingsAreReadByTheLinearArray) {
 
 TEST(DirectoryE2E, ALongListingScrollsBetweenTheRules) {
     std::vector<std::pair<std::string, std::string>> files;
-    for (int i = 100; i < 200; ++i) files.push_back({"f" + std::to_string(i) + ".dat", ""});
+    for (int i = 100; i < 200; ++i)
+        files.push_back({"f" + std::to_string(i) + ".dat", ""});
     e2e::run_result r = e2e::run(to_listing + "<Snap><Down><Snap><PgDn><PgDn><Snap><PgUp><PgUp><Up><Snap><Esc>", files);
     ASSERT_GE(r.snaps.size(), 4u);
     EXPECT_EQ(r.snaps[0][2].substr(0, 14), " Directory of ");
-    EXPECT_EQ(r.snaps[1][2], r.snaps[0][3]);  // one line up
+    EXPECT_EQ(r.snaps[1][2], r.snaps[0][3]);                          // one line up
     EXPECT_TRUE(e2e::has_text_at(r.snaps[2], 23, 0, " Bytes free"));  // the end stays on the last row
     EXPECT_TRUE(double_rule(r.snaps[2][23]));
     EXPECT_EQ(r.snaps[3], r.snaps[0]);

@@ -16,7 +16,8 @@ const std::string to_array = "<Down><Enter><Down><Down><Down><Enter>";
 // Each value typed and ended with Enter; "" accepts the shown default.
 std::string type(const std::vector<std::string>& values) {
     std::string s;
-    for (const auto& v : values) s += v + "<Enter>";
+    for (const auto& v : values)
+        s += v + "<Enter>";
     return s;
 }
 // Replaces a default of one character (the mode count shows "1").
@@ -63,10 +64,13 @@ TEST(WireE2E, DipoleLoadsGeneratorAndCaution) {
 TEST(WireE2E, DipoleEntryRefusals) {
     // Each row: frequency, length, radius, modes; refused ones come back to an
     // empty form with the frequency asked again, accepted ones ask the generator.
-    struct row_case { std::string f, l, a, n; bool accepted; };
+    struct row_case {
+        std::string f, l, a, n;
+        bool accepted;
+    };
     const row_case cases[] = {
-        {"1", "15", ".01", "31", true}, {"1", "15", ".01", "32", false}, {"1", "15", ".01", "0", false},
-        {"1", "15", ".01", "2.5", false}, {"1", "15", "0", "1", false}, {"0", "15", ".01", "1", false},
+        {"1", "15", ".01", "31", true},   {"1", "15", ".01", "32", false}, {"1", "15", ".01", "0", false},
+        {"1", "15", ".01", "2.5", false}, {"1", "15", "0", "1", false},    {"0", "15", ".01", "1", false},
         {"1", "-15", ".01", "1", false},
     };
     for (const auto& c : cases) {
@@ -85,7 +89,10 @@ TEST(WireE2E, DipoleEntryRefusals) {
 }
 
 TEST(WireE2E, FoldedDipoleWorkedExamples) {
-    struct row_case { std::string length; std::string isolated, folded; };
+    struct row_case {
+        std::string length;
+        std::string isolated, folded;
+    };
     const row_case cases[] = {
         {"15", "Isolated dipole impedance=  73.07    38.59 \u03a9",
          "Folded dipole input impedance= 292.3   154.4 \u03a9"},
@@ -108,7 +115,10 @@ TEST(WireE2E, FoldedDipoleWorkedExamples) {
 }
 
 TEST(WireE2E, DipoleRcsWorkedExamples) {
-    struct row_case { std::string loads; std::string thi, ths, dbsm, dbwvl; };
+    struct row_case {
+        std::string loads;
+        std::string thi, ths, dbsm, dbwvl;
+    };
     const row_case cases[] = {
         {type({"N"}), "90", "90", " -12.4 dBsm", "  -1.9 dB/wvl"},
         {type({retype("Y"), "", retype("-42.4")}), "90", "90", " -11.1 dBsm", "  -0.7 dB/wvl"},
@@ -123,14 +133,17 @@ TEST(WireE2E, DipoleRcsWorkedExamples) {
 }
 
 TEST(WireE2E, YagiWorkedExamplesAndLimits) {
-    struct row_case { std::string modes; std::string z, gain, fb; };
+    struct row_case {
+        std::string modes;
+        std::string z, gain, fb;
+    };
     const row_case cases[] = {
         {"1", "Input impedance=  19.5    33.3 \u03a9", "Forward gain=  9.0 dB", "Front-to-back ratio= 10.1 dB"},
         {"3", "Input impedance=  20.8    42.5 \u03a9", "Forward gain=  9.1 dB", "Front-to-back ratio=  8.9 dB"},
     };
     for (const auto& c : cases) {
-        const auto r = e2e::run(to_yagi + type({"1", "1", ".1", retype(c.modes), "15.5", "14.5", "6", "13.5", "6"}) +
-                                "<Snap>");
+        const auto r =
+            e2e::run(to_yagi + type({"1", "1", ".1", retype(c.modes), "15.5", "14.5", "6", "13.5", "6"}) + "<Snap>");
         ASSERT_GE(r.snaps.size(), 1u);
         EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 18, 30, c.z)) << row(r, 0, 18);
         EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 19, 30, c.gain)) << row(r, 0, 19);
@@ -138,12 +151,15 @@ TEST(WireE2E, YagiWorkedExamplesAndLimits) {
     }
     // Directors x modes: 10 x 2 (24 modes) goes on to the director prompts;
     // 10 x 3, 11 directors, -1 and 1.5 directors are refused.
-    struct limit_case { std::string directors, modes; bool accepted; };
-    const limit_case limits[] = {{"10", "2", true}, {"10", "3", false}, {"11", "1", false},
-                                 {"-1", "1", false}, {"1.5", "1", false}};
+    struct limit_case {
+        std::string directors, modes;
+        bool accepted;
+    };
+    const limit_case limits[] = {
+        {"10", "2", true}, {"10", "3", false}, {"11", "1", false}, {"-1", "1", false}, {"1.5", "1", false}};
     for (const auto& c : limits) {
-        const auto r = e2e::run(to_yagi + type({"1", c.directors, ".1", retype(c.modes), "15.5", "14.5", "6"}) +
-                                "<Snap>");
+        const auto r =
+            e2e::run(to_yagi + type({"1", c.directors, ".1", retype(c.modes), "15.5", "14.5", "6"}) + "<Snap>");
         ASSERT_GE(r.snaps.size(), 1u);
         EXPECT_EQ(e2e::has_text_at(r.snaps[0], 11, 30, "Enter director #1 length (cm): "), c.accepted)
             << c.directors << " x " << c.modes;
@@ -155,8 +171,7 @@ TEST(WireE2E, YagiWorkedExamplesAndLimits) {
 }
 
 TEST(WireE2E, TwoDipoleArrayImpedancesAndPatternFile) {
-    const std::string data = type({"1", "2", "15", ".01", "", ""}) + type({"", "", "", ""}) +
-                             type({"", "15", "", ""});
+    const std::string data = type({"1", "2", "15", ".01", "", ""}) + type({"", "", "", ""}) + type({"", "15", "", ""});
     const auto r = e2e::run(to_array + data + "<Snap><Down><Enter>" + type({"", ""}) + "<Snap>");
     ASSERT_GE(r.snaps.size(), 2u);
     EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 18, 33, "Zin(1)=  60.6    12.5")) << row(r, 0, 18);
@@ -164,7 +179,8 @@ TEST(WireE2E, TwoDipoleArrayImpedancesAndPatternFile) {
     const std::string file = e2e::read_file(r.work_dir / "EPAT.DAT");
     EXPECT_EQ(file.substr(0, 9), "-90,-60\r\n");
     int lines = 0;
-    for (size_t p = file.find("\r\n"); p != std::string::npos; p = file.find("\r\n", p + 2)) ++lines;
+    for (size_t p = file.find("\r\n"); p != std::string::npos; p = file.find("\r\n", p + 2))
+        ++lines;
     EXPECT_EQ(lines, 181);
     EXPECT_EQ(file.substr(file.size() - 10), "\r\n90,-60\r\n");
     EXPECT_NE(e2e::read_file(r.work_dir / "zmatrix.dat").find("2,2,73.1"), std::string::npos);
@@ -184,7 +200,10 @@ TEST(WireE2E, TwoDipoleArrayImpedancesAndPatternFile) {
 
 TEST(WireE2E, ArrayRefusalsAndUnsolvableConfiguration) {
     // 13 dipoles, 0 dipoles, 12 x 5 modes refused; 12 x 3 accepted (asks dipole 1).
-    struct limit_case { std::string dipoles, modes; bool accepted; };
+    struct limit_case {
+        std::string dipoles, modes;
+        bool accepted;
+    };
     const limit_case limits[] = {{"13", "1", false}, {"0", "1", false}, {"12", "5", false}, {"12", "3", true}};
     for (const auto& c : limits) {
         const auto r = e2e::run(to_array + type({"1", c.dipoles, "15", ".01", retype(c.modes), ""}) + "<Snap>");
@@ -194,7 +213,8 @@ TEST(WireE2E, ArrayRefusalsAndUnsolvableConfiguration) {
     }
     // Seven dipoles 20 cm apart: the seventh in the second column, number right-aligned.
     std::string seven = type({"1", "7", "15", ".01", "", ""});
-    for (int i = 0; i < 7; ++i) seven += type({"", retype(std::to_string(20 * i)), "", ""});
+    for (int i = 0; i < 7; ++i)
+        seven += type({"", retype(std::to_string(20 * i)), "", ""});
     const auto s7 = e2e::run(to_array + seven + "<Snap>");
     ASSERT_GE(s7.snaps.size(), 1u);
     EXPECT_TRUE(e2e::has_text_at(s7.snaps[0], 23, 33, "Zin(6)=")) << row(s7, 0, 23);

@@ -9,7 +9,9 @@ namespace {
 
 TEST(FullWave, LowFrequencyMeetsTheQuasiStaticLine) {
     // At 1 GHz a 1.6 mm substrate is electrically thin: both numbers stay within 2 %.
-    struct c { float eps_r, w_m; };
+    struct c {
+        float eps_r, w_m;
+    };
     for (c k : {c{4.4f, 0.00306f}, c{2.2f, 0.005f}, c{10, 0.0015f}}) {
         float eps_r = k.eps_r;
         const full_wave_result r = microstrip_full_wave(0.0016f, k.w_m, eps_r, 1);
@@ -48,13 +50,12 @@ TEST(FullWave, NearlyAirSubstrateStaysFiniteAndAboveOne) {
         float eps_r = given;
         float lowest_trial = 10;
         int reports = 0, highest_step = 0;
-        const full_wave_result r = microstrip_full_wave(
-            0.0016f, 0.005f, eps_r, 10, [&](int step, float x, float f) {
-                ++reports;
-                highest_step = std::max(highest_step, step);
-                lowest_trial = std::min(lowest_trial, x);
-                EXPECT_TRUE(std::isfinite(f)) << given << " at " << x;
-            });
+        const full_wave_result r = microstrip_full_wave(0.0016f, 0.005f, eps_r, 10, [&](int step, float x, float f) {
+            ++reports;
+            highest_step = std::max(highest_step, step);
+            lowest_trial = std::min(lowest_trial, x);
+            EXPECT_TRUE(std::isfinite(f)) << given << " at " << x;
+        });
         EXPECT_EQ(eps_r, std::max(given, 1.001f));
         EXPECT_GT(lowest_trial, 1.0f) << given;
         EXPECT_EQ(reports, r.evaluations);
@@ -73,7 +74,8 @@ TEST(FullWave, ProgressStepStopsAtNine) {
     const full_wave_result r =
         microstrip_full_wave(0.00254f, 0.0005f, eps_r, 30, [&](int s, float, float) { steps.push_back(s); });
     ASSERT_EQ(int(steps.size()), r.evaluations);
-    for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i], std::min(int(i) + 1, 9));
+    for (size_t i = 0; i < steps.size(); ++i)
+        EXPECT_EQ(steps[i], std::min(int(i) + 1, 9));
 }
 
 }  // namespace
@@ -81,7 +83,9 @@ TEST(FullWave, ProgressStepStopsAtNine) {
 namespace {
 TEST(FullWave, WithoutABoundRootTrialsStillStayAboveOne) {
     // Electrically thick and wide lines: the secant steps head below 1 and are held above it.
-    struct c { float h_m, w_m, eps_r, f_ghz; };
+    struct c {
+        float h_m, w_m, eps_r, f_ghz;
+    };
     for (c k : {c{0.02f, 0.2f, 1.0f, 30}, c{0.02f, 0.06f, 1.5f, 100}, c{0.005f, 0.05f, 2.2f, 100}}) {
         float eps_r = k.eps_r, lowest = 10;
         const full_wave_result r = microstrip_full_wave(k.h_m, k.w_m, eps_r, k.f_ghz,

@@ -14,7 +14,9 @@ TEST(Microstrip, DesignOf50OhmOnFr4IsAbout0306Cm) {
 
 TEST(Microstrip, DesignThenAnalysisGivesTheImpedanceBack) {
     // Design and analysis are separate curve fits; they agree to about 1 %.
-    struct c { float eps_r, z0; };
+    struct c {
+        float eps_r, z0;
+    };
     for (c k : {c{1, 50}, c{2.2f, 25}, c{2.2f, 100}, c{4.4f, 50}, c{4.4f, 120}, c{10, 20}, c{10, 75}}) {
         const microstrip_line d = microstrip_design(k.eps_r, 0.001f, k.z0);
         const microstrip_line a = microstrip_analysis(k.eps_r, 0.001f, d.width_m);
@@ -58,7 +60,9 @@ TEST(Microstrip, LossesScaleAndVanishWithoutDielectric) {
 }
 
 TEST(Stripline, DesignThenAnalysisGivesTheImpedanceBack) {
-    struct c { float eps_r, b_m, t_m, z0; };
+    struct c {
+        float eps_r, b_m, t_m, z0;
+    };
     for (c k : {c{2.2f, 0.0032f, 0, 50}, c{2.2f, 0.0032f, 0.0001f, 50}, c{4, 0.002f, 0.0002f, 30},
                 c{1, 0.01f, 0.0005f, 100}, c{10, 0.003f, 0, 70}}) {
         const stripline d = stripline_design(k.eps_r, k.b_m, k.t_m, k.z0);
@@ -118,7 +122,8 @@ TEST(Waveguide, StandardGuideModeTable) {
     EXPECT_NEAR(m[2].cutoff_ghz, 14.764, 0.0005);
     EXPECT_TRUE(m[0].propagates);
     EXPECT_NEAR(m[0].beta_rad_per_m, 158.05, 0.05);
-    for (size_t i = 1; i < 5; ++i) EXPECT_FALSE(m[i].propagates) << i;
+    for (size_t i = 1; i < 5; ++i)
+        EXPECT_FALSE(m[i].propagates) << i;
 }
 
 TEST(Waveguide, Te10LossMatchesTheFieldFormAndIsRefusedBelowCutoff) {
@@ -128,10 +133,11 @@ TEST(Waveguide, Te10LossMatchesTheFieldFormAndIsRefusedBelowCutoff) {
     ASSERT_FALSE(w.below_cutoff);
     // alpha_c = Rs (2 b pi^2 + a^3 k^2) / (a^3 b beta k eta), nepers per metre.
     const double k = 2 * M_PI * 10 / 0.3, beta = std::sqrt(k * k - (M_PI / a) * (M_PI / a));
-    const double expect = 8.68 * lb.surface_resistance_ohm * (2 * b * M_PI * M_PI + a * a * a * k * k) /
-                          (a * a * a * b * beta * k * 377);
+    const double expect =
+        8.68 * lb.surface_resistance_ohm * (2 * b * M_PI * M_PI + a * a * a * k * k) / (a * a * a * b * beta * k * 377);
     EXPECT_NEAR(w.db_per_m.conductor, expect, 1e-4 * expect);
-    for (float f : {6.0f, 6.5f}) EXPECT_TRUE(waveguide_te10_attenuation(a, b, 1, f, 0.001f, lb).below_cutoff) << f;
+    for (float f : {6.0f, 6.5f})
+        EXPECT_TRUE(waveguide_te10_attenuation(a, b, 1, f, 0.001f, lb).below_cutoff) << f;
 }
 
 TEST(Conductors, MenuTable) {

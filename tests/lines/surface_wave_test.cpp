@@ -36,7 +36,10 @@ std::vector<reference_mode> reference_modes(double eps_r, double d, double k0) {
                 double a = prev_b, c = b;
                 for (int k = 0; k < 100; ++k) {
                     const double m = 0.5 * (a + c);
-                    if ((f(a) < 0) == (f(m) < 0)) a = m; else c = m;
+                    if ((f(a) < 0) == (f(m) < 0))
+                        a = m;
+                    else
+                        c = m;
                 }
                 out.push_back({te, 0.5 * (a + c) / k0});
             }
@@ -51,12 +54,13 @@ std::vector<reference_mode> reference_modes(double eps_r, double d, double k0) {
 float k0_of(float freq_ghz) { return freq_ghz * 6.28318533f / 0.3f; }
 
 TEST(Newrhap, ModesMatchAnIndependentRootOfTheDispersionEquations) {
-    struct slab { float eps_r, d_m, f_ghz; };
+    struct slab {
+        float eps_r, d_m, f_ghz;
+    };
     // Agreement to 1e-6, one unit of the sixth decimal the listing prints.
     // The first case has its TM0 root in the first scan interval, just past a pole of tan.
     for (slab s : {slab{10, 0.011f, 10}, slab{2.2f, 0.0016f, 10}, slab{4.4f, 0.01f, 20}, slab{12.9f, 0.005f, 30},
-                   slab{2.55f, 0.03f, 12}, slab{6, 0.02f, 3},
-                   slab{10, 0.02f, 30}, slab{12.9f, 0.011f, 30}}) {
+                   slab{2.55f, 0.03f, 12}, slab{6, 0.02f, 3}, slab{10, 0.02f, 30}, slab{12.9f, 0.011f, 30}}) {
         const surface_wave_modes m = newrhap(s.eps_r, s.d_m, k0_of(s.f_ghz));
         const std::vector<reference_mode> ref = reference_modes(s.eps_r, s.d_m, k0_of(s.f_ghz));
         ASSERT_EQ(m.count, int(ref.size())) << s.eps_r << " " << s.d_m << " " << s.f_ghz;

@@ -14,7 +14,8 @@ std::vector<int> sketch_colours() {
     const int x1 = int(0.15f / 10 * 640) + 2, x2 = int(3.5f / 10 * 640) - 2;
     const int y1 = int((7.5f - 6.7f) / 7.5f * 350) + 2, y2 = int((7.5f - 3.6f) / 7.5f * 350) - 2;
     for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) ++n[fb[y * 640 + x]];
+        for (int x = x1; x <= x2; ++x)
+            ++n[fb[y * 640 + x]];
     return n;
 }
 

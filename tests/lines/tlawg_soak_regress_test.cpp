@@ -13,7 +13,8 @@ TEST(TlawgSoakRegress, SurfaceWaveguideRefusesMoreModesThanItCanList) {
     std::string title = "Surface Waveguide";
     int choice = 6;
     tlawg(choice, title);
-    for (int row = 6; row <= 9; ++row) EXPECT_EQ(screen_row(row).find("mode"), std::string::npos) << screen_row(row);
+    for (int row = 6; row <= 9; ++row)
+        EXPECT_EQ(screen_row(row).find("mode"), std::string::npos) << screen_row(row);
 }
 
 // With no dielectric there is one mode whatever the slab, but k0 d of a slab
@@ -23,7 +24,8 @@ TEST(TlawgSoakRegress, SurfaceWaveguideRefusesASlabWhoseElectricalThicknessOverf
     std::string title = "Surface Waveguide";
     int choice = 6;
     tlawg(choice, title);
-    for (int row = 6; row <= 9; ++row) EXPECT_EQ(screen_row(row).find("mode"), std::string::npos) << screen_row(row);
+    for (int row = 6; row <= 9; ++row)
+        EXPECT_EQ(screen_row(row).find("mode"), std::string::npos) << screen_row(row);
 }
 
 // 1E39 GHz reads as the largest float, "positive", and every phase constant
@@ -33,7 +35,8 @@ TEST(TlawgSoakRegress, WaveguideRefusesAFrequencyWhosePhaseConstantOverflows) {
     std::string title = "Rectangular Waveguide";
     int choice = 5;
     tlawg(choice, title);
-    for (const std::string& row : screen_text_dump()) EXPECT_EQ(row.find("Inf"), std::string::npos) << row;
+    for (const std::string& row : screen_text_dump())
+        EXPECT_EQ(row.find("Inf"), std::string::npos) << row;
 }
 
 // A line 1E-6 cm above the ground at 1 MHz: the full-wave integral's point
@@ -58,5 +61,6 @@ TEST(TlawgSoakRegress, MicrostripDesignRefusesAWidthThatOverflowsInCentimetres) 
     std::string title = "Microstrip Line";
     int choice = 1;
     tlawg(choice, title);
-    for (const std::string& row : screen_text_dump()) EXPECT_EQ(row.find("Inf"), std::string::npos) << row;
+    for (const std::string& row : screen_text_dump())
+        EXPECT_EQ(row.find("Inf"), std::string::npos) << row;
 }

@@ -14,7 +14,8 @@ TEST(PatchCavitySoakRegress, CentreWhoseTableOverflowsIsRefused) {
     impedance_row rows[8];
     probe_impedance_table(p, centre_ghz, rows);
     bool finite = true;
-    for (int k = 1; k <= 7; ++k) finite = finite && std::isfinite(rows[k].im_ohm) && std::isfinite(rows[k].re_ohm);
+    for (int k = 1; k <= 7; ++k)
+        finite = finite && std::isfinite(rows[k].im_ohm) && std::isfinite(rows[k].re_ohm);
     EXPECT_EQ(probe_table_centre_valid(p, centre_ghz), finite);
     EXPECT_FALSE(finite);  // the case the soak met
 }

@@ -14,7 +14,8 @@ TEST(MicrostripZ0, FiftyOhmLineOnCommonBoard) {
     EXPECT_NEAR(microstrip_z0(3.07f, 1, 2.2f), 50.0f, 1.5f);
     // Wider strips have lower impedance, and the ratio of the air and substrate values is about sqrt(ee).
     EXPECT_GT(microstrip_z0(1, 1, 4), microstrip_z0(2, 1, 4));
-    EXPECT_NEAR(microstrip_z0(1, 1, 1) / microstrip_z0(1, 1, 2.2f), std::sqrt((3.2f / 2) + 1.2f / (2 * std::sqrt(11.0f))), 1e-4f);
+    EXPECT_NEAR(microstrip_z0(1, 1, 1) / microstrip_z0(1, 1, 2.2f),
+                std::sqrt((3.2f / 2) + 1.2f / (2 * std::sqrt(11.0f))), 1e-4f);
 }
 
 TEST(RectPatch, TextbookResonanceAndProbePosition) {
@@ -36,7 +37,8 @@ TEST(ProbeTable, ResonanceSitsInTheFourthRow) {
     impedance_row rows[8];
     probe_impedance_table(p, p.fr_hz / 1e9f, rows);
     EXPECT_NEAR(rows[4].re_ohm, p.r_ohm, 1e-3f * p.r_ohm);
-    for (int k = 1; k <= 7; ++k) EXPECT_LE(rows[k].re_ohm, rows[4].re_ohm) << "row " << k;
+    for (int k = 1; k <= 7; ++k)
+        EXPECT_LE(rows[k].re_ohm, rows[4].re_ohm) << "row " << k;
     // Rows are fr / (3 Q) apart.
     EXPECT_NEAR(rows[5].freq_ghz - rows[4].freq_ghz, p.fr_hz / (3 * p.q) / 1e9f, 1e-4f);
     // The reactance falls through resonance (parallel circuit above its resonance is capacitive).
@@ -80,7 +82,10 @@ TEST(PatchPatterns, BoresightAndSymmetry) {
                              patch_geometry{patch_shape::circular, 0, 0, 0.02f}}) {
         patch_pattern_store s;
         int calls = 0, last = 0;
-        patch_pattern_cuts(g, 6.28318533f * 3.2e9f / 3e8f, s, [&](int step) { ++calls; last = step; });
+        patch_pattern_cuts(g, 6.28318533f * 3.2e9f / 3e8f, s, [&](int step) {
+            ++calls;
+            last = step;
+        });
         EXPECT_EQ(calls, 93);
         EXPECT_EQ(last, 11);
         EXPECT_EQ(s.angle_deg[91], 0.0f);

@@ -68,16 +68,20 @@ TEST(DisplayLine, StyleMaskRunsAlongTheLineFromItsHighBit) {
     struct mask_case {
         uint16_t style;
         const char* first16;
-    } cases[] = {{0xFFFF, "1111111111111111"}, {0xCCCC, "1100110011001100"}, {0x8001, "1000000000000001"},
+    } cases[] = {{0xFFFF, "1111111111111111"},
+                 {0xCCCC, "1100110011001100"},
+                 {0x8001, "1000000000000001"},
                  {0xF0F0, "1111000011110000"}};
     for (const auto& c : cases) {
         display_graphics_mode();
         display_line(10, 20, 41, 20, 4, c.style);
         std::string got;
-        for (int x = 10; x < 26; ++x) got += display_point(x, 20) == 4 ? '1' : '0';
+        for (int x = 10; x < 26; ++x)
+            got += display_point(x, 20) == 4 ? '1' : '0';
         EXPECT_EQ(got, c.first16) << std::hex << c.style;
         std::string second;
-        for (int x = 26; x < 42; ++x) second += display_point(x, 20) == 4 ? '1' : '0';
+        for (int x = 26; x < 42; ++x)
+            second += display_point(x, 20) == 4 ? '1' : '0';
         EXPECT_EQ(second, c.first16) << "the mask repeats";
     }
 }
@@ -174,7 +178,8 @@ TEST(DisplayImage, GetThenPutAtTheLowCornerRestoresInBothWindows) {
     for (bool y_down : {true, false}) {
         display_graphics_mode();
         display_window(0, 0, 10, 7.5f, y_down);
-        for (int i = 0; i < 40; ++i) display_line(0, static_cast<float>(i) * 0.2f, 10, 7.5f - static_cast<float>(i) * 0.1f, i % 15 + 1);
+        for (int i = 0; i < 40; ++i)
+            display_line(0, static_cast<float>(i) * 0.2f, 10, 7.5f - static_cast<float>(i) * 0.1f, i % 15 + 1);
         std::vector<uint8_t> before = framebuffer_copy();
         display_image saved = display_get(2, 1, 4.5f, 3);
         display_fill_box(2, 1, 4.5f, 3, 0);
@@ -210,7 +215,8 @@ TEST(DisplayImage, WordsRoundTripAndRefuseShortInput) {
     display_image image;
     image.width = 13;
     image.height = 3;
-    for (int i = 0; i < 39; ++i) image.attrs.push_back(static_cast<uint8_t>(i % 16));
+    for (int i = 0; i < 39; ++i)
+        image.attrs.push_back(static_cast<uint8_t>(i % 16));
     std::vector<int16_t> words = display_image_to_words(image);
     EXPECT_EQ(words[0], 13);
     EXPECT_EQ(words[1], 3);
@@ -260,7 +266,8 @@ TEST(DisplayCellText, DrawsOnAttributeZeroAndReadsBack) {
             EXPECT_TRUE(a == yellow || a == 0) << x << "," << y;
         }
     std::string read;
-    for (int col = 5; col <= 11; ++col) read += static_cast<char>(display_cell_char(3, col));
+    for (int col = 5; col <= 11; ++col)
+        read += static_cast<char>(display_cell_char(3, col));
     EXPECT_EQ(read, "Zin=50\xEA");
     EXPECT_EQ(display_cell_char(3, 4), ' ') << "grey background is no text";
     display_cell cell = display_cell_read(3, 5);
@@ -272,7 +279,8 @@ TEST(DisplayCellText, DrawsOnAttributeZeroAndReadsBack) {
     // A rule drawn through one pixel row leaves the text readable.
     display_line(1, 3.5f, 80, 3.5f, white);
     read.clear();
-    for (int col = 5; col <= 11; ++col) read += static_cast<char>(display_cell_char(3, col));
+    for (int col = 5; col <= 11; ++col)
+        read += static_cast<char>(display_cell_char(3, col));
     EXPECT_EQ(read, "Zin=50\xEA");
     EXPECT_EQ(display_cell_char(3, 30), ' ') << "a rule alone is no text";
 
@@ -290,24 +298,28 @@ TEST(DisplayCellText, EveryGlyphReadsBackAsItselfOrAnIdenticalOne) {
         display_put_char(row, col, static_cast<unsigned char>(code));
         unsigned char got = display_cell_char(row, col);
         bool blank = true, full = true;
-        for (uint8_t b : cell_font_8x14[code]) blank &= b == 0, full &= b == 0xFF;
+        for (uint8_t b : cell_font_8x14[code])
+            blank &= b == 0, full &= b == 0xFF;
         if (blank || full) {
             EXPECT_EQ(got, ' ') << code;
             continue;
         }
-        EXPECT_EQ(std::memcmp(cell_font_8x14[got], cell_font_8x14[code], cell_height), 0) << code << " read as " << int(got);
+        EXPECT_EQ(std::memcmp(cell_font_8x14[got], cell_font_8x14[code], cell_height), 0)
+            << code << " read as " << int(got);
     }
 }
 
 TEST(DisplayCellText, TheSymbolsTheProgramPrintsHaveGlyphs) {
-    const int codes[] = {24, 25, 26, 27, 179, 191, 192, 196, 205, 217, 218, 219, 224, 225, 226, 227, 228, 229,
-                         230, 231, 232, 233, 234, 235, 237, 243, 248};
+    const int codes[] = {24,  25,  26,  27,  179, 191, 192, 196, 205, 217, 218, 219, 224, 225,
+                         226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 237, 243, 248};
     for (int code : codes) {
         int ink = 0;
-        for (uint8_t b : cell_font_8x14[code]) ink += b != 0;
+        for (uint8_t b : cell_font_8x14[code])
+            ink += b != 0;
         EXPECT_GT(ink, 0) << code;
     }
-    for (uint8_t b : cell_font_8x14[219]) EXPECT_EQ(b, 0xFF);
+    for (uint8_t b : cell_font_8x14[219])
+        EXPECT_EQ(b, 0xFF);
     // Screen text is read back from the pixels, so no two codes may look alike
     // (double lines against single ones, arrows against triangles).
     for (int a = 1; a < 255; ++a)

@@ -26,10 +26,13 @@ struct FilesTest : ::testing::Test {
         fs::current_path(old_dir);
         fs::remove_all(dir);
     }
-    static void put(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+    static void put(const std::string& name, const std::string& bytes) {
+        std::ofstream(name, std::ios::binary) << bytes;
+    }
     std::vector<std::string> names() const {
         std::vector<std::string> n;
-        for (const auto& e : fs::directory_iterator(dir)) n.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir))
+            n.push_back(e.path().filename().string());
         std::sort(n.begin(), n.end());
         return n;
     }

@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> keys_of(const std::vector<script_item>& items) {
     std::vector<std::string> keys;
-    for (const auto& i : items) keys.push_back(i.snap ? "<snap>" : i.key);
+    for (const auto& i : items)
+        keys.push_back(i.snap ? "<snap>" : i.key);
     return keys;
 }
 
@@ -30,8 +31,8 @@ TEST(KeyScript, ParsesCharactersAndNamedKeysIgnoringLineEnds) {
         {"<Down><Down>\r\n<Enter>", {key_extended(80), key_extended(80), "\r"}},
         {"<Esc><Backspace><Tab>", {"\x1b", "\b", "\t"}},
         {"<Up><Left><Right><Home><End><PgUp><PgDn><Ins><Del>",
-         {key_extended(72), key_extended(75), key_extended(77), key_extended(71), key_extended(79),
-          key_extended(73), key_extended(81), key_extended(82), key_extended(83)}},
+         {key_extended(72), key_extended(75), key_extended(77), key_extended(71), key_extended(79), key_extended(73),
+          key_extended(81), key_extended(82), key_extended(83)}},
         {"<F1><F10><F11><F12>", {key_extended(59), key_extended(68), key_extended(133), key_extended(134)}},
         {"a<lt>b>", {"a", "<", "b", ">"}},
         {"1\n2<Snap>\n", {"1", "2", "<snap>"}},
@@ -50,11 +51,7 @@ TEST(KeyScript, RefusesMalformedScriptsNamingTheFault) {
         const char* text;
         const char* in_message;
     } cases[] = {
-        {"abc<Foo>", "<Foo>"},
-        {"<enter>", "<enter>"},
-        {"x\n<Down", "line 2"},
-        {"<Down\n>", "line 1"},
-        {"<>", "<>"},
+        {"abc<Foo>", "<Foo>"}, {"<enter>", "<enter>"}, {"x\n<Down", "line 2"}, {"<Down\n>", "line 1"}, {"<>", "<>"},
     };
     for (const auto& c : cases) {
         std::vector<script_item> items;
@@ -75,7 +72,8 @@ TEST(Headless, FeedsTheScriptThenEscAndRunsAVirtualClock) {
     EXPECT_EQ(key_poll(), "") << "a poll after the script is not yet a wait";
     double t0 = clock_seconds();
     int polls = 0;
-    while (clock_seconds() - t0 < 2 && polls < 100) ++polls;
+    while (clock_seconds() - t0 < 2 && polls < 100)
+        ++polls;
     EXPECT_LT(polls, 100) << "a 2-second box passes at once";
     int before = beep_count();
     beep();
@@ -87,7 +85,8 @@ TEST(Headless, EndlessPollingAfterTheScriptCountsAsWaiting) {
     platform_set_backend(make_headless_backend({}, "", on_script_end::feed_esc));
     std::string k;
     long polls = 0;
-    while ((k = key_poll()).empty() && polls < 10000000) ++polls;
+    while ((k = key_poll()).empty() && polls < 10000000)
+        ++polls;
     EXPECT_EQ(k, "\x1b");
     platform_set_backend(nullptr);
 }
@@ -96,7 +95,8 @@ TEST(HeadlessDeathTest, AProgramThatNeverStopsAskingIsAborted) {
     EXPECT_DEATH(
         {
             platform_set_backend(make_headless_backend({}, "", on_script_end::feed_esc));
-            for (;;) key_wait();
+            for (;;)
+                key_wait();
         },
         "Esc");
 }
@@ -139,7 +139,8 @@ run_result run_program(const std::string& script, const std::string& extra_args 
 std::vector<std::string> snapshot_lines(const fs::path& file) {
     std::ifstream in(file);
     std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
     return lines;
 }
 

@@ -7,8 +7,7 @@
 
 namespace {
 
-TEST(pattern_file, lines_in_the_general_number_form)
-{
+TEST(pattern_file, lines_in_the_general_number_form) {
     pattern p = make_pattern(3, "E-plane");
     const float pts[][2] = {{-90, -60}, {45, -3.2f}, {0.5f, -0.1234567f}};
     for (int i = 1; i <= 3; ++i) {
@@ -18,7 +17,8 @@ TEST(pattern_file, lines_in_the_general_number_form)
     EXPECT_EQ(pattern_file_lines(p), (std::vector<std::string>{"-90,-60", "45,-3.2", ".5,-.1234567"}));
 
     std::string file;
-    for (const std::string& line : pattern_file_lines(p)) file += line + "\r\n";
+    for (const std::string& line : pattern_file_lines(p))
+        file += line + "\r\n";
     pattern back;
     EXPECT_EQ(read_pattern_text(file, back), 3);
     ASSERT_EQ(back.count, 3);
@@ -26,8 +26,7 @@ TEST(pattern_file, lines_in_the_general_number_form)
     EXPECT_EQ(back.levels_db, p.levels_db);
 }
 
-TEST(pattern_file, reading)
-{
+TEST(pattern_file, reading) {
     const struct {
         const char* name;
         std::string text;
@@ -49,10 +48,10 @@ TEST(pattern_file, reading)
     }
 }
 
-TEST(pattern_file, keeps_the_first_3600_points)
-{
+TEST(pattern_file, keeps_the_first_3600_points) {
     std::string text;
-    for (int i = 1; i <= 3602; ++i) text += std::to_string(i) + ",-1\r\n";
+    for (int i = 1; i <= 3602; ++i)
+        text += std::to_string(i) + ",-1\r\n";
     pattern p;
     EXPECT_EQ(read_pattern_text(text, p), 3602);
     EXPECT_EQ(p.count, 3600);
@@ -60,41 +59,48 @@ TEST(pattern_file, keeps_the_first_3600_points)
     EXPECT_EQ(p.angles_deg[3600], 3600.0f);
 }
 
-TEST(plot_steps, cursor_start_and_wrap)
-{
+TEST(plot_steps, cursor_start_and_wrap) {
     EXPECT_EQ(cursor_start_index(181), 91);
     EXPECT_EQ(cursor_start_index(4), 2);  // 2.5 rounds to even
     EXPECT_EQ(cursor_start_index(6), 4);  // 3.5 rounds to even
     EXPECT_EQ(cursor_start_index(1), 1);
     const std::string right = key_extended(key::right), left = key_extended(key::left);
-    const struct { int p, n; std::string k; int expected; } cases[] = {
-        {91, 181, right, 92}, {181, 181, right, 1}, {1, 181, left, 181}, {5, 181, left, 4},
-        {5, 181, "x", 5}, {5, 181, key_extended(key::up), 5}, {1, 1, right, 1},
+    const struct {
+        int p, n;
+        std::string k;
+        int expected;
+    } cases[] = {
+        {91, 181, right, 92}, {181, 181, right, 1}, {1, 181, left, 181},
+        {5, 181, left, 4},    {5, 181, "x", 5},     {5, 181, key_extended(key::up), 5},
+        {1, 1, right, 1},
     };
-    for (const auto& c : cases) EXPECT_EQ(cursor_after_key(c.p, c.n, c.k), c.expected) << c.p << "/" << c.n;
+    for (const auto& c : cases)
+        EXPECT_EQ(cursor_after_key(c.p, c.n, c.k), c.expected) << c.p << "/" << c.n;
 }
 
-TEST(plot_steps, second_pattern_index_is_proportional)
-{
-    const struct { int p, n1, n2, expected; } cases[] = {
-        {91, 181, 181, 91}, {2, 4, 2, 1}, {3, 4, 2, 2}, {4, 4, 2, 2}, {181, 181, 361, 361},
-        {90, 181, 361, 180},
-        {1, 181, 2, 1},  // INT(0.51) = 0 would read the unused element 0
+TEST(plot_steps, second_pattern_index_is_proportional) {
+    const struct {
+        int p, n1, n2, expected;
+    } cases[] = {
+        {91, 181, 181, 91},   {2, 4, 2, 1},        {3, 4, 2, 2},   {4, 4, 2, 2},
+        {181, 181, 361, 361}, {90, 181, 361, 180}, {1, 181, 2, 1},  // INT(0.51) = 0 would read the unused element 0
     };
     for (const auto& c : cases)
         EXPECT_EQ(second_pattern_index(c.p, c.n1, c.n2), c.expected) << c.p << " " << c.n1 << " " << c.n2;
 }
 
-TEST(plot_steps, labels)
-{
+TEST(plot_steps, labels) {
     EXPECT_EQ(polar_ring_labels(4), (std::vector<std::string>{"-- 30", "-- 20", "-- 10", "0 dB"}));
     EXPECT_EQ(polar_ring_labels(4.5f), (std::vector<std::string>{"-- 35", "-- 25", "-- 15", "-- 5"}));
     EXPECT_TRUE(polar_ring_labels(0.5f).empty());
-    const struct { float v; const char* text; } cases[] = {
-        {-180, "-180"}, {180, " 180"}, {-1000, "-100"}, {0, " 0  "}, {-90, "-90 "}, {-2.5f, "-2.5"},
-        {0.5f, " .5 "},
+    const struct {
+        float v;
+        const char* text;
+    } cases[] = {
+        {-180, "-180"}, {180, " 180"}, {-1000, "-100"}, {0, " 0  "}, {-90, "-90 "}, {-2.5f, "-2.5"}, {0.5f, " .5 "},
     };
-    for (const auto& c : cases) EXPECT_EQ(axis_label(c.v), c.text) << c.v;
+    for (const auto& c : cases)
+        EXPECT_EQ(axis_label(c.v), c.text) << c.v;
 }
 
 }  // namespace

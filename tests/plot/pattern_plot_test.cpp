@@ -24,8 +24,7 @@ struct recording_backend : backend {
     size_t next = 0;
     double clock = 0;
     void present() override {}
-    std::string poll_key() override
-    {
+    std::string poll_key() override {
         const uint8_t* fb = display_framebuffer();
         waits->push_back({std::vector<uint8_t>(fb, fb + screen_width * screen_height), screen_text_dump()});
         if (waits->size() > 1000) ADD_FAILURE() << "plot did not return on Esc";
@@ -37,8 +36,7 @@ struct recording_backend : backend {
 
 // Runs `plot` with the keys, returning the screen at each key wait.
 template <typename fn>
-std::vector<wait_record> run_plot(std::vector<std::string> keys, fn plot)
-{
+std::vector<wait_record> run_plot(std::vector<std::string> keys, fn plot) {
     std::vector<wait_record> waits;
     auto b = std::make_unique<recording_backend>();
     b->keys = std::move(keys);
@@ -50,8 +48,7 @@ std::vector<wait_record> run_plot(std::vector<std::string> keys, fn plot)
     return waits;
 }
 
-pattern sample(int n, float first_deg, float step_deg, const std::string& title)
-{
+pattern sample(int n, float first_deg, float step_deg, const std::string& title) {
     pattern p = make_pattern(n, title);
     for (int i = 1; i <= n; ++i) {
         const float a = first_deg + step_deg * static_cast<float>(i - 1);
@@ -62,10 +59,10 @@ pattern sample(int n, float first_deg, float step_deg, const std::string& title)
     return p;
 }
 
-int count_colour(const std::vector<uint8_t>& frame, int attr)
-{
+int count_colour(const std::vector<uint8_t>& frame, int attr) {
     int n = 0;
-    for (uint8_t a : frame) n += a == attr;
+    for (uint8_t a : frame)
+        n += a == attr;
     return n;
 }
 
@@ -73,8 +70,7 @@ const std::string right = key_extended(key::right);
 const std::string left = key_extended(key::left);
 
 // n characters of text row r from column col (both from 1), counting UTF-8 characters.
-std::string cells(const wait_record& w, int r, int col, int n)
-{
+std::string cells(const wait_record& w, int r, int col, int n) {
     const std::string& line = w.text.at(static_cast<size_t>(r - 1));
     std::string out;
     int c = 0;
@@ -85,8 +81,7 @@ std::string cells(const wait_record& w, int r, int col, int n)
     return out;
 }
 
-TEST(polar_plot, cursor_starts_in_the_middle_and_moves_without_redrawing)
-{
+TEST(polar_plot, cursor_starts_in_the_middle_and_moves_without_redrawing) {
     const pattern e = sample(181, -90, 1, "E-plane");
     const pattern none;
     const auto waits = run_plot({right, left, "x"}, [&] { plot_polar_pattern(e, none, 1, 4, 3); });
@@ -108,8 +103,7 @@ TEST(polar_plot, cursor_starts_in_the_middle_and_moves_without_redrawing)
     EXPECT_EQ(display_palette_entry(3), black);
 }
 
-TEST(polar_plot, wraps_and_reads_below_scale_as_the_lowest_level)
-{
+TEST(polar_plot, wraps_and_reads_below_scale_as_the_lowest_level) {
     pattern p = make_pattern(3, "LONGTITLE");
     p.angles_deg = {0, -10, 0, 10};
     p.levels_db = {0, -5, -60, 0};
@@ -122,8 +116,7 @@ TEST(polar_plot, wraps_and_reads_below_scale_as_the_lowest_level)
     EXPECT_EQ(cells(waits[3], 18, 2, 20), "at Theta=  10.0 deg.");  // before the first: the last
 }
 
-TEST(polar_plot, two_patterns_and_a_second_of_another_length)
-{
+TEST(polar_plot, two_patterns_and_a_second_of_another_length) {
     pattern e = make_pattern(4, "E");
     e.angles_deg = {0, -20, 0, 20, 40};
     e.levels_db = {0, -1, -2, -3, -4};
@@ -140,8 +133,7 @@ TEST(polar_plot, two_patterns_and_a_second_of_another_length)
     EXPECT_GT(count_colour(waits[0].frame, light_green), 50);
 }
 
-TEST(polar_plot, outer_ring_only_for_a_whole_ring_count)
-{
+TEST(polar_plot, outer_ring_only_for_a_whole_ring_count) {
     const pattern none;
     pattern dot = make_pattern(1, "x");  // one point moves the pen only
     auto outer_ring_pixel = [&](float ring_count) {
@@ -156,20 +148,19 @@ TEST(polar_plot, outer_ring_only_for_a_whole_ring_count)
         int found = 0;
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy)
-                found = std::max(found, static_cast<int>(waits[0].frame[static_cast<size_t>((py + dy) * screen_width + px + dx)] == dark_grey));
+                found = std::max(
+                    found, static_cast<int>(waits[0].frame[static_cast<size_t>((py + dy) * screen_width + px + dx)] ==
+                                            dark_grey));
         return found;
     };
     EXPECT_EQ(outer_ring_pixel(4), 1);
     EXPECT_EQ(outer_ring_pixel(4.5f), 0);
 }
 
-TEST(rectangular_plot, read_out_and_cursor_restore)
-{
+TEST(rectangular_plot, read_out_and_cursor_restore) {
     const pattern e = sample(181, -90, 1, "E-plane");
     const pattern h = sample(91, -90, 2, "H-plane");
-    const auto waits = run_plot({left, right}, [&] {
-        plot_rectangular_pattern(e, h, 2, -90, 30, 6, -40, 10, 4);
-    });
+    const auto waits = run_plot({left, right}, [&] { plot_rectangular_pattern(e, h, 2, -90, 30, 6, -40, 10, 4); });
     ASSERT_EQ(waits.size(), 3u);
     EXPECT_EQ(cells(waits[0], 22, 56, 19), "E-plane =   0.00 dB");
     EXPECT_EQ(cells(waits[0], 23, 56, 19), "H-plane =   0.00 dB");

@@ -12,15 +12,15 @@ void busy_screen() {
     clear_and_fill();
     draw_panel(3, 5, 60, 18, "Results", 2);
     display_color(white);
-    for (int row = 10; row <= 20; ++row) print_at(static_cast<float>(row), 20, "0123456789012345678901234567890123");
+    for (int row = 10; row <= 20; ++row)
+        print_at(static_cast<float>(row), 20, "0123456789012345678901234567890123");
     display_line(1, 1, 80, 25, red);
 }
 }  // namespace
 
 TEST(FixedMessages, RestoreTheScreenExactlyAndBeep) {
-    void (*const shows[])() = {
-        show_input_error, show_file_not_found, [] { show_read_error(3, 800); },
-        [] { show_write_error("A-VERY-LONG-FILE-NAME-THAT-GOES-ON.DAT"); }};
+    void (*const shows[])() = {show_input_error, show_file_not_found, [] { show_read_error(3, 800); },
+                               [] { show_write_error("A-VERY-LONG-FILE-NAME-THAT-GOES-ON.DAT"); }};
     for (auto show : shows) {
         start_screen("");
         busy_screen();
@@ -38,8 +38,8 @@ TEST(MessageBox, WithoutDelayWaitsForEsc) {
     clear_and_fill();
     show_message_box(5, 10, 30, 2, {" First line", " Second line"}, light_green, 0);
     EXPECT_EQ(attr_at(11, 8.5f), light_green);  // the box stays for the caller to remove
-    EXPECT_EQ(attr_at(10, 5), blue);             // outline
-    EXPECT_EQ(key_wait(), "Q");  // the keys before Esc were read and ignored
+    EXPECT_EQ(attr_at(10, 5), blue);            // outline
+    EXPECT_EQ(key_wait(), "Q");                 // the keys before Esc were read and ignored
 }
 
 TEST(Progress, FillsTenCellsThenErases) {
@@ -47,15 +47,19 @@ TEST(Progress, FillsTenCellsThenErases) {
     clear_and_fill();
     show_progress(8, 30, -1);
     auto cell_colour = [](int i) { return attr_at(35.5f + static_cast<float>(i), 11.5f); };
-    for (int i = 1; i <= 10; ++i) EXPECT_EQ(cell_colour(i), light_grey) << i;
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(cell_colour(i), light_grey) << i;
     EXPECT_EQ(attr_at(31, 9), light_magenta);
     show_progress(8, 30, 4);
-    for (int i = 1; i <= 10; ++i) EXPECT_EQ(cell_colour(i), i <= 4 ? yellow : light_grey) << i;
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(cell_colour(i), i <= 4 ? yellow : light_grey) << i;
     show_progress(8, 30, 10);
-    for (int i = 1; i <= 10; ++i) EXPECT_EQ(cell_colour(i), yellow) << i;
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(cell_colour(i), yellow) << i;
     show_progress(8, 30, 11);
     for (float y = 8.1f; y < 14; y += 0.5f)
-        for (float x = 30.1f; x < 52; x += 0.5f) ASSERT_EQ(attr_at(x, y), light_grey) << x << "," << y;
+        for (float x = 30.1f; x < 52; x += 0.5f)
+            ASSERT_EQ(attr_at(x, y), light_grey) << x << "," << y;
 }
 
 TEST(Panel, StylesAndCentredTitle) {
@@ -63,7 +67,7 @@ TEST(Panel, StylesAndCentredTitle) {
     clear_and_fill();
     draw_panel(3, 10, 30, 10, "Input Data", 2);
     EXPECT_EQ(attr_at(10, 3), white);
-    EXPECT_EQ(attr_at(10.45f, 3.25f), white);   // the inner outline
+    EXPECT_EQ(attr_at(10.45f, 3.25f), white);  // the inner outline
     EXPECT_EQ(attr_at(12, 8), blue);
     EXPECT_EQ(screen_row(4).substr(20, 10), "Input Data");  // column 11 + (30 - 10) / 2
     draw_panel(3, 10, 30, 10, "", 0);

@@ -20,20 +20,21 @@ void expect_number(const number_case& c) {
 
 TEST(EnterNumber, ValuesModesAndStatus) {
     const number_case cases[] = {
-        {"<Enter>", 2, 0, 0, -1},                     // mode 2 with 0: empty field
-        {"<Enter>", 2, 3.14159f, 3.14159f, -1},      // unchanged default
+        {"<Enter>", 2, 0, 0, -1},                // mode 2 with 0: empty field
+        {"<Enter>", 2, 3.14159f, 3.14159f, -1},  // unchanged default
         {"<Enter>", 3, 0, 0, -1},
-        {"<Enter>", 1, 42, 0, -1},                   // mode 1 starts empty
-        {"<Enter>", 2, -1.5e-7f, -1.5e-7f, -1},     // exponent-form default reads back
+        {"<Enter>", 1, 42, 0, -1},               // mode 1 starts empty
+        {"<Enter>", 2, -1.5e-7f, -1.5e-7f, -1},  // exponent-form default reads back
         {"1e-3<Enter>", 1, 0, 0.001f, -1},
         {"12abc<Enter>", 1, 0, 12, -1},
         {"abc<Enter>", 1, 0, 0, -1},
         {"<Backspace><Backspace>5<Enter>", 1, 0, 5, -1},
-        {"<Backspace>7<Enter>", 2, 25, 27, -1},      // the default is edited
-        {"65<Esc>", 1, 0, 65, 1},                     // Esc still reads what was typed
-        {"1<Left>2<F3>3<Enter>", 1, 0, 123, -1},     // cursor and function keys type nothing
+        {"<Backspace>7<Enter>", 2, 25, 27, -1},   // the default is edited
+        {"65<Esc>", 1, 0, 65, 1},                 // Esc still reads what was typed
+        {"1<Left>2<F3>3<Enter>", 1, 0, 123, -1},  // cursor and function keys type nothing
     };
-    for (const number_case& c : cases) expect_number(c);
+    for (const number_case& c : cases)
+        expect_number(c);
 }
 
 TEST(EnterNumber, ShowsPromptDefaultAndLeavesNoCursor) {
@@ -62,7 +63,7 @@ TEST(EnterText, AnswersNamesAndUpperCase) {
         float status;
     };
     const text_case cases[] = {
-        {"N<Enter>", 1, "Y", "Y", -1},              // only the first character survives
+        {"N<Enter>", 1, "Y", "Y", -1},  // only the first character survives
         {"<Backspace>N<Enter>", 1, "Y", "N", -1},
         {"<Enter>", 1, "yes", "Y", -1},
         {"epat.dat<Enter>", 0, "", "EPAT.DAT", -1},

@@ -29,11 +29,16 @@ TEST(SelectMenuItem, ChoosesWithWrapAround) {
         int start, expect;
     };
     const row rows[] = {
-        {"<Enter>", 1, 1},          {"<Down><Enter>", 1, 2},      {"<Up><Enter>", 1, 3},
-        {"<Down><Enter>", 3, 1},    {"<Down><Down><Down><Down><Enter>", 1, 2},
-        {"x<Left><PgDn>5<Enter>", 2, 2},  {"<Esc>", 2, 0},
+        {"<Enter>", 1, 1},
+        {"<Down><Enter>", 1, 2},
+        {"<Up><Enter>", 1, 3},
+        {"<Down><Enter>", 3, 1},
+        {"<Down><Down><Down><Down><Enter>", 1, 2},
+        {"x<Left><PgDn>5<Enter>", 2, 2},
+        {"<Esc>", 2, 0},
     };
-    for (const row& r : rows) EXPECT_EQ(run_menu(r.keys, r.start), r.expect) << r.keys;
+    for (const row& r : rows)
+        EXPECT_EQ(run_menu(r.keys, r.start), r.expect) << r.keys;
 }
 
 TEST(SelectMenuItem, EnterRemovesTheBarEscLeavesIt) {
@@ -51,7 +56,8 @@ TEST(SelectMenuItem, BarColoursAndFixedWidth) {
     EXPECT_EQ(bar_row_attr(3), light_magenta);
     // Item text shows yellow under the bar: white exclusive-or blue.
     bool yellow_text = false;
-    for (float x = 11; x < 14; x += 0.1f) yellow_text |= attr_at(x, 5 + 2.6f + 1.3f * 3) == yellow;
+    for (float x = 11; x < 14; x += 0.1f)
+        yellow_text |= attr_at(x, 5 + 2.6f + 1.3f * 3) == yellow;
     EXPECT_TRUE(yellow_text);
     // 25.4 units from left + 0.8, whatever the box width.
     start_screen("<Esc>");
@@ -89,7 +95,8 @@ TEST(DrawMenuBox, TitleRuleAndItemsFit) {
     EXPECT_EQ(attr_at(20, 7.5f), white);  // the rule under the title
     // Font 3 stays above the rule, font 2 rows stay inside their pitch.
     for (float y = 7.55f; y < 8.25f; y += 0.05f)
-        for (float x = 11; x < 30; x += 0.1f) ASSERT_NE(attr_at(x, y), white) << x << "," << y;
+        for (float x = 11; x < 30; x += 0.1f)
+            ASSERT_NE(attr_at(x, y), white) << x << "," << y;
     EXPECT_EQ(attr_at(35.5f, 12), light_blue);
 }
 

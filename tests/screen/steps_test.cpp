@@ -15,11 +15,16 @@ TEST(MenuStep, MovesWrapsChoosesAndBacksOut) {
         menu_action action;
     };
     const row rows[] = {
-        {1, 6, down, 2, menu_action::moved},      {1, 6, up, 6, menu_action::moved},
-        {6, 6, down, 1, menu_action::moved},      {3, 6, up, 2, menu_action::moved},
-        {1, 1, up, 1, menu_action::moved},        {1, 1, down, 1, menu_action::moved},
-        {4, 6, "\r", 4, menu_action::chosen},     {4, 6, "\x1b", 4, menu_action::backed_out},
-        {4, 6, "x", 4, menu_action::none},        {4, 6, key_extended(key::left), 4, menu_action::none},
+        {1, 6, down, 2, menu_action::moved},
+        {1, 6, up, 6, menu_action::moved},
+        {6, 6, down, 1, menu_action::moved},
+        {3, 6, up, 2, menu_action::moved},
+        {1, 1, up, 1, menu_action::moved},
+        {1, 1, down, 1, menu_action::moved},
+        {4, 6, "\r", 4, menu_action::chosen},
+        {4, 6, "\x1b", 4, menu_action::backed_out},
+        {4, 6, "x", 4, menu_action::none},
+        {4, 6, key_extended(key::left), 4, menu_action::none},
         {4, 6, key_extended(key::pgdn), 4, menu_action::none},
     };
     for (const row& r : rows) {
@@ -53,7 +58,8 @@ TEST(EntryStep, TypesErasesAndEnds) {
 
 TEST(EntryStep, CursorNeverLeavesTheScreen) {
     entry_state s{"", 78};
-    for (char c : std::string("abcdef")) entry_step(s, std::string(1, c));
+    for (char c : std::string("abcdef"))
+        entry_step(s, std::string(1, c));
     EXPECT_EQ(s.text, "ab");
     EXPECT_EQ(s.cursor_col, 80);
     entry_step(s, "\b");

@@ -8,7 +8,8 @@
 namespace {
 std::string words_text(int count, const std::string& word) {
     std::string text;
-    for (int i = 0; i < count; ++i) text += word + "\r\n";
+    for (int i = 0; i < count; ++i)
+        text += word + "\r\n";
     return text;
 }
 }  // namespace

@@ -54,9 +54,7 @@ int attr_at(const std::vector<uint8_t>& fb, float x, float y) {
 }
 
 struct MainMenu : testing::Test {
-    void SetUp() override {
-        std::filesystem::current_path(MIRAN_TEST_DIR);
-    }
+    void SetUp() override { std::filesystem::current_path(MIRAN_TEST_DIR); }
 };
 }  // namespace
 
@@ -65,20 +63,21 @@ TEST_F(MainMenu, SubmenuOverTheMainMenuWithTheBarOnItemOne) {
     ASSERT_TRUE(start_up());
     main_menu_loop();
     ASSERT_GE(b->screens.size(), 5u);
-    const std::vector<uint8_t>& fb = b->screens[3];  // the submenu, waiting for a key
-    EXPECT_EQ(attr_at(fb, 22, 11), white);            // the submenu's outer corner
-    EXPECT_EQ(attr_at(fb, 36, 10.5f), light_blue);     // just above it: the main menu
-    EXPECT_EQ(attr_at(fb, 40, 13.9f), light_red);       // between its rule and item 1
+    const std::vector<uint8_t>& fb = b->screens[3];        // the submenu, waiting for a key
+    EXPECT_EQ(attr_at(fb, 22, 11), white);                 // the submenu's outer corner
+    EXPECT_EQ(attr_at(fb, 36, 10.5f), light_blue);         // just above it: the main menu
+    EXPECT_EQ(attr_at(fb, 40, 13.9f), light_red);          // between its rule and item 1
     EXPECT_EQ(attr_at(fb, 47.5f, 14.75f), light_magenta);  // the bar over item 1
     EXPECT_EQ(attr_at(fb, 47.5f, 16.05f), light_red);      // item 2 without it
-    EXPECT_EQ(attr_at(fb, 10.2f, 12), light_blue);      // the main menu box
+    EXPECT_EQ(attr_at(fb, 10.2f, 12), light_blue);         // the main menu box
     EXPECT_EQ(attr_at(fb, 5, 3), light_grey);
     EXPECT_EQ(b->texts[3][24].substr(0, 13), "         Use ");
     // The main menu before that: its bar on "Aperture Antennas" after two Downs.
     EXPECT_EQ(attr_at(b->screens[2], 34, 8.65f + 1.3f * 2), dark_grey);
     // Esc, Esc: a cleared screen.
     const uint8_t* end = display_framebuffer();
-    for (int i = 0; i < screen_width * screen_height; ++i) ASSERT_EQ(end[i], 0) << i;
+    for (int i = 0; i < screen_width * screen_height; ++i)
+        ASSERT_EQ(end[i], 0) << i;
 }
 
 TEST_F(MainMenu, ReturnsToTheSubmenuItemAndKeepsTheCategory) {
@@ -136,12 +135,14 @@ TEST_F(MainMenu, WithoutTheFontFileStartUpBeepsReportsItAndEnds) {
     EXPECT_TRUE(reported);
     const std::vector<std::string> end = screen_text_dump();
     EXPECT_EQ(end[0], "Can't find font file..." + std::string(57, ' '));
-    for (size_t row = 1; row < end.size(); ++row) EXPECT_EQ(end[row], std::string(80, ' ')) << row;
+    for (size_t row = 1; row < end.size(); ++row)
+        EXPECT_EQ(end[row], std::string(80, ' ')) << row;
 }
 
 TEST(StartUp, BarWordsNeedAllEightHundred) {
     std::string full;
-    for (int i = 0; i < 800; ++i) full += std::to_string(i % 7 - 3) + (i % 3 ? "," : "\r\n");
+    for (int i = 0; i < 800; ++i)
+        full += std::to_string(i % 7 - 3) + (i % 3 ? "," : "\r\n");
     std::vector<short> words = bar_words_from_text(full);
     ASSERT_EQ(words.size(), 800u);
     EXPECT_EQ(words[0], -3);
@@ -165,7 +166,8 @@ TEST_F(MainMenu, TablesFitTheirBoxesInTheirFonts) {
         font_select(3);
         EXPECT_LE(font_text_width(t.items[0]), room_px) << t.items[0];
         font_select(2);
-        for (int i = 1; i <= t.n; ++i) EXPECT_LE(font_text_width(t.items[static_cast<size_t>(i)]), room_px) << t.items[static_cast<size_t>(i)];
+        for (int i = 1; i <= t.n; ++i)
+            EXPECT_LE(font_text_width(t.items[static_cast<size_t>(i)]), room_px) << t.items[static_cast<size_t>(i)];
     }
     // Font 2 within the item pitch, font 3 within the room above the rule.
     font_select(2);

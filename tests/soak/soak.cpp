@@ -20,20 +20,34 @@ namespace fs = std::filesystem;
 
 const std::vector<menu_item_ref>& soak_menu_items() {
     static const std::vector<menu_item_ref> items = {
-        {1, 1, "Dipole Antenna Analysis"}, {1, 2, "Dipole RCS Analysis"},
-        {1, 3, "Folded Dipole Analysis"}, {1, 4, "Yagi Array Analysis"},
+        {1, 1, "Dipole Antenna Analysis"},
+        {1, 2, "Dipole RCS Analysis"},
+        {1, 3, "Folded Dipole Analysis"},
+        {1, 4, "Yagi Array Analysis"},
         {1, 5, "LPDA Design"},
-        {2, 1, "Linear Array Pattern"}, {2, 2, "Planar Array Pattern"},
-        {2, 3, "Grating Lobe Diagram"}, {2, 4, "Finite Dipole Array Analysis"},
+        {2, 1, "Linear Array Pattern"},
+        {2, 2, "Planar Array Pattern"},
+        {2, 3, "Grating Lobe Diagram"},
+        {2, 4, "Finite Dipole Array Analysis"},
         {2, 5, "Infinite Dipole Array Analysis"},
-        {3, 1, "E-plane Sectoral Horn"}, {3, 2, "H-plane Sectoral Horn"},
-        {3, 3, "Pyramidal Horn"}, {3, 4, "Conical Horn"},
-        {3, 5, "Corrugated Conical Horn"}, {3, 6, "Parabolic Reflector"},
-        {4, 1, "Rectangular Patch"}, {4, 2, "Circular Patch"},
+        {3, 1, "E-plane Sectoral Horn"},
+        {3, 2, "H-plane Sectoral Horn"},
+        {3, 3, "Pyramidal Horn"},
+        {3, 4, "Conical Horn"},
+        {3, 5, "Corrugated Conical Horn"},
+        {3, 6, "Parabolic Reflector"},
+        {4, 1, "Rectangular Patch"},
+        {4, 2, "Circular Patch"},
         {4, 3, "Aperture Coupled Patch"},
-        {5, 1, "Microstrip Line"}, {5, 2, "Stripline"}, {5, 3, "Coaxial Line"},
-        {5, 4, "Two-Wire Line"}, {5, 5, "Rectangular Waveguide"}, {5, 6, "Surface Waveguide"},
-        {6, 1, "Plot Data File"}, {6, 2, "Edit File"}, {6, 3, "Directory"},
+        {5, 1, "Microstrip Line"},
+        {5, 2, "Stripline"},
+        {5, 3, "Coaxial Line"},
+        {5, 4, "Two-Wire Line"},
+        {5, 5, "Rectangular Waveguide"},
+        {5, 6, "Surface Waveguide"},
+        {6, 1, "Plot Data File"},
+        {6, 2, "Edit File"},
+        {6, 3, "Directory"},
     };
     return items;
 }
@@ -42,7 +56,8 @@ namespace {
 
 std::string repeat(const std::string& s, int n) {
     std::string r;
-    for (int i = 0; i < n; ++i) r += s;
+    for (int i = 0; i < n; ++i)
+        r += s;
     return r;
 }
 
@@ -53,9 +68,9 @@ std::string menu_prefix(const menu_item_ref& m) {
 // Typed values are mostly plausible numbers so the runs get past the first
 // checks and into the computations; the rest is noise and navigation.
 std::string random_key(std::mt19937_64& rng) {
-    static const char* named[] = {"<Enter>", "<Esc>", "<Backspace>", "<Up>", "<Down>", "<Left>", "<Right>",
-                                  "<Home>", "<End>", "<PgUp>", "<PgDn>", "<Ins>", "<Del>", "<Tab>",
-                                  "<F1>", "<F2>", "<F5>", "<F10>", "<F12>"};
+    static const char* named[] = {"<Enter>", "<Esc>", "<Backspace>", "<Up>",   "<Down>", "<Left>", "<Right>",
+                                  "<Home>",  "<End>", "<PgUp>",      "<PgDn>", "<Ins>",  "<Del>",  "<Tab>",
+                                  "<F1>",    "<F2>",  "<F5>",        "<F10>",  "<F12>"};
     std::uniform_int_distribution<int> pick(0, 999);
     int p = pick(rng);
     if (p < 330) return std::string(1, static_cast<char>('0' + pick(rng) % 10));
@@ -91,7 +106,8 @@ bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0
 // "nan", "inf" or "infinity" as a word of its own, in any case.
 bool has_nan_or_inf(const std::string& text) {
     std::string low = text;
-    for (auto& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : low)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const char* w : {"nan", "inf", "infinity"}) {
         const size_t n = std::strlen(w);
         for (size_t i = low.find(w); i != std::string::npos; i = low.find(w, i + 1)) {
@@ -107,10 +123,12 @@ bool has_nan_or_inf(const std::string& text) {
 bool general_number_form(const std::string& t) {
     size_t i = t[0] == '-' ? 1 : 0;
     size_t digits = 0;
-    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])))
+        ++i, ++digits;
     if (i < t.size() && t[i] == '.') {
         ++i;
-        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])))
+            ++i, ++digits;
     }
     if (digits == 0) return false;
     if (i == t.size()) return true;
@@ -146,7 +164,8 @@ bool reads_back(const fs::path& p, std::string& why) {
             continue;
         }
         size_t j = i;
-        while (j < text.size() && text[j] != ',' && text[j] != ' ' && text[j] != '\r' && text[j] != '\n') ++j;
+        while (j < text.size() && text[j] != ',' && text[j] != ' ' && text[j] != '\r' && text[j] != '\n')
+            ++j;
         std::string tok = text.substr(i, j - i);
         if (!general_number_form(tok)) {
             why = "holds an item that is not a number: \"" + tok.substr(0, 40) + "\"";
@@ -157,7 +176,8 @@ bool reads_back(const fs::path& p, std::string& why) {
     free_format_reader reader(text);
     std::string item;
     int read = 0;
-    while (reader.next_text(item)) ++read;
+    while (reader.next_text(item))
+        ++read;
     if (read != tokens) {
         why = "reads back as " + std::to_string(read) + " items, not " + std::to_string(tokens);
         return false;
@@ -167,7 +187,8 @@ bool reads_back(const fs::path& p, std::string& why) {
 
 bool is_settings_file(const fs::path& p) {
     std::string ext = p.extension().string();
-    for (auto& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (auto& c : ext)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return ext == ".INI";
 }
 
@@ -182,7 +203,8 @@ bool pattern_reads_back(const std::string& text, std::string& why) {
         free_format_reader r(line);
         std::string item;
         int n = 0;
-        while (r.next_text(item)) ++n;
+        while (r.next_text(item))
+            ++n;
         if (n != 2 || line.find('"') != std::string::npos) return true;  // not a pattern file
         ++lines;
         if (nl == std::string::npos) break;
@@ -254,9 +276,8 @@ fs::path snap_path(const fs::path& dir, int i, const char* ext) {
 // The main menu as it stands with the bar on the item: what the first
 // snapshot shows when the item returned at once or was never entered.
 std::string menu_reference(const std::string& binary, const menu_item_ref& m, int timeout_seconds) {
-    fs::path dir = fs::temp_directory_path() /
-                   ("miran-soak-" + std::to_string(::getpid()) + "-menu-" + std::to_string(m.category) + "-" +
-                    std::to_string(m.item));
+    fs::path dir = fs::temp_directory_path() / ("miran-soak-" + std::to_string(::getpid()) + "-menu-" +
+                                                std::to_string(m.category) + "-" + std::to_string(m.item));
     fs::remove_all(dir);
     fs::create_directories(dir / "snaps");
     run_program(binary, dir, repeat("<Down>", m.category - 1) + "<Enter>" + repeat("<Down>", m.item - 1) + "<Snap>",
@@ -288,18 +309,19 @@ soak_report run_soak(const std::string& binary, const soak_options& options) {
     const auto& all = soak_menu_items();
     std::vector<int> items = options.items;
     if (items.empty())
-        for (size_t i = 1; i <= all.size(); ++i) items.push_back(static_cast<int>(i));
+        for (size_t i = 1; i <= all.size(); ++i)
+            items.push_back(static_cast<int>(i));
 
     for (int index : items) {
         const menu_item_ref& m = all.at(static_cast<size_t>(index - 1));
         const std::string menu_png = menu_reference(binary, m, options.timeout_seconds);
         bool reached = false;
         for (int r = 0; r < options.runs_per_item; ++r) {
-            uint64_t seed = options.seed * 1000003ULL + static_cast<uint64_t>(index) * 7919ULL + static_cast<uint64_t>(r);
+            uint64_t seed =
+                options.seed * 1000003ULL + static_cast<uint64_t>(index) * 7919ULL + static_cast<uint64_t>(r);
             std::string where = std::string(m.name) + " seed " + std::to_string(seed);
-            fs::path dir = fs::temp_directory_path() /
-                           ("miran-soak-" + std::to_string(::getpid()) + "-" + std::to_string(index) + "-" +
-                            std::to_string(r));
+            fs::path dir = fs::temp_directory_path() / ("miran-soak-" + std::to_string(::getpid()) + "-" +
+                                                        std::to_string(index) + "-" + std::to_string(r));
             fs::remove_all(dir);
             fs::create_directories(dir / "snaps");
             // The menu again after the item returns, then enough Esc to leave the program.
@@ -310,8 +332,10 @@ soak_report run_soak(const std::string& binary, const soak_options& options) {
             report.runs++;
             report.keys_driven += options.keys_per_run;
             std::string out = read_file(dir / "out.txt");
-            if (code == 137 || code == 124) report.faults.push_back(where + ": hung (killed after timeout)");
-            else if (code != 0) report.faults.push_back(where + ": exit status " + std::to_string(code) + ": " + out.substr(0, 400));
+            if (code == 137 || code == 124)
+                report.faults.push_back(where + ": hung (killed after timeout)");
+            else if (code != 0)
+                report.faults.push_back(where + ": exit status " + std::to_string(code) + ": " + out.substr(0, 400));
             if (out.find("Sanitizer") != std::string::npos || out.find("runtime error:") != std::string::npos)
                 report.faults.push_back(where + ": sanitizer report: " + out.substr(0, 600));
 
@@ -342,9 +366,12 @@ soak_report run_soak(const std::string& binary, const soak_options& options) {
                 const bool from_editor = editor_form(read_file(e.path()));
                 bool ok = from_editor ? opens_in_editor(e.path(), why)
                                       : reads_back(e.path(), why) && pattern_reads_back(read_file(e.path()), why);
-                if (!ok) report.faults.push_back(where + ": " + rel.string() + " " + why);
-                else if (!from_editor && is_settings_file(e.path())) settings.push_back(e.path());
-                else report.files_read_back++;
+                if (!ok)
+                    report.faults.push_back(where + ": " + rel.string() + " " + why);
+                else if (!from_editor && is_settings_file(e.path()))
+                    settings.push_back(e.path());
+                else
+                    report.files_read_back++;
             }
             // A settings file is read back by the analysis itself. Values it
             // cannot use fall back to defaults on reading, so entering and
@@ -353,7 +380,8 @@ soak_report run_soak(const std::string& binary, const soak_options& options) {
             if (!settings.empty()) {
                 run_program(binary, dir, menu_prefix(m) + leave, options.timeout_seconds, "again.txt");
                 std::vector<std::string> before;
-                for (const auto& p : settings) before.push_back(read_file(p));
+                for (const auto& p : settings)
+                    before.push_back(read_file(p));
                 run_program(binary, dir, menu_prefix(m) + leave, options.timeout_seconds, "again.txt");
                 for (size_t i = 0; i < settings.size(); ++i) {
                     std::string after = read_file(settings[i]);
@@ -370,8 +398,10 @@ soak_report run_soak(const std::string& binary, const soak_options& options) {
             }
             if (!options.keep_dirs) fs::remove_all(dir);
         }
-        if (reached) report.items_reached++;
-        else report.not_reached.push_back(m.name);
+        if (reached)
+            report.items_reached++;
+        else
+            report.not_reached.push_back(m.name);
     }
     return report;
 }

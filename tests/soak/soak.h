@@ -23,7 +23,7 @@ struct soak_report {
     int snapshots_checked = 0;
     int files_written = 0;
     int files_read_back = 0;
-    std::vector<std::string> faults;  // one line each: item, seed, what
+    std::vector<std::string> faults;       // one line each: item, seed, what
     std::vector<std::string> not_reached;  // items whose screen never appeared
 };
 

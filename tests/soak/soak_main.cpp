@@ -19,13 +19,20 @@ int main(int argc, char** argv) {
     std::string binary = MIRAN_BINARY;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
-        if (a == "--keys") total_keys = std::atol(argv[i + 1]);
-        else if (a == "--seed") o.seed = std::strtoull(argv[i + 1], nullptr, 10);
-        else if (a == "--binary") binary = argv[i + 1];
-        else if (a == "--keys-per-run") o.keys_per_run = std::atoi(argv[i + 1]);
-        else if (a == "--item") o.items.push_back(std::atoi(argv[i + 1]));
-        else if (a == "--keep-dirs") o.keep_dirs = std::atoi(argv[i + 1]) != 0;
-        else if (a == "--jobs") jobs = std::max(1, std::atoi(argv[i + 1]));
+        if (a == "--keys")
+            total_keys = std::atol(argv[i + 1]);
+        else if (a == "--seed")
+            o.seed = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (a == "--binary")
+            binary = argv[i + 1];
+        else if (a == "--keys-per-run")
+            o.keys_per_run = std::atoi(argv[i + 1]);
+        else if (a == "--item")
+            o.items.push_back(std::atoi(argv[i + 1]));
+        else if (a == "--keep-dirs")
+            o.keep_dirs = std::atoi(argv[i + 1]) != 0;
+        else if (a == "--jobs")
+            jobs = std::max(1, std::atoi(argv[i + 1]));
         else {
             std::fprintf(stderr, "usage: miran_soak [--keys N] [--seed N] [--keys-per-run N] [--item 1..28]... "
                                  "[--jobs N] [--keep-dirs 1] [--binary PATH]\n");
@@ -34,7 +41,8 @@ int main(int argc, char** argv) {
     }
     std::vector<int> items = o.items;
     if (items.empty())
-        for (size_t i = 1; i <= soak_menu_items().size(); ++i) items.push_back(static_cast<int>(i));
+        for (size_t i = 1; i <= soak_menu_items().size(); ++i)
+            items.push_back(static_cast<int>(i));
     long per_round = static_cast<long>(items.size()) * o.keys_per_run;
     o.runs_per_item = static_cast<int>((total_keys + per_round - 1) / per_round);
 
@@ -63,14 +71,18 @@ int main(int argc, char** argv) {
         }
     };
     std::vector<std::thread> pool;
-    for (int j = 0; j < std::min<int>(jobs, static_cast<int>(items.size())); ++j) pool.emplace_back(worker);
-    for (auto& t : pool) t.join();
+    for (int j = 0; j < std::min<int>(jobs, static_cast<int>(items.size())); ++j)
+        pool.emplace_back(worker);
+    for (auto& t : pool)
+        t.join();
 
     std::printf("keys driven: %ld\nruns: %d\nmenu items reached: %d of %zu\nsnapshots checked: %d\n"
                 "files written: %d\nfiles read back: %d\nfaults: %zu\n",
                 r.keys_driven, r.runs, r.items_reached, items.size(), r.snapshots_checked, r.files_written,
                 r.files_read_back, r.faults.size());
-    for (const auto& n : r.not_reached) std::printf("NOT REACHED %s\n", n.c_str());
-    for (const auto& f : r.faults) std::printf("FAULT %s\n", f.c_str());
+    for (const auto& n : r.not_reached)
+        std::printf("NOT REACHED %s\n", n.c_str());
+    for (const auto& f : r.faults)
+        std::printf("FAULT %s\n", f.c_str());
     return r.faults.empty() ? 0 : 1;
 }

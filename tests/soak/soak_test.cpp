@@ -16,7 +16,8 @@ TEST_P(soak, random_keys_leave_no_fault) {
     o.runs_per_item = 5;
     o.keys_per_run = 600;
     soak_report r = run_soak(MIRAN_BINARY, o);
-    for (const auto& f : r.faults) ADD_FAILURE() << f;
+    for (const auto& f : r.faults)
+        ADD_FAILURE() << f;
     EXPECT_EQ(r.runs, 5);
     // An item whose screen never came up was not soaked at all.
     if (r.items_reached == 0) GTEST_SKIP() << "item not reached: its screen never appeared";
@@ -38,7 +39,7 @@ TEST(soak_keys, same_seed_same_stream_and_bounded) {
 // be reported for exactly that, and a well-behaved one for nothing.
 TEST(soak_harness, reports_each_kind_of_fault) {
     struct row {
-        const char* body;  // shell commands run in the program's folder
+        const char* body;   // shell commands run in the program's folder
         const char* fault;  // expected in the one fault line; "" for none
     };
     const char* blank_end = "printf '%80s\\n' '' > snaps/snap-00$(( $(ls snaps/*.txt | wc -l) + 1 )).txt; ";
@@ -56,8 +57,9 @@ TEST(soak_harness, reports_each_kind_of_fault) {
     };
     const std::filesystem::path fake = std::filesystem::temp_directory_path() / "miran-soak-fake.sh";
     for (const row& r : rows) {
-        std::ofstream(fake) << "#!/bin/sh\nmkdir -p snaps\nprintf 'screen %s\\n' \"$(head -c 40 keys.txt)\" > snaps/snap-001.txt\n"
-                            << r.body << blank_end << "\n";
+        std::ofstream(fake)
+            << "#!/bin/sh\nmkdir -p snaps\nprintf 'screen %s\\n' \"$(head -c 40 keys.txt)\" > snaps/snap-001.txt\n"
+            << r.body << blank_end << "\n";
         ::chmod(fake.c_str(), 0755);
         soak_options o;
         o.items = {26};
@@ -69,7 +71,8 @@ TEST(soak_harness, reports_each_kind_of_fault) {
             EXPECT_TRUE(rep.faults.empty()) << r.body << ": " << rep.faults.front();
             EXPECT_EQ(rep.files_read_back, rep.files_written) << r.body;
         } else {
-            ASSERT_EQ(rep.faults.size(), 1u) << r.body << ": " << (rep.faults.empty() ? "" : rep.faults.front() + " / " + rep.faults.back());
+            ASSERT_EQ(rep.faults.size(), 1u)
+                << r.body << ": " << (rep.faults.empty() ? "" : rep.faults.front() + " / " + rep.faults.back());
             EXPECT_NE(rep.faults[0].find(r.fault), std::string::npos) << r.body << ": " << rep.faults[0];
         }
     }

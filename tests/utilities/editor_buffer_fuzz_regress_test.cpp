@@ -7,7 +7,8 @@ namespace {
 const std::string down = std::string("\0P", 2), left = std::string("\0K", 2);
 
 void press(editor_state& s, const std::vector<std::string>& keys) {
-    for (const auto& k : keys) editor_step(s, k);
+    for (const auto& k : keys)
+        editor_step(s, k);
 }
 }  // namespace
 

@@ -17,14 +17,16 @@ editor_state opened(const std::vector<std::string>& lines) {
 }
 
 void press(editor_state& s, const std::string& keys) {
-    for (char c : keys) editor_step(s, std::string(1, c));
+    for (char c : keys)
+        editor_step(s, std::string(1, c));
 }
 }  // namespace
 
 TEST(EditorOpen, FieldsTabsAndEmptyFiles) {
     editor_state s = opened({"abc", "\tx", ""});
     ASSERT_EQ(s.count, 3);
-    for (int l = 1; l <= 3; ++l) EXPECT_EQ(s.lines[static_cast<size_t>(l)].size(), 73u);
+    for (int l = 1; l <= 3; ++l)
+        EXPECT_EQ(s.lines[static_cast<size_t>(l)].size(), 73u);
     EXPECT_EQ(text_of(s, 1), "abc");
     EXPECT_EQ(text_of(s, 2), "      x");  // tab-led: six blanks in front
     EXPECT_EQ(s.length[3], 0);
@@ -45,7 +47,7 @@ TEST(EditorOpen, RefusesWhatTheFieldsWouldCut) {
         {{std::string(72, 'a')}, editor_open_fault::none, 0},
         {{std::string(72, 'a') + "   "}, editor_open_fault::none, 0},  // trailing blanks are no text
         {{"ok", std::string(100, 'a')}, editor_open_fault::line_too_long, 2},
-        {{"\t" + std::string(66, 'a')}, editor_open_fault::none, 0},   // 6 + 66 = 72
+        {{"\t" + std::string(66, 'a')}, editor_open_fault::none, 0},  // 6 + 66 = 72
         {{"\t" + std::string(67, 'a')}, editor_open_fault::line_too_long, 1},
         {std::vector<std::string>(500, "x"), editor_open_fault::none, 0},
         {many, editor_open_fault::too_many_lines, 501},
@@ -65,7 +67,8 @@ TEST(EditorKeys, CursorMovesAtTheEdges) {
     editor_state s = opened({"ab", "c"});
     EXPECT_EQ(editor_step(s, left), editor_action::none);  // line 1 column 1 stays
     EXPECT_EQ(s.col, 1);
-    for (int i = 0; i < 3; ++i) editor_step(s, right);  // past the end of "ab": next line
+    for (int i = 0; i < 3; ++i)
+        editor_step(s, right);  // past the end of "ab": next line
     EXPECT_EQ(s.line(), 2);
     EXPECT_EQ(s.col, 1);
     editor_step(s, right);
@@ -87,14 +90,17 @@ TEST(EditorKeys, CursorMovesAtTheEdges) {
 
 TEST(EditorKeys, ScrollsPastTheViewAndBack) {
     editor_state s = opened(std::vector<std::string>(30, "x"));
-    for (int i = 0; i < 25; ++i) editor_step(s, down);
+    for (int i = 0; i < 25; ++i)
+        editor_step(s, down);
     EXPECT_EQ(s.row, 22);
     EXPECT_EQ(s.top, 5);
     EXPECT_EQ(s.line(), 26);
-    for (int i = 0; i < 10; ++i) editor_step(s, down);
+    for (int i = 0; i < 10; ++i)
+        editor_step(s, down);
     EXPECT_EQ(s.top, 9);  // the last line stays on the last row
     EXPECT_EQ(s.line(), 30);
-    for (int i = 0; i < 40; ++i) editor_step(s, up);
+    for (int i = 0; i < 40; ++i)
+        editor_step(s, up);
     EXPECT_EQ(s.top, 1);
     EXPECT_EQ(s.line(), 1);
 }
@@ -150,7 +156,8 @@ TEST(EditorKeys, OtherKeysDoNothing) {
     for (int number : {71, 79, 83, 59, 68, 133, 73, 81, 82}) {
         EXPECT_EQ(editor_step(s, std::string("\0", 1) + static_cast<char>(number)), editor_action::none) << number;
     }
-    for (char c : {'\t', '\x01', '\x7f'}) EXPECT_EQ(editor_step(s, std::string(1, c)), editor_action::none);
+    for (char c : {'\t', '\x01', '\x7f'})
+        EXPECT_EQ(editor_step(s, std::string(1, c)), editor_action::none);
     EXPECT_EQ(text_of(s, 1), "abc");
     EXPECT_EQ(s.col, 2);
     EXPECT_EQ(editor_step(s, "\x1b"), editor_action::leave);

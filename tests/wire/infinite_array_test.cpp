@@ -23,7 +23,9 @@ infinite_array_inputs example() {
 }
 
 TEST(InfiniteArray, WorkedScanExample) {
-    struct row { float theta_deg, re, im; };
+    struct row {
+        float theta_deg, re, im;
+    };
     const row cases[] = {{0, 20.8f, 101.9f}, {30, 17.3f, 101.1f}, {60, 12.8f, 110.6f}};
     for (const row& c : cases) {
         const scan_impedance z = infinite_array_at(example(), c.theta_deg);
@@ -86,7 +88,10 @@ TEST(InfiniteArray, PoleMarksTheAngleBlind) {
 }
 
 TEST(InfiniteArray, InputChecksAndScanCount) {
-    struct row { float step_deg; int rows; };
+    struct row {
+        float step_deg;
+        int rows;
+    };
     for (const row c : {row{10, 10}, row{7, 13}, row{30, 4}, row{90, 2}, row{91, 1}, row{500, 1}})
         EXPECT_EQ(scan_angle_count(c.step_deg), c.rows) << "step " << c.step_deg;
     EXPECT_TRUE(infinite_array_inputs_valid(example()));
@@ -113,7 +118,8 @@ TEST(InfiniteArray, ProgressRunsFromStartToErase) {
     EXPECT_EQ(steps.front(), -1);
     EXPECT_EQ(steps[121], 10);
     EXPECT_EQ(steps.back(), 11);
-    for (size_t i = 2; i < 122; ++i) EXPECT_GE(steps[i], steps[i - 1]);
+    for (size_t i = 2; i < 122; ++i)
+        EXPECT_GE(steps[i], steps[i - 1]);
 }
 
 }  // namespace

@@ -23,14 +23,16 @@ std::vector<std::complex<double>> dense_solve(std::vector<std::vector<std::compl
         std::swap(b[c], b[p]);
         for (size_t r = c + 1; r < n; ++r) {
             const auto f = a[r][c] / a[c][c];
-            for (size_t k = c; k < n; ++k) a[r][k] -= f * a[c][k];
+            for (size_t k = c; k < n; ++k)
+                a[r][k] -= f * a[c][k];
             b[r] -= f * b[c];
         }
     }
     std::vector<std::complex<double>> x(n);
     for (size_t i = n; i-- > 0;) {
         auto s = b[i];
-        for (size_t k = i + 1; k < n; ++k) s -= a[i][k] * x[k];
+        for (size_t k = i + 1; k < n; ++k)
+            s -= a[i][k] * x[k];
         x[i] = s / a[i][i];
     }
     return x;
@@ -42,14 +44,15 @@ TEST(SineCosineIntegrals, MatchReferenceValuesOnBothSidesOfTheSeam) {
     // Reference values: tabulated Si and Ci (double precision, independent).
     // The series carries the constant 0.57722 (5e-6 off); the rational forms
     // are good to about 1E-4.
-    struct row { float x; double si, ci; double tol; };
+    struct row {
+        float x;
+        double si, ci;
+        double tol;
+    };
     const row rows[] = {
-        {0.1f, 0.0999444611, -1.7278683866, 1e-5},
-        {0.5f, 0.4931074180, -0.1777840788, 1e-5},
-        {1.0f, 0.9460830704, 0.3374039229, 1e-5},
-        {2.0f, 1.6054129768, 0.4229808288, 1.5e-4},
-        {10.0f, 1.6583475942, -0.0454564330, 1.5e-4},
-        {50.0f, 1.5516170724, -0.0056283863, 1.5e-4},
+        {0.1f, 0.0999444611, -1.7278683866, 1e-5},    {0.5f, 0.4931074180, -0.1777840788, 1e-5},
+        {1.0f, 0.9460830704, 0.3374039229, 1e-5},     {2.0f, 1.6054129768, 0.4229808288, 1.5e-4},
+        {10.0f, 1.6583475942, -0.0454564330, 1.5e-4}, {50.0f, 1.5516170724, -0.0056283863, 1.5e-4},
     };
     for (const row& r : rows) {
         float si = 0, ci = 0;
@@ -118,7 +121,8 @@ TEST(PackedIndex, CoversTheUpperTriangleRowByRow) {
     for (int n : {1, 2, 5, 36}) {
         int expected = 0;
         for (int i = 1; i <= n; ++i)
-            for (int j = i; j <= n; ++j) EXPECT_EQ(packed_index(i, j, n), ++expected) << i << "," << j;
+            for (int j = i; j <= n; ++j)
+                EXPECT_EQ(packed_index(i, j, n), ++expected) << i << "," << j;
         EXPECT_EQ(expected, n * (n + 1) / 2);
     }
 }

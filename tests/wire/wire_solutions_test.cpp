@@ -37,11 +37,15 @@ float db(float ratio) { return 10 * std::log10(ratio); }
 
 TEST(CentreMode, HalvesGoToTheEvenNeighbour) {
     const int expected[] = {0, 1, 2, 2, 2, 3, 4, 4};  // modes 1..7
-    for (int p = 1; p <= 7; ++p) EXPECT_EQ(centre_mode(p), expected[p]) << p;
+    for (int p = 1; p <= 7; ++p)
+        EXPECT_EQ(centre_mode(p), expected[p]) << p;
 }
 
 TEST(FoldedDipole, WorkedExamples) {
-    struct row { float length_cm; float ae_cm, zd_re, zd_im, z0, zf_re, zf_im, tol; };
+    struct row {
+        float length_cm;
+        float ae_cm, zd_re, zd_im, z0, zf_re, zf_im, tol;
+    };
     const row rows[] = {
         {15, 0.3162f, 73.07f, 38.59f, 275.1f, 292.3f, 154.4f, 0.06f},
         {14, 0.3162f, 60.0f, 5.5f, 275.1f, 237.4f, 32.7f, 0.06f},
@@ -106,7 +110,10 @@ TEST(DipoleRcs, ReciprocityOfIncidenceAndScattering) {
 }
 
 TEST(YagiArray, WorkedExamples) {
-    struct row { int modes; float re, im, gain_db, fb_db; };
+    struct row {
+        int modes;
+        float re, im, gain_db, fb_db;
+    };
     // Three modes per element: the 15-mode solution depends on the float
     // order of operations by a few hundredths, hence the wider tolerance.
     const row rows[] = {{1, 19.5f, 33.3f, 9.0f, 10.1f}, {3, 20.8f, 42.5f, 9.1f, 8.9f}};
@@ -167,7 +174,7 @@ TEST(FiniteArray, PatternsShareOneNormalisation) {
     ASSERT_TRUE(p.valid);
     EXPECT_EQ(p.angles_deg[1], -90.0f);
     EXPECT_EQ(p.angles_deg[181], 90.0f);
-    EXPECT_EQ(p.e_db[1], -60.0f);   // along the dipole axis
+    EXPECT_EQ(p.e_db[1], -60.0f);  // along the dipole axis
     EXPECT_EQ(p.e_db[181], -60.0f);
     float peak = -100;
     for (int j = 1; j <= 181; ++j) {
@@ -208,5 +215,6 @@ TEST(FiniteArray, LargestProblemSolves) {
     const auto s = solve_finite_array(in, nullptr);
     ASSERT_TRUE(s.solved);
     EXPECT_EQ(s.matrix_lines.size(), 666u);
-    for (int i = 1; i <= 12; ++i) EXPECT_TRUE(std::isfinite(s.input_ohm[static_cast<size_t>(i)].re));
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_TRUE(std::isfinite(s.input_ohm[static_cast<size_t>(i)].re));
 }
