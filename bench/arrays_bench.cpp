@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "arrays/array_pattern.h"
+#include "arrays/directivity.h"
 
 namespace {
 constexpr float k_1ghz = 6.2831853f / 0.3f;

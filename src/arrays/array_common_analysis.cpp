@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "arrays/array_screens.h"
+#include "arrays/directivity.h"
 #include "arrays/synthesis.h"
 #include "numeric/format.h"
 #include "platform/display.h"

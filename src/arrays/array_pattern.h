@@ -1,7 +1,7 @@
 #pragma once
-// Array factor, pattern cuts and directivity of a linear or planar array of
-// identical elements. The analyses prepare an array_setup once per pattern
-// computation and keep it with the pattern, so the directivity belongs to it.
+// Array factor and pattern cuts of a linear or planar array of identical
+// elements. The analyses prepare an array_setup once per pattern computation and
+// keep it with the pattern, so the directivity (directivity.h) belongs to it.
 #include <functional>
 #include <vector>
 
@@ -30,6 +30,10 @@ struct array_setup {
     float beam_phi_deg = 0;
 };
 
+// sin(n x/2) / (n sin(x/2)), the closed uniform factor; magnitude 1 where
+// sin(x/2) vanishes (broadside and every exact grating-lobe direction).
+double uniform_factor(int n, double x);
+
 // |AF|^2 towards the direction cosines u = sin(theta)cos(phi), v = sin(theta)sin(phi).
 float array_power(const array_setup& a, float u, float v);
 
@@ -40,6 +44,9 @@ bool array_direction_power(const array_setup& a, float sin_theta, float cos_thet
 
 // Progress of a long loop: -1 at the start, 1..10 on the way, 11 at the end.
 using progress_fn = std::function<void(int step)>;
+inline void report(const progress_fn& p, int step) {
+    if (p) p(step);
+}
 
 struct pattern_cut {
     int points = 0;
@@ -54,21 +61,3 @@ struct pattern_cut {
 // -60 dB at or below a ratio of 1E-6 (and everywhere when the peak is 0).
 pattern_cut compute_pattern_cut(const array_setup& a, float cut_deg, float increment_deg,
                                 const progress_fn& progress = {});
-
-struct directivity_result {
-    float directivity_db = 0;
-    float peak = 0;
-    bool zero_excitation = false;  // nothing radiates: no directivity
-};
-
-// Simpson integration over the upper half-space. Patterns symmetric about the
-// x-z plane integrate phi over 0..pi; others over 0..2 pi.
-bool symmetric_about_xz(const array_setup& a);
-// The plain evaluation, direction by direction in single precision.
-directivity_result compute_directivity_reference(const array_setup& a, float retained_peak,
-                                                 const progress_fn& progress = {});
-// The same integral with factored array factors, phase recurrences, double
-// accumulation and all cores (row sums reduced in order, so the result does not
-// depend on the thread count).
-directivity_result compute_directivity(const array_setup& a, float retained_peak, const progress_fn& progress = {},
-                                       int threads = 0);

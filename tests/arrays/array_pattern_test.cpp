@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arrays/array_pattern.h"
+#include "arrays/directivity.h"
 #include "arrays/element_fields.h"
 #include "numeric/math_functions.h"
 

@@ -1,0 +1,22 @@
+#pragma once
+// Directivity of a prepared array: Simpson integration of the power pattern over
+// the upper half-space, by a plain reference path and a fast one.
+#include "arrays/array_pattern.h"
+
+struct directivity_result {
+    float directivity_db = 0;
+    float peak = 0;
+    bool zero_excitation = false;  // nothing radiates: no directivity
+};
+
+// Simpson integration over the upper half-space. Patterns symmetric about the
+// x-z plane integrate phi over 0..pi; others over 0..2 pi.
+bool symmetric_about_xz(const array_setup& a);
+// The plain evaluation, direction by direction in single precision.
+directivity_result compute_directivity_reference(const array_setup& a, float retained_peak,
+                                                 const progress_fn& progress = {});
+// The same integral with factored array factors, phase recurrences, double
+// accumulation and all cores (row sums reduced in order, so the result does not
+// depend on the thread count).
+directivity_result compute_directivity(const array_setup& a, float retained_peak, const progress_fn& progress = {},
+                                       int threads = 0);
