@@ -2,11 +2,13 @@
 # switch, and the engine/analysis split of each subsystem folder.
 
 function(miran_warnings target)
-  if(MIRAN_FUZZ)
-    # The fuzz build uses clang for its fuzzer runtime; the gcc builds hold the warning line.
-    target_compile_options(${target} PRIVATE -Wall -Wno-unused-parameter)
-  else()
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12 reports overlaps in inlined std::string copies that cannot happen (its bug 105329).
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
+  if(MIRAN_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()
 

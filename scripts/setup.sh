@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs (only those missing), then
 # configures and builds.
 #   scripts/setup.sh BUILD-DIR [cmake args...]
-# Extra packages for one caller (the fuzz build's clang) come in MIRAN_EXTRA_PACKAGES.
+# Extra packages for one caller (the fuzz build's clang) come in MIRAN_EXTRA_PACKAGES;
+# MIRAN_JOBS caps the parallel compiles (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -50,4 +51,4 @@ fi
 install_missing "${packages[@]}"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"${MIRAN_JOBS:-$(nproc)}"

@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: once in a normal build and once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the short fuzz runs.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the short fuzz runs,
+# then the program alone in plain Release builds with GCC and with clang,
+# each free of warnings. MIRAN_JOBS caps the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${MIRAN_JOBS:-$(nproc)}
+export MIRAN_JOBS=$jobs
 
-scripts/setup.sh build -DMIRAN_TESTS=ON -DMIRAN_BENCH=ON -DMIRAN_SANITIZE=OFF
+scripts/setup.sh build -DMIRAN_TESTS=ON -DMIRAN_BENCH=ON -DMIRAN_SANITIZE=OFF -DMIRAN_WERROR=ON
 (cd build && ctest --output-on-failure --no-tests=error -j"$jobs")
 
-scripts/setup.sh build-asan -DMIRAN_TESTS=ON -DMIRAN_SANITIZE=ON -DMIRAN_BENCH=OFF
+scripts/setup.sh build-asan -DMIRAN_TESTS=ON -DMIRAN_SANITIZE=ON -DMIRAN_BENCH=OFF -DMIRAN_WERROR=ON
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest --output-on-failure --no-tests=error -j"$jobs")
 
 scripts/fuzz.sh short
+
+# What a packager types: no tests, no benchmarks, the compiler's own Release flags.
+program_only=(-DCMAKE_BUILD_TYPE=Release -DMIRAN_TESTS=OFF -DMIRAN_BENCH=OFF -DMIRAN_WERROR=ON)
+scripts/setup.sh build-release "${program_only[@]}"
+MIRAN_EXTRA_PACKAGES=clang scripts/setup.sh build-clang "${program_only[@]}" -DCMAKE_CXX_COMPILER=clang++
