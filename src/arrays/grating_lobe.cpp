@@ -2,12 +2,10 @@
 
 #include <cmath>
 
+#include "numeric/key_codes.h"
+
 namespace {
 constexpr float pi_here = 3.141592665f;
-
-bool is_key(const std::string& k, int number) {
-    return k.size() == 2 && k[0] == '\0' && static_cast<unsigned char>(k[1]) == number;
-}
 }  // namespace
 
 std::vector<lobe_centre> grating_lobe_centres(float e_spacing_wl, float h_spacing_wl, float grid_angle_deg) {
@@ -31,10 +29,10 @@ std::vector<lobe_centre> grating_lobe_centres(float e_spacing_wl, float h_spacin
 }
 
 crosshair_state crosshair_after_key(crosshair_state s, const std::string& key) {
-    if (is_key(key, 72)) s.phi_deg += 2;
-    if (is_key(key, 80)) s.phi_deg -= 2;
-    if (is_key(key, 77)) s.theta_deg += 1;
-    if (is_key(key, 75)) s.theta_deg -= 1;
+    if (key_is_extended(key, key::up)) s.phi_deg += 2;
+    if (key_is_extended(key, key::down)) s.phi_deg -= 2;
+    if (key_is_extended(key, key::right)) s.theta_deg += 1;
+    if (key_is_extended(key, key::left)) s.theta_deg -= 1;
     if (s.theta_deg > 90) s.theta_deg = 90;
     if (s.theta_deg < 0) s.theta_deg = 0;
     return s;

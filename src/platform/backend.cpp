@@ -37,12 +37,6 @@ backend& platform_backend() {
     return *current_backend;
 }
 
-std::string key_extended(int number) { return std::string(1, '\0') + static_cast<char>(number); }
-
-bool key_is_extended(const std::string& k, int number) {
-    return k.size() == 2 && k[0] == '\0' && static_cast<unsigned char>(k[1]) == number;
-}
-
 std::string key_poll() {
     backend& b = platform_backend();
     b.present();
@@ -94,8 +88,8 @@ const std::vector<named_key>& named_keys() {
         static const char* f_names[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
         for (int i = 0; i < 10; ++i)
             k.push_back({f_names[i], key_extended(key::f1 + i)});
-        k.push_back({f_names[10], key_extended(133)});
-        k.push_back({f_names[11], key_extended(134)});
+        k.push_back({f_names[10], key_extended(key::f11)});
+        k.push_back({f_names[11], key_extended(key::f12)});
         return k;
     }();
     return keys;

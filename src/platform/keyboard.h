@@ -1,22 +1,8 @@
 #pragma once
-// Keys in the two-character form of the original machine: an ordinary key is
-// one character; a cursor or function key is "\0" followed by its key number.
+// The keyboard and clock of the backend in force; key codes in numeric/key_codes.h.
 #include <string>
 
-namespace key {
-constexpr char enter = 13;
-constexpr char esc = 27;
-constexpr char backspace = 8;
-constexpr char tab = 9;
-// Extended key numbers (second character after the 0).
-constexpr int up = 72, down = 80, left = 75, right = 77;
-constexpr int home = 71, end = 79, pgup = 73, pgdn = 81, ins = 82, del = 83;
-constexpr int f1 = 59;  // F1..F10 = 59..68; F11 = 133, F12 = 134
-}  // namespace key
-
-// The key as it comes from the queue: one or two characters.
-std::string key_extended(int number);  // "\0" + char(number)
-bool key_is_extended(const std::string& k, int number);
+#include "numeric/key_codes.h"
 
 // Poll without waiting: "" when no key is waiting. Both present the screen.
 std::string key_poll();

@@ -31,8 +31,8 @@ std::string extended_for(SDL_Keycode sym) {
         case SDLK_PAGEDOWN: return key_extended(key::pgdn);
         case SDLK_INSERT: return key_extended(key::ins);
         case SDLK_DELETE: return key_extended(key::del);
-        case SDLK_F11: return key_extended(133);
-        case SDLK_F12: return key_extended(134);
+        case SDLK_F11: return key_extended(key::f11);
+        case SDLK_F12: return key_extended(key::f12);
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return std::string(1, key::enter);
         case SDLK_ESCAPE: return std::string(1, key::esc);

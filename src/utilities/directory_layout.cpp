@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "numeric/key_codes.h"
+
 namespace {
 constexpr int line_width = 80;
 
@@ -58,10 +60,10 @@ int listing_scroll_step(int first, int total, int rows, const std::string& key) 
     int last_first = std::max(1, total - rows + 1);
     if (key.size() == 2 && key[0] == '\0') {
         switch (static_cast<unsigned char>(key[1])) {
-            case 72: first -= 1; break;     // up
-            case 80: first += 1; break;     // down
-            case 73: first -= rows; break;  // page up
-            case 81: first += rows; break;  // page down
+            case key::up: first -= 1; break;
+            case key::down: first += 1; break;
+            case key::pgup: first -= rows; break;
+            case key::pgdn: first += rows; break;
             default: break;
         }
     }

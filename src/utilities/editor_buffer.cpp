@@ -3,10 +3,9 @@
 
 #include <algorithm>
 
-namespace {
-constexpr char esc = 27, enter = 13, backspace = 8;
-constexpr int key_up = 72, key_down = 80, key_left = 75, key_right = 77;
+#include "numeric/key_codes.h"
 
+namespace {
 std::string field_of(const std::string& text) {
     std::string f = text.substr(0, editor_field);
     f.resize(editor_field, ' ');
@@ -176,18 +175,18 @@ editor_open_result editor_open(const std::vector<std::string>& file_lines, edito
 editor_action editor_step(editor_state& s, const std::string& key) {
     if (key.size() == 2 && key[0] == '\0') {
         switch (static_cast<unsigned char>(key[1])) {
-            case key_right: return move_right(s);
-            case key_left: return move_left(s);
-            case key_up: return move_vertically(s, -1);
-            case key_down: return move_vertically(s, 1);
+            case key::right: return move_right(s);
+            case key::left: return move_left(s);
+            case key::up: return move_vertically(s, -1);
+            case key::down: return move_vertically(s, 1);
             default: return editor_action::none;
         }
     }
     if (key.size() != 1) return editor_action::none;
     char c = key[0];
-    if (c == esc) return editor_action::leave;
-    if (c == backspace) return backspace_key(s);
-    if (c == enter) return enter_key(s);
+    if (c == key::esc) return editor_action::leave;
+    if (c == key::backspace) return backspace_key(s);
+    if (c == key::enter) return enter_key(s);
     if (c >= 32 && c <= 126) return type_key(s, c);
     return editor_action::none;
 }
