@@ -39,8 +39,8 @@ void paint_cell(int row, int col, char c) {
     }
 }
 
-// The cursor loop shared by both fields; true when it ended with Esc.
-bool edit_field(int row, entry_state& s) {
+// The cursor loop shared by both fields.
+entry_status edit_field(int row, entry_state& s) {
     for (;;) {
         display_color(yellow);
         paint_cell(row, s.cursor_col, '\xDB');
@@ -48,37 +48,41 @@ bool edit_field(int row, entry_state& s) {
         entry_result r = entry_step(s, key_wait());
         if (r.action == entry_action::entered || r.action == entry_action::escaped) {
             paint_cell(row, s.cursor_col, ' ');
-            return r.action == entry_action::escaped;
+            return r.action == entry_action::escaped ? entry_status::escaped : entry_status::entered;
         }
         if (r.action == entry_action::typed || r.action == entry_action::erased)
             paint_cell(row, r.paint_col, r.paint_char);
     }
 }
+
+// The prompt and the starting text printed, and the field's state.
+entry_state start_field(int row, int col, std::string_view prompt, const std::string& text) {
+    print_at(static_cast<float>(row), static_cast<float>(col), std::string(prompt) + text);
+    return {text, col + static_cast<int>(prompt.size() + text.size())};
+}
 }  // namespace
 
-void enter_number(float row, float col, std::string_view prompt, float& value, float& status, int mode) {
-    status = -1;
+entry_status enter_number(float row, float col, std::string_view prompt, float& value, number_mode mode) {
     std::string typed;
-    if ((mode == 2 && value != 0) || mode == 3) typed = general_number(value);
-    int r = round_half_even(row), c = round_half_even(col);
-    print_at(static_cast<float>(r), static_cast<float>(c), std::string(prompt) + typed);
-    entry_state s{typed, c + static_cast<int>(prompt.size() + typed.size())};
-    if (edit_field(r, s)) status = 1;
+    if ((mode == number_mode::show_unless_zero && value != 0) || mode == number_mode::show_always)
+        typed = general_number(value);
+    const int r = round_half_even(row);
+    entry_state s = start_field(r, round_half_even(col), prompt, typed);
+    const entry_status status = edit_field(r, s);
     value = parse_number_text(s.text);
+    return status;
 }
 
-void enter_text(float row, float col, std::string_view prompt, std::string& text, float& status, int mode) {
-    status = -1;
-    if (mode == 1 && text.size() > 1) text.resize(1);
-    int r = round_half_even(row), c = round_half_even(col);
-    print_at(static_cast<float>(r), static_cast<float>(c), std::string(prompt) + text);
-    entry_state s{text, c + static_cast<int>(prompt.size() + text.size())};
-    if (edit_field(r, s)) status = 1;
+entry_status enter_text(float row, float col, std::string_view prompt, std::string& text, text_mode mode) {
+    if (mode == text_mode::one_letter && text.size() > 1) text.resize(1);
+    const int r = round_half_even(row), c = round_half_even(col);
+    entry_state s = start_field(r, c, prompt, text);
+    const entry_status status = edit_field(r, s);
     text = s.text;
-    if (mode == 1 && text.size() > 1) text.resize(1);
+    if (mode == text_mode::one_letter && text.size() > 1) text.resize(1);
     for (char& ch : text)
         ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    int end_col = c + static_cast<int>(prompt.size());
+    const int end_col = c + static_cast<int>(prompt.size());
     if (end_col <= text_cols) {
         // Only what fits on the row is shown again; the text itself is whole.
         std::string shown = text + "  ";
@@ -86,13 +90,23 @@ void enter_text(float row, float col, std::string_view prompt, std::string& text
             shown.resize(static_cast<size_t>(text_cols - end_col + 1));
         print_at(static_cast<float>(r), static_cast<float>(end_col), shown);
     }
+    return status;
 }
 
 bool enter_number_prompts(const std::vector<number_prompt>& prompts) {
-    for (const number_prompt& p : prompts) {
-        float status = -1;
-        enter_number(p.row, p.col, p.text, *p.value, status, p.mode);
-        if (status == 1) return false;
-    }
+    for (const number_prompt& p : prompts)
+        if (enter_number(p.row, p.col, p.text, *p.value, p.mode) == entry_status::escaped) return false;
     return true;
+}
+
+void enter_number(float row, float col, std::string_view prompt, float& value, float& status, int mode) {
+    const number_mode m = mode == 3   ? number_mode::show_always
+                          : mode == 2 ? number_mode::show_unless_zero
+                                      : number_mode::start_empty;
+    status = enter_number(row, col, prompt, value, m) == entry_status::escaped ? 1 : -1;
+}
+
+void enter_text(float row, float col, std::string_view prompt, std::string& text, float& status, int mode) {
+    const text_mode m = mode == 1 ? text_mode::one_letter : text_mode::free_text;
+    status = enter_text(row, col, prompt, text, m) == entry_status::escaped ? 1 : -1;
 }

@@ -54,18 +54,34 @@ void scroll_until_esc(int first, int lowest, int highest, const std::function<vo
 // The bar image used by select_menu_item (loaded at start-up or built in memory).
 void set_highlight_bar_image_words(const std::vector<short>& words);
 
-// Entry fields. status: -1 after Enter, 1 after Esc.
-// enter_number mode 1: start empty; 2: show the value unless 0; 3: always show it.
-void enter_number(float row, float col, std::string_view prompt, float& value, float& status, int mode);
+// Entry fields. A field ends with Enter or with Esc; after Esc the caller backs out.
+enum class entry_status { entered, escaped };
+// What an enter_number field shows first.
+enum class number_mode {
+    start_empty,
+    show_unless_zero,  // the value, or an empty field when it is 0
+    show_always,       // the value, 0 shown as "0"
+};
+enum class text_mode {
+    free_text,
+    one_letter,  // a one-character answer (Y/N, P/R): only the first character survives
+};
+// The value is read from the typed text, after Esc too.
+[[nodiscard]] entry_status enter_number(float row, float col, std::string_view prompt, float& value, number_mode mode);
 // One number prompt of an entry panel: enter_number's place, prompt, value and mode.
 struct number_prompt {
     float row;
     float col;
     std::string_view text;
     float* value;
-    int mode = 2;
+    number_mode mode = number_mode::show_unless_zero;
 };
 // Asks the prompts in order; false after Esc at one of them.
 bool enter_number_prompts(const std::vector<number_prompt>& prompts);
-// enter_text mode 1: one-character answer; 0 and 2: free text. Upper-cases.
+// The text is shown as the default and comes back upper-cased.
+[[nodiscard]] entry_status enter_text(float row, float col, std::string_view prompt, std::string& text, text_mode mode);
+
+// The forms the screens are moving off: status -1 after Enter, 1 after Esc;
+// number modes 1, 2, 3 and text modes 0, 1, 2 as numbered above.
+void enter_number(float row, float col, std::string_view prompt, float& value, float& status, int mode);
 void enter_text(float row, float col, std::string_view prompt, std::string& text, float& status, int mode);
