@@ -1,0 +1,287 @@
+#include "batch/batch_main.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch/output_file.h"
+#include "batch/point_runner.h"
+#include "batch/progress_bar.h"
+#include "batch/registry.h"
+#include "batch/request.h"
+#include "batch/writers.h"
+
+namespace {
+
+constexpr int exit_ok = 0;
+constexpr int exit_io = 1;
+constexpr int exit_refused = 2;
+constexpr int exit_unsolvable = 3;
+
+struct batch_options {
+    std::vector<std::string> words;  // ANALYSIS, then NAME=VALUE
+    std::vector<std::string> sweeps;
+    std::string format;
+    std::string out_dir;
+    std::string out_file;
+    std::string table;
+    std::string shard;
+    int jobs = 0;
+    bool list = false;
+    bool help = false;
+};
+
+const char* usage = "Usage: miran run ANALYSIS NAME=VALUE ... [options]\n"
+                    "       miran run --list [--format json]\n"
+                    "       miran run ANALYSIS --help\n"
+                    "\n"
+                    "Options:\n"
+                    "  --format text|json|csv   output form (text for one computation, csv for a sweep)\n"
+                    "  --sweep NAME=START:STOP:STEP\n"
+                    "                           sweep an input (repeat for the grid of all combinations;\n"
+                    "                           the first varies slowest)\n"
+                    "  --jobs N                 points computed on N cores (default: all)\n"
+                    "  --shard K/N              compute only the K-th of N interleaved parts of the grid\n"
+                    "  --table NAME             csv and text rows of one table of the results\n"
+                    "  --out FILE               write the output to FILE instead of standard output\n"
+                    "  --out-dir DIR            write the files the screen writes (pattern files, zmatrix.dat)\n"
+                    "  --list                   the analyses\n"
+                    "  --help                   this text, or the inputs and outputs of ANALYSIS\n"
+                    "\n"
+                    "Exit status: 0 computed; 2 an unknown name, a value that is no number or one the\n"
+                    "analysis refuses; 3 a configuration that cannot be solved (a sweep: some point).\n";
+
+int refused(const engine_status& s) {
+    std::fprintf(stderr, "miran run: %s: %s\n", s.input.c_str(), s.reason.c_str());
+    return exit_refused;
+}
+
+int fail(int code, const std::string& message) {
+    std::fprintf(stderr, "miran run: %s\n", message.c_str());
+    return code;
+}
+
+std::string list_text() {
+    std::string out;
+    for (const auto* a : all_analyses()) {
+        std::string name = a->name;
+        name.resize(std::max<size_t>(name.size(), 22), ' ');
+        out += "  " + name + "  " + a->summary + "\n";
+    }
+    return out;
+}
+
+std::string help_text(const analysis_desc& a) {
+    std::string out = "miran run " + a.name + ": " + a.summary + " (menu item \"" + a.title + "\")\n\nInputs:\n";
+    for (const auto& in : a.inputs) {
+        std::string head = in.name + (in.unit.empty() ? "" : " [" + in.unit + "]");
+        head.resize(std::max<size_t>(head.size(), 28), ' ');
+        std::string def;
+        if (in.required)
+            def = "required";
+        else if (in.kind == input_kind::number || in.kind == input_kind::whole)
+            def = "default " + number_text(in.default_number, false);
+        else
+            def = in.default_text.empty() ? "default none" : "default " + in.default_text;
+        out += "  " + head + "  " + in.label + "; " + def + "; " + in.range + "\n";
+    }
+    auto outputs = [&](const std::vector<output_desc>& list) {
+        for (const auto& o : list) {
+            std::string head = o.name + (o.unit.empty() ? "" : " [" + o.unit + "]");
+            head.resize(std::max<size_t>(head.size(), 28), ' ');
+            out += "  " + head + "  " + o.label + "\n";
+        }
+    };
+    if (!a.outputs.empty()) {
+        out += "\nOutputs:\n";
+        outputs(a.outputs);
+    }
+    for (const auto& t : a.tables) {
+        out += "\nTable " + t.name + " (--table " + t.name + "): " + t.label + "\n";
+        outputs(t.columns);
+    }
+    if (!a.files.empty()) {
+        out += "\nFiles written with --out-dir:";
+        for (const auto& f : a.files)
+            out += " " + f;
+        out += "\n";
+    }
+    return out;
+}
+
+// Where the output goes: standard output, or a file renamed into place at the end.
+struct sink {
+    std::FILE* file = stdout;
+    atomic_output atomic;
+    bool to_file = false;
+};
+
+bool open_sink(const std::string& path, sink& s, std::string& error) {
+    if (path.empty()) return true;
+    s.to_file = true;
+    if (!atomic_open(path, s.atomic, error)) return false;
+    s.file = s.atomic.file;
+    return true;
+}
+
+bool put(sink& s, const std::string& text) { return std::fwrite(text.data(), 1, text.size(), s.file) == text.size(); }
+
+bool close_sink(sink& s, std::string& error) {
+    if (!s.to_file) return std::fflush(stdout) == 0;
+    return atomic_commit(s.atomic, error);
+}
+
+int run_single(const request& r, const batch_options& o, const row_shape& shape) {
+    const analysis_desc& a = *r.analysis;
+    run_options options;
+    options.want_files = !o.out_dir.empty();
+    options.threads = o.jobs;
+    progress_bar bar = progress_start(stderr, 1000);
+    options.progress = [&bar](double f) { progress_update(bar, static_cast<size_t>(f * 1000)); };
+    const analysis_result result = compute_point(a, r.values, options);
+    if (bar.drawn) progress_finish(bar, 1000);
+    if (result.status.kind == outcome::refused) return refused(result.status);
+    if (result.status.kind == outcome::unsolvable) return fail(exit_unsolvable, a.name + ": " + result.status.reason);
+    std::string text;
+    if (o.format == "json")
+        text = result_json(a, r.values, result).dump(2) + "\n";
+    else if (o.format == "csv")
+        text = csv_header(r, shape) + csv_rows(r, shape, 0, result);
+    else if (shape.table)
+        text = text_header(r, shape) + text_rows(r, shape, 0, result);
+    else
+        text = text_report(a, result);
+    std::string error;
+    if (!o.out_dir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.out_dir, ec);
+        for (const auto& f : result.files)
+            if (!write_lines_atomically((std::filesystem::path(o.out_dir) / f.name).string(), f.lines, error))
+                return fail(exit_io, error);
+    }
+    sink s;
+    if (!open_sink(o.out_file, s, error)) return fail(exit_io, error);
+    if (!put(s, text)) {
+        if (s.to_file) atomic_discard(s.atomic);
+        return fail(exit_io, "cannot write the output");
+    }
+    if (!close_sink(s, error)) return fail(exit_io, error);
+    return exit_ok;
+}
+
+int run_sweep(const request& r, const batch_options& o, const row_shape& shape, int k, int n) {
+    const size_t total = grid_size(r.sweeps);
+    std::vector<size_t> points;
+    for (size_t i = 0; i < total; ++i)
+        if (in_shard(i, k, n)) points.push_back(i);
+    const int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+
+    std::string error;
+    sink s;
+    if (!open_sink(o.out_file, s, error)) return fail(exit_io, error);
+    bool ok = true;
+    if (o.format == "csv")
+        ok = put(s, csv_header(r, shape));
+    else if (o.format == "text")
+        ok = put(s, text_header(r, shape));
+    size_t failed = 0;
+    progress_bar bar = progress_start(stderr, points.size());
+    progress_update(bar, 0);
+    run_points(
+        r, points, jobs,
+        [&](size_t point, const analysis_result& result) {
+            if (!result.status.ok()) ++failed;
+            if (!ok) return;
+            if (o.format == "json")
+                ok = put(s, point_json(r, point, result).dump() + "\n");
+            else if (o.format == "text")
+                ok = put(s, text_rows(r, shape, point, result));
+            else
+                ok = put(s, csv_rows(r, shape, point, result));
+        },
+        [&bar](size_t done) { progress_update(bar, done); });
+    progress_finish(bar, points.size());
+    if (!ok) {
+        if (s.to_file) atomic_discard(s.atomic);
+        return fail(exit_io, "cannot write the output");
+    }
+    if (!close_sink(s, error)) return fail(exit_io, error);
+    if (failed)
+        return fail(exit_unsolvable, std::to_string(failed) + " of " + std::to_string(points.size()) +
+                                         " points could not be computed (see the status column)");
+    return exit_ok;
+}
+
+int run_request(const batch_options& o) {
+    if (o.list) {
+        if (o.format == "json")
+            std::printf("%s\n", catalog_json().dump(2).c_str());
+        else
+            std::printf("%s", list_text().c_str());
+        return exit_ok;
+    }
+    if (o.words.empty()) {
+        if (o.help) {
+            std::printf("%s\nAnalyses:\n%s", usage, list_text().c_str());
+            return exit_ok;
+        }
+        return fail(exit_refused, "no analysis named (miran run --list names them)");
+    }
+    const analysis_desc* a = find_analysis(o.words[0]);
+    if (!a) return fail(exit_refused, "\"" + o.words[0] + "\" is no analysis (miran run --list names them)");
+    if (o.help) {
+        std::printf("%s", help_text(*a).c_str());
+        return exit_ok;
+    }
+    if (!o.format.empty() && o.format != "text" && o.format != "json" && o.format != "csv")
+        return refused(refuse("--format", "\"" + o.format + "\" is not text, json or csv"));
+    if (o.jobs < 0) return refused(refuse("--jobs", "must be at least 1"));
+    request r;
+    const std::vector<std::string> words(o.words.begin() + 1, o.words.end());
+    if (auto s = read_request(*a, words, o.sweeps, r); !s.ok()) return refused(s);
+    row_shape shape;
+    if (!make_row_shape(r, o.table, shape))
+        return refused(refuse("--table", "\"" + o.table + "\" is no table of " + a->name));
+    if (r.sweeps.empty()) {
+        if (!o.shard.empty()) return refused(refuse("--shard", "needs a --sweep to divide"));
+        batch_options single = o;
+        if (single.format.empty()) single.format = "text";
+        return run_single(r, single, shape);
+    }
+    int k = 1, n = 1;
+    if (!o.shard.empty())
+        if (auto s = read_shard(o.shard, k, n); !s.ok()) return refused(s);
+    if (!o.out_dir.empty()) return refused(refuse("--out-dir", "writes the files of one computation, not a sweep"));
+    batch_options sweep = o;
+    if (sweep.format.empty()) sweep.format = "csv";
+    return run_sweep(r, sweep, shape, k, n);
+}
+
+}  // namespace
+
+int batch_main(int argc, char** argv) {
+    CLI::App app{"miran run", "miran run"};
+    app.set_help_flag();
+    batch_options o;
+    app.add_option("words", o.words);
+    app.add_option("--sweep", o.sweeps)->allow_extra_args(false);
+    app.add_option("--format", o.format);
+    app.add_option("--out-dir", o.out_dir);
+    app.add_option("--out", o.out_file);
+    app.add_option("--table", o.table);
+    app.add_option("--shard", o.shard);
+    app.add_option("--jobs", o.jobs);
+    app.add_flag("--list", o.list);
+    app.add_flag("--help,-h", o.help);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return fail(exit_refused, std::string(e.what()) + "\n" + usage);
+    }
+    return run_request(o);
+}

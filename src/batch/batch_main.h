@@ -1,0 +1,4 @@
+#pragma once
+// `miran run ...`: every analysis from the command line. Called by main() before
+// anything of the display is touched; argv[0] is "run".
+int batch_main(int argc, char** argv);

@@ -1,0 +1,20 @@
+#include "batch/registry.h"
+
+#include "wire/wire_catalog.h"
+
+const std::vector<const analysis_desc*>& all_analyses() {
+    static const std::vector<const analysis_desc*> all = [] {
+        std::vector<const analysis_desc*> v;
+        for (const auto* catalog : {&wire_catalog()})
+            for (const auto& a : *catalog)
+                v.push_back(&a);
+        return v;
+    }();
+    return all;
+}
+
+const analysis_desc* find_analysis(std::string_view name) {
+    for (const auto* a : all_analyses())
+        if (a->name == name) return a;
+    return nullptr;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Every analysis the batch mode runs, from each subsystem's catalog, in menu order.
+#include <string_view>
+#include <vector>
+
+#include "numeric/analysis_catalog.h"
+
+const std::vector<const analysis_desc*>& all_analyses();
+// nullptr for a name no analysis has.
+const analysis_desc* find_analysis(std::string_view name);

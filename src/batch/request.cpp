@@ -1,0 +1,149 @@
+#include "batch/request.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// A sweep value at twelve significant digits, so that 0.8 + 3 x 0.01 reads 0.83, not 0.8300000000000001.
+double tidy(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.12g", v);
+    return std::strtod(buf, nullptr);
+}
+
+engine_status check_number(const input_desc& in, double v, std::string_view text) {
+    if (std::fabs(v) > FLT_MAX) return refuse(in.name, quoted(text) + " is beyond single precision");
+    if (in.kind == input_kind::whole && v != std::floor(v))
+        return refuse(in.name, quoted(text) + " is not a whole number");
+    return computed();
+}
+
+}  // namespace
+
+engine_status read_input_value(const input_desc& in, std::string_view text, input_values& values) {
+    switch (in.kind) {
+        case input_kind::number:
+        case input_kind::whole: {
+            double v = 0;
+            if (!read_number(text, v)) return refuse(in.name, quoted(text) + " does not read as a number");
+            if (auto s = check_number(in, v, text); !s.ok()) return s;
+            values.numbers[in.name] = v;
+            return computed();
+        }
+        case input_kind::choice:
+            for (const auto& c : in.choices)
+                if (c == text) {
+                    values.texts[in.name] = c;
+                    return computed();
+                }
+            return refuse(in.name, quoted(text) + " is not one of " + in.range);
+        case input_kind::text: values.texts[in.name] = std::string(text); return computed();
+    }
+    return refuse(in.name, "cannot be read");
+}
+
+engine_status read_sweep(const input_desc& in, std::string_view text, sweep_axis& out) {
+    if (in.kind != input_kind::number && in.kind != input_kind::whole)
+        return refuse(in.name, "is not a number and cannot be swept");
+    const size_t c1 = text.find(':');
+    const size_t c2 = c1 == std::string_view::npos ? c1 : text.find(':', c1 + 1);
+    if (c2 == std::string_view::npos || text.find(':', c2 + 1) != std::string_view::npos)
+        return refuse(in.name, "sweep " + quoted(text) + " is not START:STOP:STEP");
+    double start = 0, stop = 0, step = 0;
+    const std::string_view parts[3] = {text.substr(0, c1), text.substr(c1 + 1, c2 - c1 - 1), text.substr(c2 + 1)};
+    double* targets[3] = {&start, &stop, &step};
+    for (int i = 0; i < 3; ++i) {
+        if (!read_number(parts[i], *targets[i]))
+            return refuse(in.name, "sweep " + quoted(parts[i]) + " does not read as a number");
+        if (auto s = check_number(in, *targets[i], parts[i]); !s.ok()) return s;
+    }
+    if (step == 0) return refuse(in.name, "sweep step must not be 0");
+    if ((stop - start) * step < 0) return refuse(in.name, "sweep step runs away from STOP");
+    const double span = (stop - start) / step;
+    // A hair of slack, so that 0.8:1.2:0.01 ends on 1.2 whatever the rounding of the quotient.
+    const double count = std::floor(span + 1e-9) + 1;
+    if (!(count <= static_cast<double>(max_grid_points)))
+        return refuse(in.name, "sweep has more than " + std::to_string(max_grid_points) + " points");
+    out.name = in.name;
+    out.values.clear();
+    for (size_t i = 0; i < static_cast<size_t>(count); ++i)
+        out.values.push_back(tidy(start + static_cast<double>(i) * step));
+    return computed();
+}
+
+engine_status read_request(const analysis_desc& a, const std::vector<std::string>& words,
+                           const std::vector<std::string>& sweeps, request& out) {
+    out.analysis = &a;
+    out.values = a.defaults();
+    out.sweeps.clear();
+    std::vector<std::string> given;
+    auto split = [&](const std::string& word, std::string& name, std::string& value) -> engine_status {
+        const size_t eq = word.find('=');
+        if (eq == std::string::npos || eq == 0) return refuse(word, "is not NAME=VALUE");
+        name = word.substr(0, eq);
+        value = word.substr(eq + 1);
+        if (!a.input(name)) return refuse(name, "is no input of " + a.name + " (miran run " + a.name + " --help)");
+        for (const auto& g : given)
+            if (g == name) return refuse(name, "is given twice");
+        given.push_back(name);
+        return computed();
+    };
+    for (const auto& w : words) {
+        std::string name, value;
+        if (auto s = split(w, name, value); !s.ok()) return s;
+        if (auto s = read_input_value(*a.input(name), value, out.values); !s.ok()) return s;
+    }
+    for (const auto& w : sweeps) {
+        std::string name, value;
+        if (auto s = split(w, name, value); !s.ok()) return s;
+        sweep_axis axis;
+        if (auto s = read_sweep(*a.input(name), value, axis); !s.ok()) return s;
+        out.sweeps.push_back(std::move(axis));
+    }
+    if (grid_size(out.sweeps) > max_grid_points)
+        return refuse(out.sweeps.back().name,
+                      "sweeps make a grid of more than " + std::to_string(max_grid_points) + " points");
+    for (const auto& in : a.inputs) {
+        if (!in.required) continue;
+        bool found = false;
+        for (const auto& g : given)
+            found = found || g == in.name;
+        if (!found) return refuse(in.name, "is required (" + in.label + (in.unit.empty() ? "" : ", " + in.unit) + ")");
+    }
+    return computed();
+}
+
+size_t grid_size(const std::vector<sweep_axis>& sweeps) {
+    // In double, so that a product beyond any size_t still compares above the limit.
+    double n = 1;
+    for (const auto& s : sweeps)
+        n *= static_cast<double>(s.values.size());
+    return n > static_cast<double>(max_grid_points) ? max_grid_points + 1 : static_cast<size_t>(n);
+}
+
+input_values point_values(const request& r, size_t index) {
+    input_values v = r.values;
+    for (size_t a = r.sweeps.size(); a-- > 0;) {
+        const auto& axis = r.sweeps[a];
+        v.numbers[axis.name] = axis.values[index % axis.values.size()];
+        index /= axis.values.size();
+    }
+    return v;
+}
+
+engine_status read_shard(std::string_view text, int& k, int& n) {
+    const size_t slash = text.find('/');
+    double kv = 0, nv = 0;
+    if (slash == std::string_view::npos || !read_number(text.substr(0, slash), kv) ||
+        !read_number(text.substr(slash + 1), nv) || kv != std::floor(kv) || nv != std::floor(nv) || nv < 1 || kv < 1 ||
+        kv > nv || nv > 1e9)
+        return refuse("--shard", "\"" + std::string(text) + "\" is not K/N with 1 <= K <= N");
+    k = static_cast<int>(kv);
+    n = static_cast<int>(nv);
+    return computed();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// What one `miran run` asks for: the analysis, its inputs as typed (NAME=VALUE),
+// the swept inputs (NAME=START:STOP:STEP) and their grid, and the shard of the
+// grid this run computes. Pure: every fault comes back as a refusal naming the input.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "numeric/analysis_catalog.h"
+
+struct sweep_axis {
+    std::string name;
+    std::vector<double> values;
+};
+
+struct request {
+    const analysis_desc* analysis = nullptr;
+    input_values values;  // every input: its default, or the value given
+    std::vector<sweep_axis> sweeps;
+};
+
+// Largest grid one run takes (a typo in a step should not start a run of years).
+constexpr size_t max_grid_points = 100'000'000;
+
+// One typed value of an input of the kind declared.
+engine_status read_input_value(const input_desc& in, std::string_view text, input_values& values);
+// START:STOP:STEP; a step of 0 or one that runs away from STOP is refused.
+engine_status read_sweep(const input_desc& in, std::string_view text, sweep_axis& out);
+// The words NAME=VALUE and the sweeps NAME=START:STOP:STEP against the analysis: unknown
+// names, values of the wrong kind, an input given twice and required inputs left out are refused.
+engine_status read_request(const analysis_desc& a, const std::vector<std::string>& words,
+                           const std::vector<std::string>& sweeps, request& out);
+
+// Points of the grid of all combinations; 1 without sweeps.
+size_t grid_size(const std::vector<sweep_axis>& sweeps);
+// The inputs of point `index` (from 0) of the grid; the first sweep varies slowest.
+input_values point_values(const request& r, size_t index);
+
+// K/N with 1 <= K <= N.
+engine_status read_shard(std::string_view text, int& k, int& n);
+// Interleaved parts: point i belongs to part i mod N + 1.
+inline bool in_shard(size_t index, int k, int n) { return static_cast<int>(index % static_cast<size_t>(n)) == k - 1; }

@@ -1,0 +1,348 @@
+#include "batch/writers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+
+#include "batch/registry.h"
+#include "numeric/format.h"
+
+namespace {
+
+std::string trim(std::string s) {
+    const size_t a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return "";
+    const size_t b = s.find_last_not_of(' ');
+    return s.substr(a, b - a + 1);
+}
+
+// Code page 437 symbols of the labels and pictures are not expected; units are ASCII.
+std::string pad_left(const std::string& s, size_t width) {
+    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+std::string pad_right(const std::string& s, size_t width) {
+    return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
+
+const result_table* find_table(const analysis_result& r, const std::string& name) {
+    for (const auto& t : r.tables)
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+const result_value* find_value(const analysis_result& r, const std::string& name) {
+    for (const auto& v : r.values)
+        if (v.name == name) return &v;
+    return nullptr;
+}
+
+// Single precision for every table cell: the engines' tables are float.
+nlohmann::json json_number(double v, bool single) {
+    if (!single) return v;
+    return std::strtod(number_text(v, true).c_str(), nullptr);
+}
+
+const std::vector<output_desc>& columns_of(const row_shape& shape) {
+    return shape.table ? shape.table->columns : shape.analysis->outputs;
+}
+
+std::vector<std::string> header_names(const request& r, const row_shape& shape) {
+    std::vector<std::string> names;
+    if (shape.sweep) {
+        names.push_back("point");
+        for (const auto& s : r.sweeps)
+            names.push_back(s.name);
+    }
+    for (const auto& c : columns_of(shape))
+        names.push_back(c.name);
+    if (shape.sweep) names.push_back("status");
+    return names;
+}
+
+// The cells of one point: the fixed leading cells (point, swept inputs), the value rows, the status.
+struct point_cells {
+    std::vector<std::string> lead;
+    std::vector<std::vector<std::string>> rows;
+    std::string status;
+};
+
+point_cells cells_of(const request& r, const row_shape& shape, size_t point, const analysis_result& result,
+                     bool pictures) {
+    point_cells c;
+    if (shape.sweep) {
+        c.lead.push_back(std::to_string(point + 1));
+        const input_values v = point_values(r, point);
+        for (const auto& s : r.sweeps)
+            c.lead.push_back(number_text(v.numbers.at(s.name), false));
+        c.status = status_text(result.status);
+    }
+    const auto& cols = columns_of(shape);
+    auto cell = [&](const output_desc& d, double value, bool single) {
+        return pictures ? picture_text(d.picture, value) : number_text(value, single);
+    };
+    if (!result.status.ok()) {
+        c.rows.push_back(std::vector<std::string>(cols.size()));
+    } else if (!shape.table) {
+        std::vector<std::string> row;
+        for (const auto& d : cols) {
+            const result_value* v = find_value(result, d.name);
+            row.push_back(v ? cell(d, v->value, v->single) : "");
+        }
+        c.rows.push_back(row);
+    } else if (const result_table* t = find_table(result, shape.table->name)) {
+        for (const auto& values : t->rows) {
+            std::vector<std::string> row;
+            for (size_t i = 0; i < cols.size(); ++i)
+                row.push_back(i < values.size() ? cell(cols[i], values[i], true) : "");
+            c.rows.push_back(row);
+        }
+    }
+    return c;
+}
+
+size_t text_width(const output_desc& d) { return std::max<size_t>({d.name.size(), d.picture.size(), 6}); }
+
+std::vector<size_t> text_widths(const request& r, const row_shape& shape) {
+    std::vector<size_t> w;
+    if (shape.sweep) {
+        w.push_back(6);
+        for (const auto& s : r.sweeps)
+            w.push_back(std::max<size_t>(s.name.size(), 10));
+    }
+    for (const auto& c : columns_of(shape))
+        w.push_back(text_width(c));
+    return w;
+}
+
+}  // namespace
+
+std::string number_text(double v, bool single) {
+    char buf[64];
+    const auto res =
+        single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v)) : std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+std::string csv_field(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string picture_text(const std::string& picture, double v) { return trim(format_picture(picture, {pic_value(v)})); }
+
+std::string status_text(const engine_status& s) {
+    switch (s.kind) {
+        case outcome::computed: return "ok";
+        case outcome::refused: return "refused: " + s.input + ": " + s.reason;
+        case outcome::unsolvable: return "unsolvable: " + s.reason;
+    }
+    return "unknown";
+}
+
+bool make_row_shape(const request& r, const std::string& table_name, row_shape& shape) {
+    shape.analysis = r.analysis;
+    shape.table = nullptr;
+    shape.sweep = !r.sweeps.empty();
+    if (table_name.empty()) return true;
+    for (const auto& t : r.analysis->tables)
+        if (t.name == table_name) shape.table = &t;
+    return shape.table != nullptr;
+}
+
+std::string csv_header(const request& r, const row_shape& shape) {
+    std::string line;
+    for (const auto& n : header_names(r, shape))
+        line += (line.empty() ? "" : ",") + csv_field(n);
+    return line + "\n";
+}
+
+std::string csv_rows(const request& r, const row_shape& shape, size_t point, const analysis_result& result) {
+    const point_cells c = cells_of(r, shape, point, result, false);
+    std::string out;
+    for (const auto& row : c.rows) {
+        std::string line;
+        bool first = true;
+        auto add = [&](const std::string& cell) {
+            line += (first ? "" : ",") + csv_field(cell);
+            first = false;
+        };
+        for (const auto& cell : c.lead)
+            add(cell);
+        for (const auto& cell : row)
+            add(cell);
+        if (shape.sweep) add(c.status);
+        out += line + "\n";
+    }
+    return out;
+}
+
+std::string text_header(const request& r, const row_shape& shape) {
+    const auto names = header_names(r, shape);
+    const auto widths = text_widths(r, shape);
+    std::string line;
+    for (size_t i = 0; i < names.size(); ++i)
+        line += (i ? "  " : "") + (i < widths.size() ? pad_left(names[i], widths[i]) : names[i]);
+    return line + "\n";
+}
+
+std::string text_rows(const request& r, const row_shape& shape, size_t point, const analysis_result& result) {
+    const point_cells c = cells_of(r, shape, point, result, true);
+    const auto widths = text_widths(r, shape);
+    std::string out;
+    for (const auto& row : c.rows) {
+        std::vector<std::string> cells = c.lead;
+        cells.insert(cells.end(), row.begin(), row.end());
+        std::string line;
+        for (size_t i = 0; i < cells.size(); ++i)
+            line += (i ? "  " : "") + pad_left(cells[i], widths[i]);
+        if (shape.sweep) line += "  " + c.status;
+        out += line + "\n";
+    }
+    return out;
+}
+
+std::string text_report(const analysis_desc& a, const analysis_result& result) {
+    std::string out = a.title + "\n";
+    for (const auto& n : result.notes)
+        out += n + "\n";
+    size_t name_width = 0;
+    for (const auto& o : a.outputs)
+        name_width = std::max(name_width, o.name.size());
+    for (const auto& o : a.outputs) {
+        const result_value* v = find_value(result, o.name);
+        if (!v) continue;
+        out += "  " + pad_right(o.name, name_width) + "  " + pad_left(picture_text(o.picture, v->value), 10) + " " +
+               pad_right(o.unit, 6) + "  " + o.label + "\n";
+    }
+    for (const auto& td : a.tables) {
+        const result_table* t = find_table(result, td.name);
+        if (!t) continue;
+        out += "\n" + td.name + ": " + td.label + "\n";
+        std::string header;
+        for (size_t i = 0; i < td.columns.size(); ++i)
+            header += (i ? "  " : "") + pad_left(td.columns[i].name, text_width(td.columns[i]));
+        out += header + "\n";
+        for (const auto& row : t->rows) {
+            std::string line;
+            for (size_t i = 0; i < td.columns.size() && i < row.size(); ++i)
+                line +=
+                    (i ? "  " : "") + pad_left(picture_text(td.columns[i].picture, row[i]), text_width(td.columns[i]));
+            out += line + "\n";
+        }
+    }
+    return out;
+}
+
+namespace {
+
+nlohmann::json outputs_json(const analysis_desc& a, const analysis_result& result) {
+    nlohmann::json o = nlohmann::json::object();
+    for (const auto& d : a.outputs)
+        if (const result_value* v = find_value(result, d.name)) o[d.name] = json_number(v->value, v->single);
+    return o;
+}
+
+nlohmann::json tables_json(const analysis_desc& a, const analysis_result& result) {
+    nlohmann::json t = nlohmann::json::object();
+    for (const auto& td : a.tables) {
+        const result_table* rt = find_table(result, td.name);
+        if (!rt) continue;
+        nlohmann::json cols = nlohmann::json::object();
+        for (size_t i = 0; i < td.columns.size(); ++i) {
+            nlohmann::json col = nlohmann::json::array();
+            for (const auto& row : rt->rows)
+                col.push_back(json_number(i < row.size() ? row[i] : 0, true));
+            cols[td.columns[i].name] = col;
+        }
+        t[td.name] = cols;
+    }
+    return t;
+}
+
+void add_result(nlohmann::json& j, const analysis_desc& a, const analysis_result& result) {
+    j["status"] = status_text(result.status);
+    if (!result.status.ok()) return;
+    j["outputs"] = outputs_json(a, result);
+    if (!a.tables.empty()) j["tables"] = tables_json(a, result);
+    if (!result.notes.empty()) j["notes"] = result.notes;
+}
+
+nlohmann::json input_json(const input_desc& in, const input_values& v) {
+    if (in.kind == input_kind::number || in.kind == input_kind::whole) {
+        const double x = v.numbers.at(in.name);
+        return in.kind == input_kind::whole ? nlohmann::json(static_cast<long long>(x)) : nlohmann::json(x);
+    }
+    return v.texts.at(in.name);
+}
+
+}  // namespace
+
+nlohmann::json result_json(const analysis_desc& a, const input_values& in, const analysis_result& result) {
+    nlohmann::json j;
+    j["analysis"] = a.name;
+    nlohmann::json inputs = nlohmann::json::object();
+    for (const auto& d : a.inputs)
+        inputs[d.name] = input_json(d, in);
+    j["inputs"] = inputs;
+    add_result(j, a, result);
+    return j;
+}
+
+nlohmann::json point_json(const request& r, size_t point, const analysis_result& result) {
+    nlohmann::json j;
+    j["point"] = point + 1;
+    const input_values v = point_values(r, point);
+    nlohmann::json swept = nlohmann::json::object();
+    for (const auto& s : r.sweeps)
+        swept[s.name] = input_json(*r.analysis->input(s.name), v);
+    j["inputs"] = swept;
+    add_result(j, *r.analysis, result);
+    return j;
+}
+
+nlohmann::json catalog_json() {
+    nlohmann::json all = nlohmann::json::array();
+    auto out_json = [](const output_desc& o) {
+        return nlohmann::json{{"name", o.name}, {"unit", o.unit}, {"label", o.label}, {"picture", o.picture}};
+    };
+    for (const auto* a : all_analyses()) {
+        nlohmann::json j;
+        j["name"] = a->name;
+        j["title"] = a->title;
+        j["summary"] = a->summary;
+        nlohmann::json inputs = nlohmann::json::array();
+        for (const auto& in : a->inputs) {
+            static const char* kinds[] = {"number", "whole", "choice", "text"};
+            nlohmann::json i{{"name", in.name},   {"unit", in.unit},   {"kind", kinds[static_cast<int>(in.kind)]},
+                             {"label", in.label}, {"range", in.range}, {"required", in.required}};
+            if (in.kind == input_kind::number || in.kind == input_kind::whole)
+                i["default"] = in.default_number;
+            else
+                i["default"] = in.default_text;
+            if (!in.choices.empty()) i["choices"] = in.choices;
+            inputs.push_back(i);
+        }
+        j["inputs"] = inputs;
+        nlohmann::json outputs = nlohmann::json::array();
+        for (const auto& o : a->outputs)
+            outputs.push_back(out_json(o));
+        j["outputs"] = outputs;
+        nlohmann::json tables = nlohmann::json::array();
+        for (const auto& t : a->tables) {
+            nlohmann::json cols = nlohmann::json::array();
+            for (const auto& c : t.columns)
+                cols.push_back(out_json(c));
+            tables.push_back({{"name", t.name}, {"label", t.label}, {"columns", cols}});
+        }
+        j["tables"] = tables;
+        j["files"] = a->files;
+        all.push_back(j);
+    }
+    return all;
+}

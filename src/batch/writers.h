@@ -1,0 +1,44 @@
+#pragma once
+// The forms the batch mode writes: CSV (one row per point, full precision), JSON
+// (one object, or one line per point), and text (the screen's rounding). Pure:
+// each returns text for the caller to put out.
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "batch/request.h"
+
+// The shortest text that reads back as the value (as a float for single-precision results).
+std::string number_text(double v, bool single);
+// A CSV field, quoted when it holds a comma, a quote or a line end.
+std::string csv_field(std::string_view text);
+// A value through a screen picture ("####.#"), without the blanks around it.
+std::string picture_text(const std::string& picture, double v);
+// "ok", "refused: radius_cm: must be positive", "unsolvable: ...".
+std::string status_text(const engine_status& s);
+
+// Which part of a result a row shows: the scalar outputs, or the rows of one table.
+struct row_shape {
+    const analysis_desc* analysis = nullptr;
+    const table_desc* table = nullptr;  // nullptr: the outputs
+    bool sweep = false;                 // point number, swept inputs and status columns
+};
+// nullptr in `shape.table` when `table_name` is empty; false when the analysis has no such table.
+bool make_row_shape(const request& r, const std::string& table_name, row_shape& shape);
+
+std::string csv_header(const request& r, const row_shape& shape);
+// The rows of one point (from 0): one for the outputs, one per table row, one for a failed point.
+std::string csv_rows(const request& r, const row_shape& shape, size_t point, const analysis_result& result);
+
+std::string text_header(const request& r, const row_shape& shape);
+std::string text_rows(const request& r, const row_shape& shape, size_t point, const analysis_result& result);
+// One computation as a page: the outputs with units and labels, then every table.
+std::string text_report(const analysis_desc& a, const analysis_result& result);
+
+// One computation: analysis, every input, status, outputs, tables as columns, notes.
+nlohmann::json result_json(const analysis_desc& a, const input_values& in, const analysis_result& result);
+// One point of a sweep: its number (from 1), the swept inputs and the result.
+nlohmann::json point_json(const request& r, size_t point, const analysis_result& result);
+// The catalog: every analysis with its inputs, outputs, tables and files.
+nlohmann::json catalog_json();

@@ -1,0 +1,139 @@
+#include "numeric/analysis_catalog.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+#include "numeric/format.h"
+
+namespace {
+
+template <class map>
+const auto& declared(const map& m, std::string_view name) {
+    const auto it = m.find(name);
+    if (it == m.end()) throw std::out_of_range("undeclared input " + std::string(name));
+    return it->second;
+}
+
+}  // namespace
+
+float input_values::number(std::string_view name) const { return static_cast<float>(declared(numbers, name)); }
+double input_values::number_double(std::string_view name) const { return declared(numbers, name); }
+int input_values::whole(std::string_view name) const { return static_cast<int>(declared(numbers, name)); }
+const std::string& input_values::text(std::string_view name) const { return declared(texts, name); }
+
+result_table& analysis_result::table(std::string name) {
+    for (auto& t : tables)
+        if (t.name == name) return t;
+    tables.push_back({std::move(name), {}});
+    return tables.back();
+}
+
+const input_desc* analysis_desc::input(std::string_view input_name) const {
+    for (const auto& in : inputs)
+        if (in.name == input_name) return &in;
+    return nullptr;
+}
+
+input_values analysis_desc::defaults() const {
+    input_values v;
+    for (const auto& in : inputs) {
+        if (in.kind == input_kind::number || in.kind == input_kind::whole)
+            v.numbers[in.name] = in.default_number;
+        else
+            v.texts[in.name] = in.default_text;
+    }
+    return v;
+}
+
+float catalog_default(const std::vector<analysis_desc>& catalog, std::string_view analysis,
+                      std::string_view input_name) {
+    for (const auto& a : catalog)
+        if (a.name == analysis)
+            if (const input_desc* in = a.input(input_name)) return static_cast<float>(in->default_number);
+    throw std::out_of_range("no catalog default for " + std::string(analysis) + " " + std::string(input_name));
+}
+
+input_desc number_input(std::string name, std::string unit, std::string label, double default_value, std::string range,
+                        bool required) {
+    input_desc d;
+    d.name = std::move(name);
+    d.unit = std::move(unit);
+    d.label = std::move(label);
+    d.default_number = default_value;
+    d.range = std::move(range);
+    d.required = required;
+    return d;
+}
+
+input_desc whole_input(std::string name, std::string label, double default_value, std::string range, bool required) {
+    input_desc d = number_input(std::move(name), "", std::move(label), default_value, std::move(range), required);
+    d.kind = input_kind::whole;
+    return d;
+}
+
+input_desc choice_input(std::string name, std::string label, std::vector<std::string> choices,
+                        std::string default_choice) {
+    input_desc d;
+    d.name = std::move(name);
+    d.kind = input_kind::choice;
+    d.label = std::move(label);
+    d.default_text = std::move(default_choice);
+    d.choices = std::move(choices);
+    for (size_t i = 0; i < d.choices.size(); ++i)
+        d.range += (i ? ", " : "") + d.choices[i];
+    return d;
+}
+
+input_desc text_input(std::string name, std::string unit, std::string label, std::string default_text,
+                      std::string range) {
+    input_desc d;
+    d.name = std::move(name);
+    d.unit = std::move(unit);
+    d.kind = input_kind::text;
+    d.label = std::move(label);
+    d.default_text = std::move(default_text);
+    d.range = std::move(range);
+    return d;
+}
+
+output_desc output(std::string name, std::string unit, std::string label, std::string picture) {
+    return {std::move(name), std::move(unit), std::move(label), std::move(picture)};
+}
+
+void require_finite_results(analysis_result& r) {
+    if (!r.status.ok()) return;
+    for (const auto& v : r.values)
+        if (!std::isfinite(v.value)) {
+            r.status = unsolvable(v.name + " is not finite for these inputs");
+            return;
+        }
+    for (const auto& t : r.tables)
+        for (const auto& row : t.rows)
+            for (double x : row)
+                if (!std::isfinite(x)) {
+                    r.status = unsolvable(t.name + " holds a value that is not finite for these inputs");
+                    return;
+                }
+}
+
+bool read_number(std::string_view text, double& value) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty() || text.front() == '+') return false;
+    // Digits, point, sign and exponent only: no inf, nan or hexadecimal.
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E')) return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+std::vector<std::string> pattern_lines(const result_table& t, size_t level_column) {
+    std::vector<std::string> lines;
+    for (const auto& row : t.rows)
+        lines.push_back(csv_line({static_cast<float>(row[0]), static_cast<float>(row[level_column])}));
+    return lines;
+}

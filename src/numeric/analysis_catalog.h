@@ -1,0 +1,137 @@
+#pragma once
+// One description per analysis: its inputs (name with unit, kind, the default the
+// screen starts with, the allowed range for the help), its outputs and tables
+// (name with unit, the picture the screen prints with), and the call of its
+// engine. Each subsystem lists its analyses in an engine-level catalog file; the
+// screens take their defaults from it, the batch mode everything else.
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "numeric/status.h"
+
+enum class input_kind {
+    number,  // a real number
+    whole,   // a count: a number with no fraction
+    choice,  // one word of a fixed list
+    text,    // free text read by the analysis itself (a list such as loads=1:0,-42.4)
+};
+
+struct input_desc {
+    std::string name;  // as typed: freq_ghz
+    std::string unit;  // "GHz"; empty for a plain number
+    input_kind kind = input_kind::number;
+    std::string label;  // what the screen asks for, in short
+    double default_number = 0;
+    std::string default_text;  // choice and text inputs
+    // The screen starts with a value no computation accepts (a frequency of 0):
+    // the batch mode asks for it instead of refusing the default.
+    bool required = false;
+    std::string range;  // the allowed values, for the help: "> 0", "1 to 31"
+    std::vector<std::string> choices;
+};
+
+struct output_desc {
+    std::string name;  // zin_re_ohm
+    std::string unit;
+    std::string label;
+    std::string picture;  // the screen's rounding: "####.#"
+};
+
+struct table_desc {
+    std::string name;  // e_plane_pattern
+    std::string label;
+    std::vector<output_desc> columns;
+};
+
+// The inputs of one computation, every declared input present (defaults filled in).
+struct input_values {
+    std::map<std::string, double, std::less<>> numbers;
+    std::map<std::string, std::string, std::less<>> texts;
+    // The value of a declared input; a name the analysis does not declare is a
+    // fault of its catalog entry and throws (the catalog tests run every entry).
+    float number(std::string_view name) const;
+    double number_double(std::string_view name) const;
+    int whole(std::string_view name) const;
+    const std::string& text(std::string_view name) const;
+};
+
+struct result_value {
+    std::string name;
+    double value = 0;
+    bool single = true;  // a single-precision result: printed to the float's own digits
+};
+
+struct result_table {
+    std::string name;
+    std::vector<std::vector<double>> rows;  // one value per column of its table_desc
+};
+
+// A file the screen writes beside its results ("zmatrix.dat", "EPAT.DAT"):
+// lines without their CR LF ends.
+struct output_file {
+    std::string name;
+    std::vector<std::string> lines;
+};
+
+struct analysis_result {
+    engine_status status;
+    std::vector<result_value> values;  // in the order of the description's outputs
+    std::vector<result_table> tables;
+    std::vector<output_file> files;
+    std::vector<std::string> notes;  // the screen's cautions, such as short segments
+
+    void set(std::string name, float v) { values.push_back({std::move(name), v, true}); }
+    void set_double(std::string name, double v) { values.push_back({std::move(name), v, false}); }
+    result_table& table(std::string name);
+};
+
+struct run_options {
+    bool want_files = false;                        // build the files of `files` (costly for a large matrix)
+    int threads = 0;                                // cores an engine may use itself; 0: all
+    std::function<void(double fraction)> progress;  // 0..1, for a long single computation
+};
+
+struct analysis_desc {
+    std::string name;   // as typed on the command line: dipole
+    std::string title;  // the menu item
+    std::string summary;
+    std::vector<input_desc> inputs;
+    std::vector<output_desc> outputs;
+    std::vector<table_desc> tables;
+    std::vector<std::string> files;  // names of the files it can write
+    std::function<analysis_result(const input_values&, const run_options&)> run;
+
+    const input_desc* input(std::string_view input_name) const;
+    // Every input at its default.
+    input_values defaults() const;
+};
+
+// The default an input starts with on its screen (for the screens' own fields).
+float catalog_default(const std::vector<analysis_desc>& catalog, std::string_view analysis,
+                      std::string_view input_name);
+
+// Short builders, so that a catalog reads as one line per input or output.
+input_desc number_input(std::string name, std::string unit, std::string label, double default_value, std::string range,
+                        bool required = false);
+input_desc whole_input(std::string name, std::string label, double default_value, std::string range,
+                       bool required = false);
+input_desc choice_input(std::string name, std::string label, std::vector<std::string> choices,
+                        std::string default_choice);
+input_desc text_input(std::string name, std::string unit, std::string label, std::string default_text,
+                      std::string range);
+output_desc output(std::string name, std::string unit, std::string label, std::string picture);
+
+// A strict reading of a typed number: the whole text is one number (blanks at the
+// ends, a leading "+", ".5", "5.", "1E3"); false for "abc", "1.2.3", "0-20", "1e".
+bool read_number(std::string_view text, double& value);
+
+// The lines of a pattern data file ("angle,level" in the general number form) from
+// a table whose column 0 is the angle.
+std::vector<std::string> pattern_lines(const result_table& t, size_t level_column);
+
+// The whole result is finite, or the status says why not (an engine without its
+// own check must still never hand a NaN to a file).
+void require_finite_results(analysis_result& r);

@@ -1,0 +1,84 @@
+#pragma once
+// Runs `miran run ...` as a user would, in a fresh folder, with no display at
+// all (no DISPLAY, an SDL video driver that does not exist), and hands back its
+// exit status, standard output and standard error.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace batch_test {
+
+struct run_result {
+    int status = -1;
+    std::string out;
+    std::string err;
+    std::filesystem::path dir;  // the working folder
+    // The names of the files the run left in its folder (the captured streams aside).
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().filename() != "stdout.txt" && e.path().filename() != "stderr.txt")
+                names.push_back(e.path().filename().string());
+        return names;
+    }
+};
+
+inline std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// args: everything after `miran run`, as the shell would split it (single quotes allowed).
+inline run_result run(const std::string& args) {
+    namespace fs = std::filesystem;
+    static int counter = 0;
+    run_result r;
+    r.dir = fs::temp_directory_path() / ("miran-batch-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(r.dir);
+    fs::create_directories(r.dir);
+    const std::string cmd = "cd '" + r.dir.string() +
+                            "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=nonesuch '" + MIRAN_BINARY +
+                            "' run " + args + " > stdout.txt 2> stderr.txt";
+    const int st = std::system(cmd.c_str());
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.out = slurp(r.dir / "stdout.txt");
+    r.err = slurp(r.dir / "stderr.txt");
+    return r;
+}
+
+// The first snapshot of the real screens driven by a key script (ending in <Snap>), as 25 lines.
+inline std::vector<std::string> screen_snapshot(const std::string& keys) {
+    namespace fs = std::filesystem;
+    static int counter = 0;
+    const fs::path dir = fs::temp_directory_path() /
+                         ("miran-batch-screen-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "snaps");
+    std::ofstream(dir / "keys.txt", std::ios::binary) << keys << "<Esc><Esc><Esc><Esc><Esc>";
+    const std::string cmd = "cd '" + dir.string() + "' && '" + MIRAN_BINARY +
+                            "' --headless --keys keys.txt --snap-dir snaps > out.txt 2>&1";
+    if (std::system(cmd.c_str()) != 0) return {};
+    std::vector<std::string> lines;
+    std::istringstream in(slurp(dir / "snaps" / "snap-001.txt"));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The lines of a text, without their ends.
+inline std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+}  // namespace batch_test

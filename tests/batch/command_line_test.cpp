@@ -1,0 +1,155 @@
+// The command line as a user meets it: refusals that name the input and write
+// nothing, the help of every analysis, and the files of --out and --out-dir.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "batch/registry.h"
+#include "batch/writers.h"
+#include "batch_run.h"
+
+namespace {
+
+TEST(BatchCommandLine, BadInputIsRefusedWithStatus2NamingTheInputAndWritingNothing) {
+    struct bad {
+        std::string args;
+        std::string named;  // what the one line on stderr must say
+    };
+    const std::string ok = "freq_ghz=1 length_cm=15 radius_cm=.01";
+    const std::vector<bad> cases = {
+        {"dipol " + ok, "\"dipol\" is no analysis"},
+        {"dipole " + ok + " lenght_cm=15", "lenght_cm: is no input of dipole"},
+        {"dipole freq_ghz=abc length_cm=15 radius_cm=.01", "freq_ghz: \"abc\" does not read as a number"},
+        {"dipole freq_ghz=0-20 length_cm=15 radius_cm=.01", "freq_ghz: \"0-20\" does not read as a number"},
+        {"dipole freq_ghz=1 length_cm=15 radius_cm=0", "radius_cm: must be positive"},
+        {"dipole " + ok + " modes=2.5", "modes: \"2.5\" is not a whole number"},
+        {"dipole " + ok + " modes=32", "modes: must be a whole number from 1 to 31"},
+        {"dipole length_cm=15 radius_cm=.01", "freq_ghz: is required"},
+        {"dipole " + ok + " freq_ghz=2", "freq_ghz: is given twice"},
+        {"dipole " + ok + " loads=1:0", "loads: \"1:0\" is not MODE:RE,IM"},
+        {"dipole " + ok + " loads=2:0,-42.4", "loads: mode 2 is not one of the 1 modes"},
+        {"dipole length_cm=15 radius_cm=.01 --sweep freq_ghz=0.8:1.2:0", "freq_ghz: sweep step must not be 0"},
+        {"dipole length_cm=15 radius_cm=.01 --sweep freq_ghz=0.8:1.2:-0.01", "freq_ghz: sweep step runs away"},
+        {"dipole length_cm=15 radius_cm=.01 --sweep freq_ghz=1.2:0.8:0.01", "freq_ghz: sweep step runs away"},
+        {"dipole length_cm=15 radius_cm=.01 --sweep freq_ghz=0.8:1.2", "freq_ghz: sweep \"0.8:1.2\" is not"},
+        {"dipole " + ok + " --sweep freq_ghz=1:2:1", "freq_ghz: is given twice"},
+        {"dipole " + ok + " --sweep modes=1:2:0.5", "modes: \"0.5\" is not a whole number"},
+        {"dipole length_cm=15 radius_cm=.01 --sweep freq_ghz=1:1e9:1e-9", "freq_ghz: sweep has more than"},
+        {"dipole " + ok + " --format xml", "--format: \"xml\" is not text, json or csv"},
+        {"dipole " + ok + " --table pattern", "--table: \"pattern\" is no table of dipole"},
+        {"dipole length_cm=15 radius_cm=.01 --sweep freq_ghz=1:2:1 --shard 4/3", "--shard: \"4/3\" is not K/N"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto r = batch_test::run(c.args + " --out out.csv --out-dir files");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_EQ(batch_test::lines_of(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_TRUE(r.files().empty()) << r.files().front();
+    }
+}
+
+TEST(BatchCommandLine, UnsolvableIsStatus3AndWritesNothing) {
+    // Two dipoles at one place: the impedance matrix is singular.
+    const auto r = batch_test::run("finite-array freq_ghz=1 dipoles=2 length_cm=15 radius_cm=.01 --out out.csv "
+                                   "--out-dir files");
+    EXPECT_EQ(r.status, 3) << r.out;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_EQ(batch_test::lines_of(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("finite-array:"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.files().empty());
+}
+
+TEST(BatchCommandLine, HelpOfEveryAnalysisListsEveryInputWithUnitDefaultAndRange) {
+    // The inputs each screen asks for, in the order it asks them.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> screens = {
+        {"dipole", {"freq_ghz", "length_cm", "radius_cm", "modes", "generator", "loads"}},
+        {"dipole-rcs", {"freq_ghz", "length_cm", "radius_cm", "modes", "loads", "incidence_deg", "scattering_deg"}},
+        {"folded-dipole", {"freq_ghz", "length_cm", "radius1_cm", "radius2_cm", "separation_cm", "modes"}},
+        {"yagi",
+         {"freq_ghz", "directors", "radius_cm", "modes", "reflector_length_cm", "fed_length_cm", "fed_spacing_cm",
+          "director1_length_cm", "director1_spacing_cm", "director10_length_cm", "director10_spacing_cm"}},
+        {"lpda", {"lower_freq_ghz", "upper_freq_ghz", "gain_db", "radius_cm"}},
+        {"finite-array",
+         {"freq_ghz", "dipoles", "length_cm", "radius_cm", "modes", "generator_ohm", "dipole1_x_cm", "dipole1_y_cm",
+          "dipole1_feed_re_v", "dipole1_feed_im_v", "dipole12_feed_im_v"}},
+        {"infinite-array",
+         {"e_spacing_cm", "h_spacing_cm", "length_cm", "width_cm", "thickness_cm", "eps_r", "freq_ghz", "phi_deg",
+          "step_deg"}},
+    };
+    for (const auto* a : all_analyses()) {
+        SCOPED_TRACE(a->name);
+        const auto r = batch_test::run(a->name + " --help");
+        ASSERT_EQ(r.status, 0);
+        const auto lines = batch_test::lines_of(r.out);
+        auto line_of = [&](const std::string& name) -> std::string {
+            for (const auto& l : lines)
+                if (l.rfind("  " + name + " ", 0) == 0) return l;
+            return "";
+        };
+        bool listed = false;
+        for (const auto& [name, inputs] : screens) {
+            if (name != a->name) continue;
+            listed = true;
+            for (const auto& in : inputs)
+                EXPECT_FALSE(line_of(in).empty()) << in << "\n" << r.out;
+        }
+        EXPECT_TRUE(listed) << "no list of the screen's inputs for " << a->name;
+        for (const auto& in : a->inputs) {
+            const std::string l = line_of(in.name);
+            ASSERT_FALSE(l.empty()) << in.name;
+            if (!in.unit.empty()) {
+                EXPECT_NE(l.find("[" + in.unit + "]"), std::string::npos) << l;
+            }
+            EXPECT_NE(l.find(in.required ? "required" : "default "), std::string::npos) << l;
+            EXPECT_NE(l.find(in.range), std::string::npos) << l;
+        }
+        for (const auto& o : a->outputs)
+            EXPECT_NE(r.out.find("  " + o.name), std::string::npos) << o.name;
+    }
+    const auto list = batch_test::run("--list");
+    ASSERT_EQ(list.status, 0);
+    EXPECT_EQ(batch_test::lines_of(list.out).size(), all_analyses().size());
+    const auto catalog = nlohmann::json::parse(batch_test::run("--list --format json").out);
+    EXPECT_EQ(catalog.size(), all_analyses().size());
+}
+
+TEST(BatchCommandLine, OutAndOutDirWriteTheScreensFilesAndNoTemporaryOnes) {
+    const auto r = batch_test::run(
+        "finite-array freq_ghz=1 dipoles=2 length_cm=15 radius_cm=.01 dipole2_y_cm=15 --out-dir files --out z.json "
+        "--format json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    const auto j = nlohmann::json::parse(batch_test::slurp(r.dir / "z.json"));
+    EXPECT_EQ(j["status"], "ok");
+    // The pattern files as the screen's File Patterns writes them: 181 lines "angle,level" with CR LF.
+    const std::string epat = batch_test::slurp(r.dir / "files" / "EPAT.DAT");
+    const auto lines = batch_test::lines_of(epat);
+    ASSERT_EQ(lines.size(), 181u);
+    EXPECT_EQ(lines[90], "0,0\r");
+    EXPECT_EQ(lines[0].substr(0, 4), "-90,");
+    EXPECT_EQ(batch_test::lines_of(batch_test::slurp(r.dir / "files" / "zmatrix.dat")).size(), 3u);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(r.dir / "files"))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"EPAT.DAT", "HPAT.DAT", "zmatrix.dat"}));
+    // The run left only what was asked for in its folder.
+    auto top = r.files();
+    std::sort(top.begin(), top.end());
+    EXPECT_EQ(top, (std::vector<std::string>{"files", "z.json"}));
+}
+
+TEST(BatchCommandLine, WritersQuoteAndRoundTrip) {
+    EXPECT_EQ(csv_field("ok"), "ok");
+    EXPECT_EQ(csv_field("refused: loads: \"1:0\" is not MODE:RE,IM"),
+              "\"refused: loads: \"\"1:0\"\" is not MODE:RE,IM\"");
+    for (float v : {73.13281f, -0.0012345f, 1e-30f, 3.4e38f, 0.1f})
+        EXPECT_EQ(std::strtof(number_text(v, true).c_str(), nullptr), v) << number_text(v, true);
+    EXPECT_EQ(number_text(0.83, false), "0.83");
+    EXPECT_EQ(picture_text("####.#", 73.13281), "73.1");
+    EXPECT_EQ(picture_text("##.#", 123.4), "%123.4");
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// Every analysis's worked example through `miran run`, against the numbers its
+// screen prints (the acceptance scripts in tests/e2e/acceptance, where one exists,
+// and the end-to-end tests otherwise): the JSON value through the screen's picture
+// must read as the screen's text.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "batch/registry.h"
+#include "batch/writers.h"
+#include "batch_run.h"
+
+namespace {
+
+struct expect_value {
+    std::string key;  // an output, or TABLE:ROW:COLUMN with ROW from 1
+    std::string printed;
+};
+struct worked_example {
+    std::string analysis;
+    std::string args;
+    std::vector<expect_value> values;
+};
+
+// The screens' worked examples (acceptance scripts name the file each comes from).
+const std::vector<worked_example> examples = {
+    // wire_1_dipole_antenna
+    {"dipole",
+     "freq_ghz=1 length_cm=15 radius_cm=.01",
+     {{"zin_re_ohm", "73.1"}, {"zin_im_ohm", "42.4"}, {"gain_db", "2.2"}, {"efficiency_percent", "100"}}},
+    // wire_2_dipole_rcs
+    {"dipole-rcs",
+     "freq_ghz=1 length_cm=15 radius_cm=.01 incidence_deg=90 scattering_deg=90",
+     {{"rcs_dbsm", "-12.4"}, {"rcs_db_per_wvl", "-1.9"}}},
+    // wire_3_folded_dipole
+    {"folded-dipole",
+     "freq_ghz=1 length_cm=15 radius1_cm=.1 radius2_cm=.1 separation_cm=1",
+     {{"equivalent_radius_cm", "0.3162"},
+      {"isolated_re_ohm", "73.07"},
+      {"isolated_im_ohm", "38.59"},
+      {"line_z0_ohm", "275.1"},
+      {"zin_re_ohm", "292.3"},
+      {"zin_im_ohm", "154.4"}}},
+    // wire_4_yagi_array
+    {"yagi",
+     "freq_ghz=1 directors=1 radius_cm=.1 reflector_length_cm=15.5 fed_length_cm=14.5 fed_spacing_cm=6 "
+     "director1_length_cm=13.5 director1_spacing_cm=6",
+     {{"zin_re_ohm", "19.5"}, {"zin_im_ohm", "33.3"}, {"forward_gain_db", "9.0"}, {"front_to_back_db", "10.1"}}},
+    // wire_5_lpda_design
+    {"lpda",
+     "lower_freq_ghz=1 upper_freq_ghz=2 gain_db=8 radius_cm=.5",
+     {{"sigma", "0.139"},
+      {"tau", "0.782"},
+      {"dipole_count", "4"},
+      {"dipoles:1:spacing_cm", "0.000"},
+      {"dipoles:1:length_cm", "13.50"},
+      {"dipoles:1:radius_cm", "0.50"},
+      {"dipoles:2:spacing_cm", "3.753"},
+      {"dipoles:2:length_cm", "10.56"},
+      {"dipoles:3:spacing_cm", "2.935"},
+      {"dipoles:3:length_cm", "8.26"},
+      {"dipoles:4:spacing_cm", "2.295"},
+      {"dipoles:4:length_cm", "6.46"},
+      {"dipoles:4:radius_cm", "0.22"}}},
+    // array_4_finite_dipole_array
+    {"finite-array",
+     "freq_ghz=1 dipoles=2 length_cm=15 radius_cm=.01 dipole2_y_cm=15",
+     {{"input_impedance:1:zin_re_ohm", "60.6"},
+      {"input_impedance:1:zin_im_ohm", "12.5"},
+      {"input_impedance:2:zin_re_ohm", "60.6"},
+      {"input_impedance:2:zin_im_ohm", "12.5"}}},
+    // array_5_infinite_dipole_array
+    {"infinite-array",
+     "e_spacing_cm=15 h_spacing_cm=15 length_cm=12 width_cm=.1 thickness_cm=2 eps_r=2.55 freq_ghz=1 phi_deg=0 "
+     "step_deg=30",
+     {{"scan_impedance:1:theta_deg", "0.0"},
+      {"scan_impedance:1:zin_re_ohm", "20.8"},
+      {"scan_impedance:1:zin_im_ohm", "101.9"},
+      {"scan_impedance:2:zin_re_ohm", "17.3"},
+      {"scan_impedance:2:zin_im_ohm", "101.1"},
+      {"scan_impedance:3:theta_deg", "60.0"},
+      {"scan_impedance:3:zin_re_ohm", "12.8"},
+      {"scan_impedance:3:zin_im_ohm", "110.6"},
+      {"scan_impedance:4:theta_deg", "90.0"}}},
+};
+
+const output_desc* find_output(const std::vector<output_desc>& list, const std::string& name) {
+    for (const auto& o : list)
+        if (o.name == name) return &o;
+    return nullptr;
+}
+
+// The value and the picture of an expectation's key; false when the result lacks it.
+bool look_up(const analysis_desc& a, const nlohmann::json& j, const std::string& key, double& value,
+             std::string& picture) {
+    const size_t c1 = key.find(':');
+    if (c1 == std::string::npos) {
+        const output_desc* o = find_output(a.outputs, key);
+        if (!o || !j["outputs"].contains(key)) return false;
+        value = j["outputs"][key].get<double>();
+        picture = o->picture;
+        return true;
+    }
+    const size_t c2 = key.find(':', c1 + 1);
+    const std::string table = key.substr(0, c1), column = key.substr(c2 + 1);
+    const size_t row = std::stoul(key.substr(c1 + 1, c2 - c1 - 1));
+    for (const auto& t : a.tables)
+        if (t.name == table)
+            if (const output_desc* o = find_output(t.columns, column)) {
+                const auto& col = j["tables"][table][column];
+                if (row < 1 || row > col.size()) return false;
+                value = col[row - 1].get<double>();
+                picture = o->picture;
+                return true;
+            }
+    return false;
+}
+
+TEST(BatchWorkedExamples, EveryAnalysisPrintsTheScreensNumbers) {
+    for (const auto& ex : examples) {
+        SCOPED_TRACE(ex.analysis + " " + ex.args);
+        const analysis_desc* a = find_analysis(ex.analysis);
+        ASSERT_NE(a, nullptr);
+        const auto r = batch_test::run(ex.analysis + " " + ex.args + " --format json");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto j = nlohmann::json::parse(r.out);
+        ASSERT_EQ(j["status"], "ok");
+        // Exactly the outputs and tables the description names, so --help and the rows cannot drift.
+        std::vector<std::string> keys, declared;
+        for (const auto& [k, v] : j["outputs"].items())
+            keys.push_back(k);
+        for (const auto& o : a->outputs)
+            declared.push_back(o.name);
+        std::sort(declared.begin(), declared.end());
+        EXPECT_EQ(keys, declared);
+        for (const auto& t : a->tables)
+            for (const auto& c : t.columns)
+                EXPECT_TRUE(j["tables"][t.name].contains(c.name)) << t.name << " " << c.name;
+        for (const auto& e : ex.values) {
+            double v = 0;
+            std::string picture;
+            ASSERT_TRUE(look_up(*a, j, e.key, v, picture)) << e.key;
+            EXPECT_EQ(picture_text(picture, v), e.printed) << e.key << " = " << v;
+        }
+    }
+}
+
+TEST(BatchWorkedExamples, EveryAnalysisHasOne) {
+    for (const auto* a : all_analyses()) {
+        bool found = false;
+        for (const auto& ex : examples)
+            found = found || ex.analysis == a->name;
+        EXPECT_TRUE(found) << a->name;
+    }
+}
+
+TEST(BatchWorkedExamples, DipoleGivesTheSameNumbersInJsonCsvAndText) {
+    const std::string args = "dipole freq_ghz=1 length_cm=15 radius_cm=0.01 modes=1";
+    const auto json = batch_test::run(args + " --format json");
+    const auto csv = batch_test::run(args + " --format csv");
+    const auto text = batch_test::run(args);
+    ASSERT_EQ(json.status, 0);
+    ASSERT_EQ(csv.status, 0);
+    ASSERT_EQ(text.status, 0);
+    const auto j = nlohmann::json::parse(json.out)["outputs"];
+    EXPECT_NEAR(j["zin_re_ohm"].get<double>(), 73.13, 0.005);
+    EXPECT_NEAR(j["zin_im_ohm"].get<double>(), 42.41, 0.005);
+    const auto rows = batch_test::lines_of(csv.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "zin_re_ohm,zin_im_ohm,gain_db,efficiency_percent");
+    EXPECT_EQ(rows[1], number_text(j["zin_re_ohm"].get<double>(), true) + "," +
+                           number_text(j["zin_im_ohm"].get<double>(), true) + "," +
+                           number_text(j["gain_db"].get<double>(), true) + "," +
+                           number_text(j["efficiency_percent"].get<double>(), true));
+    EXPECT_NE(text.out.find("zin_re_ohm"), std::string::npos);
+    EXPECT_NE(text.out.find(" 73.1 ohm"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(" 42.4 ohm"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(" 2.2 dB"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(" 100 %"), std::string::npos) << text.out;
+}
+
+}  // namespace
