@@ -65,7 +65,7 @@ input_desc loads_input() {
     return text_input("loads", "ohm", "lumped loads, by mode", "", "MODE:RE,IM[;MODE:RE,IM...] (none: no loads)");
 }
 
-// The checks of the straight-wire screens. TODO(engine): the kernel refuses these itself.
+// The checks of the straight-wire screens.
 engine_status check_straight_wire(const input_values& in) {
     if (!(in.number("freq_ghz") > 0)) return refuse("freq_ghz", "must be positive");
     if (!(in.number("length_cm") > 0)) return refuse("length_cm", "must be positive");
@@ -123,7 +123,6 @@ analysis_result run_folded_dipole(const input_values& in, const run_options& opt
     const float freq_ghz = in.number("freq_ghz"), length_cm = in.number("length_cm");
     const float a1 = in.number("radius1_cm"), a2 = in.number("radius2_cm"), s_cm = in.number("separation_cm");
     const float modes = in.number("modes");
-    // TODO(engine): the folded dipole refuses these itself.
     if (!(freq_ghz > 0)) return {refuse("freq_ghz", "must be positive"), {}, {}, {}, {}};
     if (!(length_cm > 0)) return {refuse("length_cm", "must be positive"), {}, {}, {}, {}};
     if (!(a1 > 0)) return {refuse("radius1_cm", "must be positive"), {}, {}, {}, {}};
@@ -159,7 +158,6 @@ analysis_result run_yagi(const input_values& in, const run_options& opt) {
     analysis_result r;
     const float freq_ghz = in.number("freq_ghz"), directors = in.number("directors");
     const float radius_cm = in.number("radius_cm"), modes = in.number("modes");
-    // TODO(engine): the Yagi solution refuses these itself.
     if (!(freq_ghz > 0)) return {refuse("freq_ghz", "must be positive"), {}, {}, {}, {}};
     if (!is_whole_in(directors, 0, max_directors))
         return {refuse("directors", "must be a whole number from 0 to 10"), {}, {}, {}, {}};
@@ -203,7 +201,6 @@ analysis_result run_finite_array(const input_values& in, const run_options& opt)
     analysis_result r;
     const float freq_ghz = in.number("freq_ghz"), dipoles = in.number("dipoles");
     const float radius_cm = in.number("radius_cm"), modes = in.number("modes");
-    // TODO(engine): the finite array refuses these itself.
     if (!(freq_ghz > 0)) return {refuse("freq_ghz", "must be positive"), {}, {}, {}, {}};
     if (!is_whole_in(dipoles, 1, max_array_dipoles))
         return {refuse("dipoles", "must be a whole number from 1 to 12"), {}, {}, {}, {}};
@@ -256,7 +253,6 @@ analysis_result run_lpda(const input_values& in, const run_options&) {
     analysis_result r;
     const float lower = in.number("lower_freq_ghz"), upper = in.number("upper_freq_ghz");
     const float gain = in.number("gain_db"), radius = in.number("radius_cm");
-    // TODO(engine): the design refuses these itself.
     if (!(lower > 0)) return {refuse("lower_freq_ghz", "must be positive"), {}, {}, {}, {}};
     if (!(upper > 0)) return {refuse("upper_freq_ghz", "must be positive"), {}, {}, {}, {}};
     if (!(gain >= 8 && gain <= 12)) return {refuse("gain_db", "must lie from 8 to 12 dB"), {}, {}, {}, {}};
@@ -286,7 +282,6 @@ analysis_result run_infinite_array(const input_values& in, const run_options& op
     a.freq_ghz = in.number("freq_ghz");
     a.phi_deg = in.number("phi_deg");
     a.step_deg = in.number("step_deg");
-    // TODO(engine): infinite_array_at refuses and names the input itself.
     if (!infinite_array_inputs_valid(a)) {
         const std::pair<const char*, float> positive[] = {
             {"e_spacing_cm", a.e_spacing_cm}, {"h_spacing_cm", a.h_spacing_cm}, {"length_cm", a.length_cm},
