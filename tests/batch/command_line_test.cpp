@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+
 #include "batch/registry.h"
 #include "batch/writers.h"
 #include "batch_run.h"
@@ -83,6 +85,13 @@ TEST(BatchCommandLine, HelpOfEveryAnalysisListsEveryInputWithUnitDefaultAndRange
         {"infinite-array",
          {"e_spacing_cm", "h_spacing_cm", "length_cm", "width_cm", "thickness_cm", "eps_r", "freq_ghz", "phi_deg",
           "step_deg"}},
+        {"e-sectoral-horn", {"freq_ghz", "e_plane_cm", "h_plane_cm", "length_cm", "increment_deg"}},
+        {"h-sectoral-horn", {"freq_ghz", "e_plane_cm", "h_plane_cm", "length_cm", "increment_deg"}},
+        {"pyramidal-horn", {"freq_ghz", "e_plane_cm", "h_plane_cm", "length_cm", "increment_deg"}},
+        {"conical-horn", {"freq_ghz", "radius_cm", "length_cm", "increment_deg"}},
+        {"corrugated-horn", {"freq_ghz", "radius_cm", "length_cm", "increment_deg"}},
+        {"reflector",
+         {"freq_ghz", "f_over_d", "diameter_cm", "roughness_cm", "feed", "exponent_n", "feed_beamwidth_deg"}},
         {"microstrip",
          {"eps_r", "height_cm", "width_cm", "attenuation", "freq_ghz", "tan_delta", "conductor",
           "conductivity_s_per_m"}},
@@ -156,6 +165,25 @@ TEST(BatchCommandLine, OutAndOutDirWriteTheScreensFilesAndNoTemporaryOnes) {
     auto top = r.files();
     std::sort(top.begin(), top.end());
     EXPECT_EQ(top, (std::vector<std::string>{"files", "z.json"}));
+}
+
+TEST(BatchCommandLine, PatternFileIsTheOneTheScreenWrites) {
+    // aperture_3_pyramidal_horn: the E-plane pattern written by File Options.
+    const auto screen_dir = std::filesystem::temp_directory_path() / ("miran-batch-horn-" + std::to_string(getpid()));
+    std::filesystem::remove_all(screen_dir);
+    std::filesystem::create_directories(screen_dir / "snaps");
+    std::ofstream(screen_dir / "keys.txt")
+        << "<Down><Down><Enter><Down><Down><Enter>10<Enter>10<Enter>12<Enter>30<Enter>"
+           "<Enter><Down><Enter><Enter><Enter><Esc><Esc><Esc><Esc><Esc>";
+    ASSERT_EQ(std::system(("cd '" + screen_dir.string() + "' && '" + MIRAN_BINARY +
+                           "' --headless --keys keys.txt --snap-dir snaps > out.txt 2>&1")
+                              .c_str()),
+              0);
+    const std::string from_screen = batch_test::slurp(screen_dir / "EPAT.DAT");
+    ASSERT_FALSE(from_screen.empty());
+    const auto r = batch_test::run("pyramidal-horn freq_ghz=10 e_plane_cm=10 h_plane_cm=12 length_cm=30 --out-dir .");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(batch_test::slurp(r.dir / "EPAT.DAT"), from_screen);
 }
 
 TEST(BatchCommandLine, WritersQuoteAndRoundTrip) {
