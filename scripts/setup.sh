@@ -15,10 +15,10 @@ fi
 build=${1:-build}
 shift || true
 
-packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libpng-dev libcli11-dev nlohmann-json3-dev)
+packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libpng-dev libcli11-dev nlohmann-json3-dev libcairo2-dev fonts-dejavu-core)
 case " $* " in
   *" -DMIRAN_TESTS=OFF "*) ;;
-  *) packages+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;
+  *) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils) ;;
 esac
 # shellcheck disable=SC2206
 packages+=(${MIRAN_EXTRA_PACKAGES:-})

@@ -1,0 +1,60 @@
+#pragma once
+// Plot images for reports and other tools: radiation pattern cuts (polar or
+// rectangular) and impedance sweeps (a Smith chart beside VSWR, return loss and any
+// further curves against frequency). One drawing code, anti-aliased, for PNG, SVG
+// and PDF; the result is the file's bytes, so the caller decides where they go.
+#include <complex>
+#include <string>
+#include <vector>
+
+enum class image_format { png, svg, pdf };
+
+// The format a file name asks for by its ending (.png, .svg, .pdf, any case).
+bool image_format_for(const std::string& path, image_format& format);
+
+struct pattern_cut {
+    std::string label;  // the legend: "E-plane", "H-plane, freq_ghz=12"
+    std::vector<double> angle_deg;
+    std::vector<double> level_db;  // relative to the maximum; below -range_db drawn at the floor
+};
+
+enum class pattern_style { polar, rectangular };
+
+struct pattern_figure {
+    std::string title;  // the analysis and its inputs
+    std::vector<pattern_cut> cuts;
+    pattern_style style = pattern_style::polar;
+    double range_db = 40;  // rings (or grid lines) every 10 dB down to -range_db, as on the screen
+};
+
+struct xy_trace {
+    std::string label;
+    std::vector<double> x;
+    std::vector<double> y;
+};
+
+// A panel of curves against frequency beside the Smith chart (gain, front-to-back).
+struct xy_panel {
+    std::string y_label;  // with its unit: "Gain (dBi)"
+    std::vector<xy_trace> traces;
+};
+
+struct impedance_trace {
+    std::string label;             // the legend; empty for a single sweep
+    std::vector<double> freq_ghz;  // increasing
+    std::vector<std::complex<double>> z_ohm;
+};
+
+struct impedance_figure {
+    std::string title;
+    double z0_ohm = 50;  // the reference of the chart, VSWR and return loss
+    std::vector<impedance_trace> traces;
+    std::vector<xy_panel> extra_panels;  // drawn under VSWR and return loss
+};
+
+// Any geometry the inputs cannot give (no points, a size below 64 pixels or above
+// 8192) is refused with `error` set and an empty result.
+std::string render_pattern_figure(const pattern_figure& fig, image_format format, int width_px, int height_px,
+                                  std::string& error);
+std::string render_impedance_figure(const impedance_figure& fig, image_format format, int width_px, int height_px,
+                                    std::string& error);

@@ -1,0 +1,163 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "figures/canvas.h"
+#include "figures/figures.h"
+
+namespace figures {
+namespace {
+
+constexpr double deg = M_PI / 180.0;
+
+// Rings every 10 dB from the maximum down to the range, the outer ring 0 dB, as the
+// screen's polar plot labels them.
+void draw_polar(canvas& c, const pattern_figure& fig, double cx, double cy, double radius, double font_px) {
+    cairo_t* cr = c.cr();
+    const double range = fig.range_db;
+    auto radius_at = [&](double level_db) { return radius * std::max(0.0, 1.0 + std::max(level_db, -range) / range); };
+
+    c.line_width(1);
+    for (double level = 0; level > -range + 1e-9; level -= 10) {
+        c.set_colour(level == 0 ? rgb{0.2, 0.2, 0.2} : rgb{0.75, 0.75, 0.75});
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, cx, cy, radius_at(level), 0, 2 * M_PI);
+        cairo_stroke(cr);
+    }
+    c.set_colour({0.8, 0.8, 0.8});
+    c.dashed(true);
+    for (int a = 0; a < 180; a += 30) {
+        const double s = std::sin(a * deg), k = std::cos(a * deg);
+        cairo_move_to(cr, cx - radius * s, cy + radius * k);
+        cairo_line_to(cr, cx + radius * s, cy - radius * k);
+    }
+    cairo_stroke(cr);
+    c.dashed(false);
+
+    const double small = font_px * 0.85;
+    for (double level = 0; level > -range + 1e-9; level -= 10) {
+        const std::string label = level == 0 ? "0 dB" : axis_number(level, 0);
+        c.text(cx + small * 0.3, cy - radius_at(level) + small * 0.7, label, small, align::left, {0.3, 0.3, 0.3});
+    }
+    for (int a = -150; a <= 180; a += 30) {
+        const double r = radius + small * 1.6;
+        c.text(cx + r * std::sin(a * deg), cy - r * std::cos(a * deg), axis_number(a, 0) + "\u00b0", small,
+               align::centre, {0.3, 0.3, 0.3});
+    }
+
+    for (size_t i = 0; i < fig.cuts.size(); ++i) {
+        const pattern_cut& cut = fig.cuts[i];
+        c.set_colour(trace_colour(i));
+        c.line_width(2);
+        bool pen_down = false;
+        const size_t n = std::min(cut.angle_deg.size(), cut.level_db.size());
+        for (size_t p = 0; p < n; ++p) {
+            if (!std::isfinite(cut.angle_deg[p]) || !std::isfinite(cut.level_db[p])) {
+                pen_down = false;
+                continue;
+            }
+            const double r = radius_at(std::min(cut.level_db[p], 0.0));
+            const double x = cx + r * std::sin(cut.angle_deg[p] * deg), y = cy - r * std::cos(cut.angle_deg[p] * deg);
+            if (pen_down)
+                cairo_line_to(cr, x, y);
+            else
+                cairo_move_to(cr, x, y);
+            pen_down = true;
+        }
+        cairo_stroke(cr);
+    }
+}
+
+void draw_rectangular(canvas& c, const pattern_figure& fig, double left, double top, double right, double bottom,
+                      double font_px) {
+    double lo = 1e300, hi = -1e300;
+    for (const auto& cut : fig.cuts)
+        for (double a : cut.angle_deg)
+            if (std::isfinite(a)) lo = std::min(lo, a), hi = std::max(hi, a);
+    if (!(hi > lo)) lo = -90, hi = 90;
+    // Angles read best in steps that divide 90 degrees.
+    double step = 90;
+    for (double s : {5.0, 10.0, 15.0, 30.0, 45.0, 90.0})
+        if ((hi - lo) / s <= 12) {
+            step = s;
+            break;
+        }
+    lo = std::floor(lo / step + 1e-9) * step;
+    hi = std::ceil(hi / step - 1e-9) * step;
+    const axes_map m = draw_axes(c, left, top, right, bottom, lo, hi, step, -fig.range_db, 0, 10, "Angle (deg)",
+                                 "Relative level (dB)", font_px);
+    for (size_t i = 0; i < fig.cuts.size(); ++i) {
+        std::vector<double> level = fig.cuts[i].level_db;
+        for (double& v : level)
+            v = std::clamp(v, -fig.range_db, 0.0);
+        draw_curve(c, m, fig.cuts[i].angle_deg, level, trace_colour(i), 2);
+    }
+}
+
+}  // namespace
+}  // namespace figures
+
+bool image_format_for(const std::string& path, image_format& format) {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string ext = path.substr(dot + 1);
+    for (char& ch : ext)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (ext == "png")
+        format = image_format::png;
+    else if (ext == "svg")
+        format = image_format::svg;
+    else if (ext == "pdf")
+        format = image_format::pdf;
+    else
+        return false;
+    return true;
+}
+
+namespace {
+
+bool size_ok(int w, int h, std::string& error) {
+    if (w < 64 || h < 64 || w > 8192 || h > 8192) {
+        error = "image size must be 64 to 8192 pixels a side";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string render_pattern_figure(const pattern_figure& fig, image_format format, int width_px, int height_px,
+                                  std::string& error) {
+    using namespace figures;
+    if (!size_ok(width_px, height_px, error)) return {};
+    if (fig.cuts.empty()) {
+        error = "no pattern to plot";
+        return {};
+    }
+    if (!(fig.range_db > 0 && fig.range_db <= 1000)) {
+        error = "the plot range must be above 0 and at most 1000 dB";
+        return {};
+    }
+    canvas c(format, width_px, height_px);
+    if (!c.ok()) {
+        error = "the image could not be drawn";
+        return {};
+    }
+    const double font_px = std::clamp(std::min(width_px, height_px) / 45.0, 8.0, 28.0);
+    const double title_h = c.title(fig.title, font_px * 0.6, font_px * 1.1) + font_px;
+    std::vector<std::string> labels;
+    for (const auto& cut : fig.cuts)
+        labels.push_back(cut.label);
+    const double w = c.width(), h = c.height();
+    if (fig.style == pattern_style::polar) {
+        const double radius = std::max(10.0, std::min(w, h - title_h) / 2 - font_px * 3.2);
+        const double cy = title_h + (h - title_h) / 2;
+        draw_polar(c, fig, w / 2, cy, radius, font_px);
+    } else {
+        draw_rectangular(c, fig, font_px * 5.5, title_h + font_px, w - font_px * 1.5, h - font_px * 4.2, font_px);
+    }
+    c.legend(w - font_px * 0.6, title_h, labels, font_px * 0.9);
+    std::string bytes = c.finish();
+    if (bytes.empty()) error = "the image could not be drawn";
+    return bytes;
+}

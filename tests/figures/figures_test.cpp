@@ -1,0 +1,204 @@
+// The plot images: each file type is what its readers expect, and each kind of plot
+// looks as it did when its reference image was last looked at and stored.
+//
+// After a deliberate change to the drawing, look at the new images and store them:
+//   MIRAN_REGENERATE_FIGURES=1 build/tests/figures/miran_figures_tests
+// (the references are tests/figures/reference/*.png).
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "figures/figures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+};
+
+bool decode_png(const std::string& bytes, image& out) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return false;
+    img.format = PNG_FORMAT_RGBA;
+    out.width = static_cast<int>(img.width);
+    out.height = static_cast<int>(img.height);
+    out.rgba.resize(PNG_IMAGE_SIZE(img));
+    return png_image_finish_read(&img, nullptr, out.rgba.data(), 0, nullptr) != 0;
+}
+
+// A cos^n power pattern in dB, -90 to 90 degrees: the main beam of a horn-like feed.
+std::vector<double> cos_pattern_db(const std::vector<double>& angle_deg, double n) {
+    std::vector<double> level;
+    for (double a : angle_deg) {
+        const double c = std::cos(a * M_PI / 180);
+        level.push_back(c > 1e-6 ? 10 * n * std::log10(c) : -60);
+    }
+    return level;
+}
+
+pattern_figure two_cut_pattern(pattern_style style) {
+    pattern_figure fig;
+    fig.title = "test-pattern n_e=2 n_h=6";
+    fig.style = style;
+    std::vector<double> angles;
+    for (int a = -90; a <= 90; a += 2)
+        angles.push_back(a);
+    fig.cuts.push_back({"E-plane", angles, cos_pattern_db(angles, 2)});
+    fig.cuts.push_back({"H-plane", angles, cos_pattern_db(angles, 6)});
+    return fig;
+}
+
+// A series RLC across 0.8 to 1.2 GHz, resonant at 1 GHz with R = 50 ohm: the locus is
+// the r = 1 circle through the centre of the chart.
+impedance_figure series_rlc(bool with_extra_panel) {
+    impedance_figure fig;
+    fig.title = "test-impedance series RLC, 50 ohm at 1 GHz";
+    impedance_trace t;
+    const double l_h = 40e-9, c_f = 1.0 / (std::pow(2 * M_PI * 1e9, 2) * l_h);
+    for (int i = 0; i <= 40; ++i) {
+        const double f = 0.8 + 0.01 * i, w = 2 * M_PI * f * 1e9;
+        t.freq_ghz.push_back(f);
+        t.z_ohm.emplace_back(50, w * l_h - 1 / (w * c_f));
+    }
+    fig.traces.push_back(t);
+    if (with_extra_panel) {
+        xy_panel gain{"Gain (dBi)", {{"", t.freq_ghz, {}}}};
+        for (double f : t.freq_ghz)
+            gain.traces[0].y.push_back(2.1 + 0.5 * (f - 1));
+        fig.extra_panels.push_back(gain);
+    }
+    return fig;
+}
+
+std::string reference_path(const std::string& name) {
+    return std::string(MIRAN_TEST_DIR) + "/reference/" + name + ".png";
+}
+
+// Pixels differing by more than a quarter of the scale in any channel: at most 0.5 %
+// of the image, which allows for font rasteriser versions but not a moved line.
+void expect_like_reference(const std::string& name, const std::string& png_bytes) {
+    const std::string path = reference_path(name);
+    if (std::getenv("MIRAN_REGENERATE_FIGURES")) {
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << png_bytes;
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << "no reference image " << path;
+    std::stringstream ref_bytes;
+    ref_bytes << in.rdbuf();
+    image got, ref;
+    ASSERT_TRUE(decode_png(png_bytes, got));
+    ASSERT_TRUE(decode_png(ref_bytes.str(), ref));
+    ASSERT_EQ(got.width, ref.width);
+    ASSERT_EQ(got.height, ref.height);
+    size_t differing = 0;
+    for (size_t p = 0; p + 3 < got.rgba.size(); p += 4)
+        for (size_t ch = 0; ch < 3; ++ch)
+            if (std::abs(int(got.rgba[p + ch]) - int(ref.rgba[p + ch])) > 64) {
+                ++differing;
+                break;
+            }
+    const size_t pixels = got.rgba.size() / 4;
+    if (differing * 200 > pixels) {
+        const std::string failed = testing::TempDir() + "/" + name + "-got.png";
+        std::ofstream(failed, std::ios::binary) << png_bytes;
+        ADD_FAILURE() << name << ": " << differing << " of " << pixels << " pixels differ; drawn: " << failed;
+    }
+}
+
+TEST(Figures, EachKindLooksAsItsReference) {
+    std::string error;
+    const struct {
+        const char* name;
+        std::string png;
+    } kinds[] = {
+        {"pattern-polar",
+         render_pattern_figure(two_cut_pattern(pattern_style::polar), image_format::png, 480, 480, error)},
+        {"pattern-rect",
+         render_pattern_figure(two_cut_pattern(pattern_style::rectangular), image_format::png, 560, 400, error)},
+        {"impedance", render_impedance_figure(series_rlc(false), image_format::png, 800, 420, error)},
+        {"impedance-extra", render_impedance_figure(series_rlc(true), image_format::png, 800, 520, error)},
+    };
+    for (const auto& k : kinds) {
+        ASSERT_FALSE(k.png.empty()) << k.name << ": " << error;
+        expect_like_reference(k.name, k.png);
+    }
+}
+
+TEST(Figures, FilesAreWhatTheirReadersExpect) {
+    std::string error;
+    const std::string png =
+        render_pattern_figure(two_cut_pattern(pattern_style::polar), image_format::png, 321, 203, error);
+    image decoded;
+    ASSERT_TRUE(decode_png(png, decoded));
+    EXPECT_EQ(decoded.width, 321);
+    EXPECT_EQ(decoded.height, 203);
+
+    for (const impedance_figure& fig : {series_rlc(false), series_rlc(true)}) {
+        const std::string pdf = render_impedance_figure(fig, image_format::pdf, 800, 420, error);
+        ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
+        size_t pages = 0;
+        for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+            if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+        EXPECT_EQ(pages, 1u);
+    }
+
+    const std::string svg =
+        render_pattern_figure(two_cut_pattern(pattern_style::rectangular), image_format::svg, 560, 400, error);
+    const fs::path file = fs::path(testing::TempDir()) / "figure-test.svg";
+    std::ofstream(file, std::ios::binary) << svg;
+    EXPECT_EQ(std::system(("xmllint --noout " + file.string()).c_str()), 0) << "the SVG does not parse as XML";
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    fs::remove(file);
+}
+
+TEST(Figures, RefusesWhatItCannotDraw) {
+    std::string error;
+    pattern_figure empty;
+    EXPECT_TRUE(render_pattern_figure(empty, image_format::png, 400, 400, error).empty());
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    EXPECT_TRUE(
+        render_pattern_figure(two_cut_pattern(pattern_style::polar), image_format::png, 10, 400, error).empty());
+    EXPECT_FALSE(error.empty());
+    impedance_figure bad_reference = series_rlc(false);
+    bad_reference.z0_ohm = 0;
+    error.clear();
+    EXPECT_TRUE(render_impedance_figure(bad_reference, image_format::svg, 800, 400, error).empty());
+    EXPECT_FALSE(error.empty());
+
+    // Levels and impedances that are not finite are left out of the curves, not drawn wild.
+    pattern_figure odd = two_cut_pattern(pattern_style::polar);
+    odd.cuts[0].level_db[3] = NAN;
+    odd.cuts[1].level_db[5] = -INFINITY;
+    error.clear();
+    EXPECT_FALSE(render_pattern_figure(odd, image_format::png, 300, 300, error).empty()) << error;
+    impedance_figure wild = series_rlc(false);
+    wild.traces[0].z_ohm[7] = {1e300, -1e300};
+    EXPECT_FALSE(render_impedance_figure(wild, image_format::png, 600, 300, error).empty()) << error;
+}
+
+TEST(Figures, FormatFromTheFileName) {
+    image_format f{};
+    EXPECT_TRUE(image_format_for("d.png", f) && f == image_format::png);
+    EXPECT_TRUE(image_format_for("out/H.SVG", f) && f == image_format::svg);
+    EXPECT_TRUE(image_format_for("a.b.pdf", f) && f == image_format::pdf);
+    EXPECT_FALSE(image_format_for("plot.jpg", f));
+    EXPECT_FALSE(image_format_for("plot", f));
+}
+
+}  // namespace
