@@ -1,0 +1,32 @@
+#include "batch/touchstone.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+std::string shortest(double v) {
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+std::string touchstone_s1p(const std::vector<std::string>& comments, double z0_ohm,
+                           std::vector<touchstone_point> points) {
+    std::stable_sort(points.begin(), points.end(),
+                     [](const touchstone_point& a, const touchstone_point& b) { return a.freq_ghz < b.freq_ghz; });
+    std::string out;
+    for (const auto& c : comments) {
+        // A line end inside a comment would start a data line.
+        std::string line = c;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        std::replace(line.begin(), line.end(), '\r', ' ');
+        out += "! " + line + "\n";
+    }
+    out += "# GHZ S RI R " + shortest(z0_ohm) + "\n";
+    for (const auto& p : points)
+        out += shortest(p.freq_ghz) + " " + shortest(p.s11.real()) + " " + shortest(p.s11.imag()) + "\n";
+    return out;
+}
