@@ -84,6 +84,8 @@ std::string help_text(const analysis_desc& a) {
         std::string def;
         if (in.required)
             def = "required";
+        else if (!in.default_note.empty())
+            def = "default " + in.default_note;
         else if (in.kind == input_kind::number || in.kind == input_kind::whole)
             def = "default " + number_text(in.default_number, false);
         else

@@ -326,6 +326,7 @@ nlohmann::json catalog_json() {
             else
                 i["default"] = in.default_text;
             if (!in.choices.empty()) i["choices"] = in.choices;
+            if (!in.default_note.empty()) i["default_note"] = in.default_note;
             inputs.push_back(i);
         }
         j["inputs"] = inputs;

@@ -97,6 +97,12 @@ input_desc text_input(std::string name, std::string unit, std::string label, std
     return d;
 }
 
+input_desc with_default_note(input_desc in, double stand_in, std::string note) {
+    in.default_number = stand_in;
+    in.default_note = std::move(note);
+    return in;
+}
+
 output_desc output(std::string name, std::string unit, std::string label, std::string picture) {
     return {std::move(name), std::move(unit), std::move(label), std::move(picture)};
 }

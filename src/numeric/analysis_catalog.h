@@ -30,6 +30,9 @@ struct input_desc {
     // the batch mode asks for it instead of refusing the default.
     bool required = false;
     std::string range;  // the allowed values, for the help: "> 0", "1 to 31"
+    // A default the screen works out (the centre mode, the resonance): default_number is
+    // then a stand-in the analysis replaces, and the help shows this text.
+    std::string default_note;
     std::vector<std::string> choices;
 };
 
@@ -122,6 +125,8 @@ input_desc choice_input(std::string name, std::string label, std::vector<std::st
                         std::string default_choice);
 input_desc text_input(std::string name, std::string unit, std::string label, std::string default_text,
                       std::string range);
+// The same input with a worked-out default (the stand-in value and the help's text).
+input_desc with_default_note(input_desc in, double stand_in, std::string note);
 output_desc output(std::string name, std::string unit, std::string label, std::string picture);
 
 // A strict reading of a typed number: the whole text is one number (blanks at the

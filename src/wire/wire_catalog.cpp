@@ -315,8 +315,8 @@ std::vector<analysis_desc> build() {
     dipole.title = "Dipole Antenna";
     dipole.summary = "input impedance, gain and efficiency of a loaded straight wire";
     dipole.inputs = straight_wire_inputs();
-    dipole.inputs.push_back(
-        whole_input("generator", "mode number of generator", 0, "1 to modes (0: the centre mode, (modes + 1) / 2)"));
+    dipole.inputs.push_back(with_default_note(whole_input("generator", "mode number of generator", 0, "1 to modes"), 0,
+                                              "the centre mode, (modes + 1) / 2"));
     dipole.inputs.push_back(loads_input());
     dipole.outputs = {
         output("zin_re_ohm", "ohm", "input resistance", "####.#"),

@@ -92,6 +92,11 @@ TEST(BatchCommandLine, HelpOfEveryAnalysisListsEveryInputWithUnitDefaultAndRange
         {"corrugated-horn", {"freq_ghz", "radius_cm", "length_cm", "increment_deg"}},
         {"reflector",
          {"freq_ghz", "f_over_d", "diameter_cm", "roughness_cm", "feed", "exponent_n", "feed_beamwidth_deg"}},
+        {"rect-patch", {"length_cm", "width_cm", "eps_r", "height_cm", "probe_cm", "centre_freq_ghz"}},
+        {"circ-patch", {"radius_cm", "eps_r", "height_cm", "probe_cm", "centre_freq_ghz"}},
+        {"aperture-patch",
+         {"eps_r", "height_cm", "length_cm", "width_cm", "feed_eps_r", "feed_height_cm", "slot_length_cm",
+          "slot_width_cm", "feed_width_cm", "stub_length_cm", "centre_freq_ghz"}},
         {"microstrip",
          {"eps_r", "height_cm", "width_cm", "attenuation", "freq_ghz", "tan_delta", "conductor",
           "conductivity_s_per_m"}},
@@ -129,6 +134,9 @@ TEST(BatchCommandLine, HelpOfEveryAnalysisListsEveryInputWithUnitDefaultAndRange
                 EXPECT_NE(l.find("[" + in.unit + "]"), std::string::npos) << l;
             }
             EXPECT_NE(l.find(in.required ? "required" : "default "), std::string::npos) << l;
+            if (!in.default_note.empty()) {
+                EXPECT_NE(l.find(in.default_note), std::string::npos) << l;
+            }
             EXPECT_NE(l.find(in.range), std::string::npos) << l;
         }
         for (const auto& o : a->outputs)

@@ -1,0 +1,9 @@
+#pragma once
+// The patch antennas as the batch mode and the screens' defaults see them:
+// probe-fed rectangular and circular patches and the aperture-coupled patch
+// (impedance table, bandwidth, patterns and directivity at the centre frequency).
+#include <vector>
+
+#include "numeric/analysis_catalog.h"
+
+const std::vector<analysis_desc>& microstrip_catalog();
