@@ -246,6 +246,7 @@ int run_request(const batch_options& o) {
     request r;
     const std::vector<std::string> words(o.words.begin() + 1, o.words.end());
     if (auto s = read_request(*a, words, o.sweeps, r); !s.ok()) return refused(s);
+    if (auto s = read_input_files(*a, r.values); !s.ok()) return refused(s);
     row_shape shape;
     if (!make_row_shape(r, o.table, shape))
         return refused(refuse("--table", "\"" + o.table + "\" is no table of " + a->name));

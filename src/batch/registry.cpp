@@ -1,6 +1,7 @@
 #include "batch/registry.h"
 
 #include "aperture/aperture_catalog.h"
+#include "arrays/arrays_catalog.h"
 #include "lines/lines_catalog.h"
 #include "microstrip/microstrip_catalog.h"
 #include "wire/wire_catalog.h"
@@ -8,7 +9,8 @@
 const std::vector<const analysis_desc*>& all_analyses() {
     static const std::vector<const analysis_desc*> all = [] {
         std::vector<const analysis_desc*> v;
-        for (const auto* catalog : {&wire_catalog(), &aperture_catalog(), &microstrip_catalog(), &lines_catalog()})
+        for (const auto* catalog :
+             {&wire_catalog(), &arrays_catalog(), &aperture_catalog(), &microstrip_catalog(), &lines_catalog()})
             for (const auto& a : *catalog)
                 v.push_back(&a);
         return v;

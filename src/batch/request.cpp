@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -42,7 +44,8 @@ engine_status read_input_value(const input_desc& in, std::string_view text, inpu
                     return computed();
                 }
             return refuse(in.name, quoted(text) + " is not one of " + in.range);
-        case input_kind::text: values.texts[in.name] = std::string(text); return computed();
+        case input_kind::text:
+        case input_kind::file: values.texts[in.name] = std::string(text); return computed();
     }
     return refuse(in.name, "cannot be read");
 }
@@ -134,6 +137,20 @@ input_values point_values(const request& r, size_t index) {
         index /= axis.values.size();
     }
     return v;
+}
+
+engine_status read_input_files(const analysis_desc& a, input_values& values) {
+    for (const auto& in : a.inputs) {
+        if (in.kind != input_kind::file) continue;
+        const std::string& name = values.texts.at(in.name);
+        if (name.empty()) continue;
+        std::ifstream f(name, std::ios::binary);
+        std::ostringstream text;
+        if (f) text << f.rdbuf();
+        if (!f || f.bad()) return refuse(in.name, "cannot read " + quoted(name));
+        values.file_texts[in.name] = text.str();
+    }
+    return computed();
 }
 
 engine_status read_shard(std::string_view text, int& k, int& n) {

@@ -32,6 +32,9 @@ engine_status read_sweep(const input_desc& in, std::string_view text, sweep_axis
 engine_status read_request(const analysis_desc& a, const std::vector<std::string>& words,
                            const std::vector<std::string>& sweeps, request& out);
 
+// The contents of every file input that names a file (read once, before any point).
+engine_status read_input_files(const analysis_desc& a, input_values& values);
+
 // Points of the grid of all combinations; 1 without sweeps.
 size_t grid_size(const std::vector<sweep_axis>& sweeps);
 // The inputs of point `index` (from 0) of the grid; the first sweep varies slowest.

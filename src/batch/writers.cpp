@@ -318,7 +318,7 @@ nlohmann::json catalog_json() {
         j["summary"] = a->summary;
         nlohmann::json inputs = nlohmann::json::array();
         for (const auto& in : a->inputs) {
-            static const char* kinds[] = {"number", "whole", "choice", "text"};
+            static const char* kinds[] = {"number", "whole", "choice", "text", "file"};
             nlohmann::json i{{"name", in.name},   {"unit", in.unit},   {"kind", kinds[static_cast<int>(in.kind)]},
                              {"label", in.label}, {"range", in.range}, {"required", in.required}};
             if (in.kind == input_kind::number || in.kind == input_kind::whole)

@@ -22,6 +22,13 @@ double input_values::number_double(std::string_view name) const { return declare
 int input_values::whole(std::string_view name) const { return static_cast<int>(declared(numbers, name)); }
 const std::string& input_values::text(std::string_view name) const { return declared(texts, name); }
 
+const std::string& input_values::file_text(std::string_view name) const {
+    static const std::string none;
+    declared(texts, name);
+    const auto it = file_texts.find(name);
+    return it == file_texts.end() ? none : it->second;
+}
+
 result_table& analysis_result::table(std::string name) {
     for (auto& t : tables)
         if (t.name == name) return t;
@@ -101,6 +108,12 @@ input_desc with_default_note(input_desc in, double stand_in, std::string note) {
     in.default_number = stand_in;
     in.default_note = std::move(note);
     return in;
+}
+
+input_desc file_input(std::string name, std::string label, std::string range) {
+    input_desc d = text_input(std::move(name), "", std::move(label), "", std::move(range));
+    d.kind = input_kind::file;
+    return d;
 }
 
 output_desc output(std::string name, std::string unit, std::string label, std::string picture) {

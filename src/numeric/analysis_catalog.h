@@ -17,6 +17,7 @@ enum class input_kind {
     whole,   // a count: a number with no fraction
     choice,  // one word of a fixed list
     text,    // free text read by the analysis itself (a list such as loads=1:0,-42.4)
+    file,    // the name of a data file (coefficients, a pattern); the front end reads it
 };
 
 struct input_desc {
@@ -52,13 +53,16 @@ struct table_desc {
 // The inputs of one computation, every declared input present (defaults filled in).
 struct input_values {
     std::map<std::string, double, std::less<>> numbers;
-    std::map<std::string, std::string, std::less<>> texts;
+    std::map<std::string, std::string, std::less<>> texts;       // choice, text and file names
+    std::map<std::string, std::string, std::less<>> file_texts;  // what each named file holds
     // The value of a declared input; a name the analysis does not declare is a
     // fault of its catalog entry and throws (the catalog tests run every entry).
     float number(std::string_view name) const;
     double number_double(std::string_view name) const;
     int whole(std::string_view name) const;
     const std::string& text(std::string_view name) const;
+    // The contents of a file input; empty when no file is named.
+    const std::string& file_text(std::string_view name) const;
 };
 
 struct result_value {
@@ -127,6 +131,7 @@ input_desc text_input(std::string name, std::string unit, std::string label, std
                       std::string range);
 // The same input with a worked-out default (the stand-in value and the help's text).
 input_desc with_default_note(input_desc in, double stand_in, std::string note);
+input_desc file_input(std::string name, std::string label, std::string range);
 output_desc output(std::string name, std::string unit, std::string label, std::string picture);
 
 // A strict reading of a typed number: the whole text is one number (blanks at the
