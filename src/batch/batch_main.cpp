@@ -183,6 +183,16 @@ int run_sweep(const request& r, const batch_options& o, const row_shape& shape, 
         if (in_shard(i, k, n)) points.push_back(i);
     const int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
+    // An input that is not swept and already refused at the first point is a fault of the
+    // command, not of some points: refused at once, with nothing written.
+    if (!points.empty()) {
+        run_options first;
+        const analysis_result r0 = compute_point(*r.analysis, point_values(r, points[0]), first);
+        bool swept = false;
+        for (const auto& axis : r.sweeps)
+            swept = swept || axis.name == r0.status.input;
+        if (r0.status.kind == outcome::refused && !swept) return refused(r0.status);
+    }
     std::string error;
     sink s;
     if (!open_sink(o.out_file, s, error)) return fail(exit_io, error);

@@ -127,4 +127,13 @@ TEST(BatchSweep, FailedPointsAreMarkedAndTheRestWritten) {
     EXPECT_TRUE(r.out.empty());
 }
 
+TEST(BatchSweep, AFixedInputRefusedAtTheFirstPointRefusesTheSweep) {
+    // modes is not swept: every point would be refused for the same reason.
+    const auto r = batch_test::run(dipole + "modes=40 --sweep freq_ghz=0.8:1.2:0.01 --out rows.csv");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("modes: must be a whole number from 1 to 31"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_TRUE(r.files().empty());
+}
+
 }  // namespace
