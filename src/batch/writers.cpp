@@ -38,7 +38,7 @@ const result_value* find_value(const analysis_result& r, const std::string& name
 }
 
 // Single precision for every table cell: the engines' tables are float.
-nlohmann::json json_number(double v, bool single) {
+nlohmann::ordered_json json_number(double v, bool single) {
     if (!single) return v;
     return std::strtod(number_text(v, true).c_str(), nullptr);
 }
@@ -241,21 +241,21 @@ std::string text_report(const analysis_desc& a, const analysis_result& result) {
 
 namespace {
 
-nlohmann::json outputs_json(const analysis_desc& a, const analysis_result& result) {
-    nlohmann::json o = nlohmann::json::object();
+nlohmann::ordered_json outputs_json(const analysis_desc& a, const analysis_result& result) {
+    nlohmann::ordered_json o = nlohmann::ordered_json::object();
     for (const auto& d : a.outputs)
         if (const result_value* v = find_value(result, d.name)) o[d.name] = json_number(v->value, v->single);
     return o;
 }
 
-nlohmann::json tables_json(const analysis_desc& a, const analysis_result& result) {
-    nlohmann::json t = nlohmann::json::object();
+nlohmann::ordered_json tables_json(const analysis_desc& a, const analysis_result& result) {
+    nlohmann::ordered_json t = nlohmann::ordered_json::object();
     for (const auto& td : a.tables) {
         const result_table* rt = find_table(result, td.name);
         if (!rt) continue;
-        nlohmann::json cols = nlohmann::json::object();
+        nlohmann::ordered_json cols = nlohmann::ordered_json::object();
         for (size_t i = 0; i < td.columns.size(); ++i) {
-            nlohmann::json col = nlohmann::json::array();
+            nlohmann::ordered_json col = nlohmann::ordered_json::array();
             for (const auto& row : rt->rows)
                 col.push_back(json_number(i < row.size() ? row[i] : 0, true));
             cols[td.columns[i].name] = col;
@@ -265,7 +265,7 @@ nlohmann::json tables_json(const analysis_desc& a, const analysis_result& result
     return t;
 }
 
-void add_result(nlohmann::json& j, const analysis_desc& a, const analysis_result& result) {
+void add_result(nlohmann::ordered_json& j, const analysis_desc& a, const analysis_result& result) {
     j["status"] = status_text(result.status);
     if (!result.status.ok()) return;
     j["outputs"] = outputs_json(a, result);
@@ -273,20 +273,20 @@ void add_result(nlohmann::json& j, const analysis_desc& a, const analysis_result
     if (!result.notes.empty()) j["notes"] = result.notes;
 }
 
-nlohmann::json input_json(const input_desc& in, const input_values& v) {
+nlohmann::ordered_json input_json(const input_desc& in, const input_values& v) {
     if (in.kind == input_kind::number || in.kind == input_kind::whole) {
         const double x = v.numbers.at(in.name);
-        return in.kind == input_kind::whole ? nlohmann::json(static_cast<long long>(x)) : nlohmann::json(x);
+        return in.kind == input_kind::whole ? nlohmann::ordered_json(static_cast<long long>(x)) : nlohmann::ordered_json(x);
     }
     return v.texts.at(in.name);
 }
 
 }  // namespace
 
-nlohmann::json result_json(const analysis_desc& a, const input_values& in, const analysis_result& result) {
-    nlohmann::json j;
+nlohmann::ordered_json result_json(const analysis_desc& a, const input_values& in, const analysis_result& result) {
+    nlohmann::ordered_json j;
     j["analysis"] = a.name;
-    nlohmann::json inputs = nlohmann::json::object();
+    nlohmann::ordered_json inputs = nlohmann::ordered_json::object();
     for (const auto& d : a.inputs)
         inputs[d.name] = input_json(d, in);
     j["inputs"] = inputs;
@@ -294,11 +294,11 @@ nlohmann::json result_json(const analysis_desc& a, const input_values& in, const
     return j;
 }
 
-nlohmann::json point_json(const request& r, size_t point, const analysis_result& result) {
-    nlohmann::json j;
+nlohmann::ordered_json point_json(const request& r, size_t point, const analysis_result& result) {
+    nlohmann::ordered_json j;
     j["point"] = point + 1;
     const input_values v = point_values(r, point);
-    nlohmann::json swept = nlohmann::json::object();
+    nlohmann::ordered_json swept = nlohmann::ordered_json::object();
     for (const auto& s : r.sweeps)
         swept[s.name] = input_json(*r.analysis->input(s.name), v);
     j["inputs"] = swept;
@@ -306,20 +306,20 @@ nlohmann::json point_json(const request& r, size_t point, const analysis_result&
     return j;
 }
 
-nlohmann::json catalog_json() {
-    nlohmann::json all = nlohmann::json::array();
+nlohmann::ordered_json catalog_json() {
+    nlohmann::ordered_json all = nlohmann::ordered_json::array();
     auto out_json = [](const output_desc& o) {
-        return nlohmann::json{{"name", o.name}, {"unit", o.unit}, {"label", o.label}, {"picture", o.picture}};
+        return nlohmann::ordered_json{{"name", o.name}, {"unit", o.unit}, {"label", o.label}, {"picture", o.picture}};
     };
     for (const auto* a : all_analyses()) {
-        nlohmann::json j;
+        nlohmann::ordered_json j;
         j["name"] = a->name;
         j["title"] = a->title;
         j["summary"] = a->summary;
-        nlohmann::json inputs = nlohmann::json::array();
+        nlohmann::ordered_json inputs = nlohmann::ordered_json::array();
         for (const auto& in : a->inputs) {
             static const char* kinds[] = {"number", "whole", "choice", "text", "file"};
-            nlohmann::json i{{"name", in.name},   {"unit", in.unit},   {"kind", kinds[static_cast<int>(in.kind)]},
+            nlohmann::ordered_json i{{"name", in.name},   {"unit", in.unit},   {"kind", kinds[static_cast<int>(in.kind)]},
                              {"label", in.label}, {"range", in.range}, {"required", in.required}};
             if (in.kind == input_kind::number || in.kind == input_kind::whole)
                 i["default"] = in.default_number;
@@ -330,13 +330,13 @@ nlohmann::json catalog_json() {
             inputs.push_back(i);
         }
         j["inputs"] = inputs;
-        nlohmann::json outputs = nlohmann::json::array();
+        nlohmann::ordered_json outputs = nlohmann::ordered_json::array();
         for (const auto& o : a->outputs)
             outputs.push_back(out_json(o));
         j["outputs"] = outputs;
-        nlohmann::json tables = nlohmann::json::array();
+        nlohmann::ordered_json tables = nlohmann::ordered_json::array();
         for (const auto& t : a->tables) {
-            nlohmann::json cols = nlohmann::json::array();
+            nlohmann::ordered_json cols = nlohmann::ordered_json::array();
             for (const auto& c : t.columns)
                 cols.push_back(out_json(c));
             tables.push_back({{"name", t.name}, {"label", t.label}, {"columns", cols}});

@@ -37,8 +37,8 @@ std::string text_rows(const request& r, const row_shape& shape, size_t point, co
 std::string text_report(const analysis_desc& a, const analysis_result& result);
 
 // One computation: analysis, every input, status, outputs, tables as columns, notes.
-nlohmann::json result_json(const analysis_desc& a, const input_values& in, const analysis_result& result);
+nlohmann::ordered_json result_json(const analysis_desc& a, const input_values& in, const analysis_result& result);
 // One point of a sweep: its number (from 1), the swept inputs and the result.
-nlohmann::json point_json(const request& r, size_t point, const analysis_result& result);
+nlohmann::ordered_json point_json(const request& r, size_t point, const analysis_result& result);
 // The catalog: every analysis with its inputs, outputs, tables and files.
-nlohmann::json catalog_json();
+nlohmann::ordered_json catalog_json();
