@@ -2,7 +2,7 @@
 # Sets up, builds and runs every test: once in a normal build and once under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the short fuzz runs,
 # then the program alone in plain Release builds with GCC and with clang,
-# each free of warnings. MIRAN_JOBS caps the parallel jobs (default: every core).
+# each free of warnings, the GCC one installed and packaged as a user gets it. MIRAN_JOBS caps the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${MIRAN_JOBS:-$(nproc)}
@@ -20,4 +20,5 @@ scripts/fuzz.sh short
 # What a packager types: no tests, no benchmarks, the compiler's own Release flags.
 program_only=(-DCMAKE_BUILD_TYPE=Release -DMIRAN_TESTS=OFF -DMIRAN_BENCH=OFF -DMIRAN_WERROR=ON)
 scripts/setup.sh build-release "${program_only[@]}"
+tests/install/install_test.sh build-release
 MIRAN_EXTRA_PACKAGES=clang scripts/setup.sh build-clang "${program_only[@]}" -DCMAKE_CXX_COMPILER=clang++

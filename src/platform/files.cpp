@@ -16,6 +16,11 @@ namespace {
 std::set<std::string> failing_writes;
 bool skip_data_dir = false;
 
+std::string& data_dir_for_tests() {
+    static std::string dir;
+    return dir;
+}
+
 std::string upper(std::string s) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -108,13 +113,16 @@ std::optional<std::string> file_find(const std::string& name) {
 std::optional<std::string> file_find_data(const std::string& name) {
     if (auto p = file_find(name)) return p;
     if (skip_data_dir || name.find('/') != std::string::npos) return std::nullopt;
-#ifdef MIRAN_DATA_DIR
-    if (auto p = find_in(MIRAN_DATA_DIR, name)) return p;
-#endif
+    if (!data_dir_for_tests().empty())
+        if (auto p = find_in(data_dir_for_tests(), name)) return p;
+    // Beside the executable in the build tree; the installed tree's data folder
+    // relative to its bin folder (MIRAN_DATA_FROM_BIN, from the install layout).
     std::string exe = executable_dir();
     if (!exe.empty()) {
         if (auto p = find_in(exe + "/data", name)) return p;
-        if (auto p = find_in(exe + "/../share/miran", name)) return p;
+#ifdef MIRAN_DATA_FROM_BIN
+        if (auto p = find_in(exe + "/" MIRAN_DATA_FROM_BIN, name)) return p;
+#endif
     }
     return std::nullopt;
 }
@@ -225,3 +233,5 @@ void files_fail_writes_for(const std::string& name) {
 void files_clear_failures() { failing_writes.clear(); }
 
 void files_skip_data_dir(bool skip) { skip_data_dir = skip; }
+
+void files_set_data_dir(const std::string& dir) { data_dir_for_tests() = dir; }

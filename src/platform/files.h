@@ -35,3 +35,6 @@ void files_fail_writes_for(const std::string& name);
 void files_clear_failures();
 // Test seam: when set, data files are looked up in the current directory only.
 void files_skip_data_dir(bool skip);
+// Test seam: a data folder searched after the current one, before those beside
+// the executable (test programs use the source tree's data/).
+void files_set_data_dir(const std::string& dir);

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The program as a user gets it, from a program-only build directory:
+#   tests/install/install_test.sh BUILD-DIR
+# 1. `cmake --install` into a temporary prefix; that bin/miran, run from /,
+#    starts and shows the main menu (its data found from its own location).
+# 2. `cpack -G DEB`: the package's files and its dependencies; unpacked with
+#    dpkg-deb -x into a temporary root, its binary runs the dipole's worked
+#    example from a folder outside the source tree and writes there.
+# 3. The desktop entry and the man page read cleanly.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "$1" && pwd)
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() {
+  echo "install test: $*" >&2
+  exit 1
+}
+# Acceptance scripts carry comment lines, which the program would take as keys.
+keys_of() { grep -v '^#' "$1" >"$2"; }
+has_line() { grep -qF -- "$2" "$1" || fail "$1 lacks: $2"; }
+
+menu_status="Use ↑↓ to choose;    Enter to select;    Esc to backup or quit"
+
+# 1. Install into a prefix and start from /.
+cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
+for f in bin/miran share/miran/HELVB.FON share/miran/BAR.SCR share/miran/XHAIR.SCR \
+  share/miran/HELVB.FON.LICENSE share/applications/miran.desktop \
+  share/icons/hicolor/128x128/apps/miran.png share/man/man1/miran.1.gz share/doc/miran/guide.md; do
+  [ -e "$tmp/prefix/$f" ] || fail "cmake --install did not put $f"
+done
+: >"$tmp/empty.keys"
+(cd / && "$tmp/prefix/bin/miran" --headless --keys "$tmp/empty.keys" --snap-dir "$tmp/from-root") ||
+  fail "the installed program run from / ended with status $?"
+has_line "$tmp/from-root/snap-001.txt" "$menu_status"
+
+# 2. The Debian package.
+(cd "$build" && cpack -G DEB -B "$tmp/deb" >"$tmp/cpack.log" 2>&1) || {
+  cat "$tmp/cpack.log" >&2
+  fail "cpack -G DEB failed"
+}
+deb=$(ls "$tmp"/deb/miran_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libsdl2 libfreetype libpng libstdc++ libc6; do
+  case "$depends" in *"$lib"*) ;; *) fail "Depends lacks $lib: $depends" ;; esac
+done
+dpkg-deb -x "$deb" "$tmp/root"
+[ -x "$tmp/root/usr/bin/miran" ] || fail "the package holds no usr/bin/miran"
+[ -e "$tmp/root/usr/share/miran/HELVB.FON" ] || fail "the package holds no usr/share/miran/HELVB.FON"
+mkdir "$tmp/work"
+keys_of "$root/tests/e2e/acceptance/wire_1_dipole_antenna.keys" "$tmp/dipole.keys"
+(cd "$tmp/work" && "$tmp/root/usr/bin/miran" --headless --keys "$tmp/dipole.keys" --snap-dir snaps) ||
+  fail "the packaged program ended with status $?"
+has_line "$tmp/work/snaps/snap-001.txt" "Dipole input impedance=  73.1    42.4 Ω"
+has_line "$tmp/work/zmatrix.dat" "1,1,73.1"
+
+# 3. The desktop entry and the man page.
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate --no-hints "$tmp/root/usr/share/applications/miran.desktop" ||
+    fail "the desktop entry does not validate"
+fi
+if command -v groff >/dev/null; then
+  man_warnings=$(zcat "$tmp/root/usr/share/man/man1/miran.1.gz" | groff -man -ww -z -Tutf8 2>&1)
+  [ -z "$man_warnings" ] || fail "the man page: $man_warnings"
+fi
+echo "install test: passed ($(basename "$deb"); Depends: $depends)"
