@@ -232,30 +232,43 @@ std::string format_picture(std::string_view picture, std::initializer_list<pic_v
     return format_picture(picture, std::vector<pic_value>(values));
 }
 
-float parse_number_text(std::string_view text) {
+namespace {
+// The number at the start of a text as typed numbers are read: `clean` gets
+// its characters in strtod's form; `end` is where reading stopped and
+// `complete` is false when it stopped inside the number (no digits, or an
+// exponent letter without digits).
+struct number_scan {
     std::string clean;
+    size_t end = 0;
+    bool digits = false;
+    bool complete = false;
+};
+
+number_scan scan_number(std::string_view text) {
+    number_scan n;
     size_t i = 0;
     auto skip_blanks = [&] {
         while (i < text.size() && text[i] == ' ')
             ++i;
     };
     skip_blanks();
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) clean += text[i++];
-    bool digits = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) n.clean += text[i++];
     bool point = false;
     for (skip_blanks(); i < text.size(); skip_blanks()) {
         const char c = text[i];
         if (c >= '0' && c <= '9') {
-            digits = true;
+            n.digits = true;
         } else if (c == '.' && !point) {
             point = true;
         } else {
             break;
         }
-        clean += c;
+        n.clean += c;
         ++i;
     }
-    if (!digits) return 0.0f;
+    n.end = i;
+    if (!n.digits) return n;
+    n.complete = true;
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
         std::string exp = "e";
         ++i;
@@ -266,13 +279,27 @@ float parse_number_text(std::string_view text) {
             exp += text[i++];
             exp_digits = true;
         }
-        if (exp_digits) clean += exp;
+        if (exp_digits) n.clean += exp;
+        n.complete = exp_digits;
+        n.end = i;
     }
-    const double v = std::strtod(clean.c_str(), nullptr);
+    return n;
+}
+}  // namespace
+
+float parse_number_text(std::string_view text) {
+    const number_scan n = scan_number(text);
+    if (!n.digits) return 0.0f;
+    const double v = std::strtod(n.clean.c_str(), nullptr);
     // Beyond single precision the value stops at the largest float, as an overflow would.
     if (v > FLT_MAX) return FLT_MAX;
     if (v < -FLT_MAX) return -FLT_MAX;
     return static_cast<float>(v);
+}
+
+bool is_well_formed_number(std::string_view text) {
+    const number_scan n = scan_number(text);
+    return n.complete && text.find_first_not_of(' ', n.end) == std::string_view::npos;
 }
 
 std::string csv_line(const std::vector<csv_item>& items) {

@@ -39,6 +39,10 @@ std::string format_picture(std::string_view picture, const std::vector<pic_value
 // skipped; sign, digits, one point, exponent with E or D; stops at the first
 // character that cannot continue the number; 0 when it does not start with one.
 float parse_number_text(std::string_view text);
+// True when the whole text is one number as parse_number_text reads it: blanks
+// at the ends, an optional sign, digits with at most one point, an optional
+// exponent with its digits; false for "0-20", "1.2.3", "--5", "1e", "5O", "".
+bool is_well_formed_number(std::string_view text);
 
 // The comma-separated line form: numbers in the general number form, texts in
 // double quotes, no blanks. The caller adds the CR LF (files.h writes lines so).

@@ -60,6 +60,8 @@ entry_state start_field(int row, int col, std::string_view prompt, const std::st
     print_at(static_cast<float>(row), static_cast<float>(col), std::string(prompt) + text);
     return {text, col + static_cast<int>(prompt.size() + text.size())};
 }
+
+bool is_blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 }  // namespace
 
 entry_status enter_number(float row, float col, std::string_view prompt, float& value, number_mode mode) {
@@ -68,9 +70,13 @@ entry_status enter_number(float row, float col, std::string_view prompt, float& 
         typed = general_number(value);
     const int r = round_half_even(row);
     entry_state s = start_field(r, round_half_even(col), prompt, typed);
-    const entry_status status = edit_field(r, s);
-    value = parse_number_text(s.text);
-    return status;
+    for (;;) {
+        const entry_status status = edit_field(r, s);
+        const bool number = is_blank(s.text) || is_well_formed_number(s.text);
+        if (number) value = parse_number_text(s.text);
+        if (number || status == entry_status::escaped) return status;
+        show_input_error();
+    }
 }
 
 entry_status enter_text(float row, float col, std::string_view prompt, std::string& text, text_mode mode) {

@@ -66,7 +66,10 @@ enum class text_mode {
     free_text,
     one_letter,  // a one-character answer (Y/N, P/R): only the first character survives
 };
-// The value is read from the typed text, after Esc too.
+// A text that is not a well-formed number ("0-20", "1.2.3", "5O") is refused
+// with the input-error box and asked again with the text kept; a blank field
+// reads 0. After Esc the value is what was typed, or as it was when that is
+// not a number.
 [[nodiscard]] entry_status enter_number(float row, float col, std::string_view prompt, float& value, number_mode mode);
 // One number prompt of an entry panel: enter_number's place, prompt, value and mode.
 struct number_prompt {

@@ -30,8 +30,6 @@ TEST(EnterNumber, ValuesModesAndStatus) {
         {"<Enter>", empty, 42, 0, entered},
         {"<Enter>", unless_zero, -1.5e-7f, -1.5e-7f, entered},  // exponent-form default reads back
         {"1e-3<Enter>", empty, 0, 0.001f, entered},
-        {"12abc<Enter>", empty, 0, 12, entered},
-        {"abc<Enter>", empty, 0, 0, entered},
         {"<Backspace><Backspace>5<Enter>", empty, 0, 5, entered},
         {"<Backspace>7<Enter>", unless_zero, 25, 27, entered},  // the default is edited
         {"65<Esc>", empty, 0, 65, escaped},                     // Esc still reads what was typed
@@ -39,6 +37,63 @@ TEST(EnterNumber, ValuesModesAndStatus) {
     };
     for (const number_case& c : cases)
         expect_number(c);
+}
+
+TEST(EnterNumber, WellFormedNumbersReadAsTyped) {
+    const struct {
+        const char* keys;
+        float expect;
+    } cases[] = {
+        {"+5", 5},          {".5", 0.5f}, {"5.", 5},       {"1E3", 1000},      {"1e-3", 0.001f},
+        {"  -2.5 ", -2.5f}, {"1D2", 100}, {"1 000", 1000}, {"-.25e+1", -2.5f}, {"   ", 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::vector<uint8_t>> shown;
+        start_recording_screen(std::string(c.keys) + "<Enter>", shown);
+        float value = 99;
+        EXPECT_EQ(enter_number(10, 5, "Value: ", value, number_mode::start_empty), entered) << c.keys;
+        EXPECT_FLOAT_EQ(value, c.expect) << c.keys;
+        EXPECT_TRUE(shown.empty()) << c.keys << ": no message box";
+    }
+}
+
+TEST(EnterNumber, TextThatIsNotANumberIsAskedAgainWithTheTextKept) {
+    // Each text, typed after the default "0", is refused with the input-error
+    // box; the field comes back holding it, so the keys after edit what was typed.
+    const struct {
+        const char* typed;
+        const char* mend;  // keys after the refusal
+        float expect;
+    } cases[] = {
+        {"-20", "<Backspace><Backspace><Backspace><Backspace>-20", -20},  // "0-20"
+        {"1.2.3", "<Backspace><Backspace>", 1.2f},
+        {"--5", "<Backspace><Backspace><Backspace>5", 5},
+        {"1e", "3", 1000},
+        {"5O", "<Backspace>0", 50},
+        {"abc", "<Backspace><Backspace><Backspace>", 0},
+        {"12abc", "<Backspace><Backspace><Backspace>", 12},
+        {"-", "<Backspace>.5", 0.5f},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::vector<uint8_t>> shown;
+        start_recording_screen(std::string(c.typed) + "<Enter>" + c.mend + "<Enter>", shown);
+        float value = 0;
+        const entry_status status = enter_number(10, 5, "Value: ", value, number_mode::show_always);
+        EXPECT_EQ(status, entered) << c.typed;
+        EXPECT_FLOAT_EQ(value, c.expect) << c.typed;
+        ASSERT_EQ(shown.size(), 1u) << c.typed << ": one box";
+        EXPECT_TRUE(shows_input_error(shown[0])) << c.typed;
+    }
+}
+
+TEST(EnterNumber, RefusedTextStaysInTheFieldAndEscKeepsTheValue) {
+    std::vector<std::vector<uint8_t>> shown;
+    start_recording_screen("-20<Enter><Esc>", shown);
+    float value = 0;
+    EXPECT_EQ(enter_number(10, 5, "Value: ", value, number_mode::show_always), escaped);
+    EXPECT_EQ(value, 0) << "a text that is not a number is not read on Esc either";
+    EXPECT_EQ(screen_row(10).substr(4, 12), "Value: 0-20 ");
+    EXPECT_EQ(shown.size(), 1u);
 }
 
 TEST(EnterNumber, ShowsPromptDefaultAndLeavesNoCursor) {

@@ -3,6 +3,7 @@
 // key script that ends in Esc so no loop can hang.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,64 @@ inline void start_screen(const std::string& script) {
 inline std::vector<uint8_t> framebuffer_copy() {
     const uint8_t* fb = display_framebuffer();
     return std::vector<uint8_t>(fb, fb + screen_width * screen_height);
+}
+
+// The headless backend that also keeps the screen at the first clock reading
+// after each key: what a timed message box showed while it stood.
+struct box_recorder : backend {
+    std::unique_ptr<backend> keys;
+    std::vector<std::vector<uint8_t>>* shown;
+    bool after_key = true;
+    box_recorder(std::unique_ptr<backend> k, std::vector<std::vector<uint8_t>>* s) : keys(std::move(k)), shown(s) {}
+    void present() override { keys->present(); }
+    std::string poll_key() override {
+        after_key = true;
+        return keys->poll_key();
+    }
+    std::string wait_key() override {
+        after_key = true;
+        return keys->wait_key();
+    }
+    void beep() override { keys->beep(); }
+    double seconds() override {
+        if (after_key) shown->push_back(framebuffer_copy());
+        after_key = false;
+        return keys->seconds();
+    }
+};
+
+// start_screen, with the screens of the timed boxes kept in `shown`.
+inline void start_recording_screen(const std::string& script, std::vector<std::vector<uint8_t>>& shown) {
+    start_screen(script);
+    std::vector<script_item> items;
+    std::string error;
+    ASSERT_TRUE(parse_key_script(script, items, error)) << error;
+    platform_set_backend(
+        std::make_unique<box_recorder>(make_headless_backend(items, "", on_script_end::feed_esc), &shown));
+}
+
+// The pixels of the fixed messages' box, (25, 12)-(52, 18) in menu coordinates.
+inline std::vector<uint8_t> fixed_box_pixels(const std::vector<uint8_t>& screen) {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    display_to_pixel(25, 12, x1, y1);
+    display_to_pixel(52, 18, x2, y2);
+    std::vector<uint8_t> out;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            out.push_back(screen[static_cast<size_t>(y * screen_width + x)]);
+    return out;
+}
+
+// True when `screen` shows the input-error box: the same pixels as
+// show_input_error draws (needs the menu window in force).
+inline bool shows_input_error(const std::vector<uint8_t>& screen) {
+    static const std::vector<uint8_t> reference = [] {
+        std::vector<std::vector<uint8_t>> shown;
+        start_recording_screen("", shown);
+        show_input_error();
+        return shown.empty() ? std::vector<uint8_t>() : fixed_box_pixels(shown.front());
+    }();
+    return !reference.empty() && fixed_box_pixels(screen) == reference;
 }
 
 // Row `row` (1..25) of the text dump, as UTF-8.
