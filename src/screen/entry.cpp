@@ -21,12 +21,14 @@ entry_result entry_step(entry_state& s, const std::string& key) {
             s.text.pop_back();
             --s.cursor_col;
         }
-    } else if (s.cursor_col < text_cols) {
+    } else if (s.cursor_col < s.last_col) {
         r.action = entry_action::typed;
         r.paint_col = s.cursor_col;
         r.paint_char = c;
         s.text.push_back(c);
         ++s.cursor_col;
+    } else {
+        r.action = entry_action::refused;
     }
     return r;
 }
@@ -37,6 +39,21 @@ void paint_cell(int row, int col, char c) {
         display_locate(row, col);
         display_print(std::string_view(&c, 1));
     }
+}
+
+// The last column a field starting at `from_col` may use: the cell before the
+// first pixel column to its right that is white over the whole cell height
+// (a panel's or box's inner border), else the screen's last column.
+int last_col_before_border(int row, int from_col) {
+    if (row < 1 || row > text_rows || from_col < 1) return text_cols;
+    const int top = (row - 1) * cell_height;
+    for (int px = (from_col - 1) * cell_width; px < screen_width; ++px) {
+        bool border = true;
+        for (int py = top; py < top + cell_height && border; ++py)
+            border = display_point(px, py) == white;
+        if (border) return std::max(from_col, px / cell_width);
+    }
+    return text_cols;
 }
 
 // The cursor loop shared by both fields.
@@ -52,13 +69,18 @@ entry_status edit_field(int row, entry_state& s) {
         }
         if (r.action == entry_action::typed || r.action == entry_action::erased)
             paint_cell(row, r.paint_col, r.paint_char);
+        if (r.action == entry_action::refused) beep();
     }
 }
 
 // The prompt and the starting text printed, and the field's state.
 entry_state start_field(int row, int col, std::string_view prompt, const std::string& text) {
+    const int text_col = col + static_cast<int>(prompt.size());
+    const int last_col = last_col_before_border(row, text_col);
     print_at(static_cast<float>(row), static_cast<float>(col), std::string(prompt) + text);
-    return {text, col + static_cast<int>(prompt.size() + text.size())};
+    const int cursor_col = text_col + static_cast<int>(text.size());
+    // A default longer than the room is shown whole; it can only be shortened.
+    return {text, cursor_col, std::max(last_col, std::min(cursor_col, text_cols))};
 }
 
 bool is_blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
@@ -89,11 +111,11 @@ entry_status enter_text(float row, float col, std::string_view prompt, std::stri
     for (char& ch : text)
         ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     const int end_col = c + static_cast<int>(prompt.size());
-    if (end_col <= text_cols) {
-        // Only what fits on the row is shown again; the text itself is whole.
+    if (end_col <= s.last_col) {
+        // Only what fits in the field is shown again; the text itself is whole.
         std::string shown = text + "  ";
-        if (end_col + static_cast<int>(shown.size()) - 1 > text_cols)
-            shown.resize(static_cast<size_t>(text_cols - end_col + 1));
+        if (end_col + static_cast<int>(shown.size()) - 1 > s.last_col)
+            shown.resize(static_cast<size_t>(s.last_col - end_col + 1));
         print_at(static_cast<float>(r), static_cast<float>(end_col), shown);
     }
     return status;

@@ -66,6 +66,9 @@ enum class text_mode {
     free_text,
     one_letter,  // a one-character answer (Y/N, P/R): only the first character survives
 };
+// Typing stops with a beep at the last column of the screen, or before the
+// inner edge of the panel or box the field lies in (the first full-height white
+// line to its right), so a long text leaves no debris over the border.
 // A text that is not a well-formed number ("0-20", "1.2.3", "5O") is refused
 // with the input-error box and asked again with the text kept; a blank field
 // reads 0. After Esc the value is what was typed, or as it was when that is

@@ -4,6 +4,8 @@
 // calls these and only paints what they say.
 #include <string>
 
+#include "platform/display.h"
+
 enum class menu_action { none, moved, chosen, backed_out };
 struct menu_result {
     int current = 1;
@@ -13,12 +15,22 @@ struct menu_result {
 // every other key changes nothing.
 menu_result menu_step(int current, int n, const std::string& key);
 
-// An entry field's typed text and the text column of its block cursor.
+// An entry field's typed text, the text column of its block cursor and the
+// last column the cursor may reach (the screen's, or the inner edge of the
+// panel the field lies in).
 struct entry_state {
     std::string text;
     int cursor_col = 1;
+    int last_col = text_cols;
 };
-enum class entry_action { none, typed, erased, entered, escaped };
+enum class entry_action {
+    none,
+    typed,
+    erased,
+    refused,  // no room left: the caller beeps
+    entered,
+    escaped,
+};
 struct entry_result {
     entry_action action = entry_action::none;
     int paint_col = 0;  // typed/erased: the cell to repaint
@@ -27,6 +39,6 @@ struct entry_result {
 // Enter and Esc end the field; Backspace blanks the cursor cell and takes back
 // the last character (nothing when empty); any other single character is put
 // at the cursor and appended. Cursor and function keys type nothing, and a
-// character that would push the cursor past the last column is ignored, so the
-// cursor never leaves the screen.
+// character that would push the cursor past the last column is refused, so the
+// cursor never leaves the field.
 entry_result entry_step(entry_state& s, const std::string& key);

@@ -1,3 +1,4 @@
+#include "platform/keyboard.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -105,12 +106,14 @@ TEST(EnterNumber, ShowsPromptDefaultAndLeavesNoCursor) {
     EXPECT_EQ(row.substr(18, 1), " ");  // the block cursor is gone
 }
 
-TEST(EnterNumber, TypingStopsAtTheLastColumn) {
+TEST(EnterNumber, TypingStopsAtTheLastColumnWithABeep) {
     start_screen(std::string(30, '9') + "<Enter>");
     float value = 0;
+    const int beeps = beep_count();
     EXPECT_EQ(enter_number(3, 70, "N= ", value, number_mode::start_empty), entered);
     EXPECT_FLOAT_EQ(value, 9999999.0f);  // columns 73 to 79; 80 holds the cursor
     EXPECT_EQ(screen_row(3).substr(69, 10), "N= 9999999");
+    EXPECT_EQ(beep_count(), beeps + 23);  // one for every key refused
 }
 
 TEST(EnterText, AnswersNamesAndUpperCase) {
@@ -142,4 +145,38 @@ TEST(EnterText, FinalTextShownWithoutCursor) {
     std::string text = "zz";
     EXPECT_EQ(enter_text(12, 26, "Name: ", text, text_mode::free_text), entered);
     EXPECT_EQ(screen_row(12).substr(25, 14), "Name: ZZABC   ");
+}
+
+TEST(EnterText, StopsAtThePanelsInnerEdgeAndLeavesItWhole) {
+    // "File Options" panel: right edge at 29, inner outline at 28.6 (pixel 221),
+    // so the cursor stops in column 27 and the text fills 14..26.
+    start_screen(std::string("abcdefghijklmnopqrstuvwxyz") + "<Enter>");
+    clear_and_fill();
+    draw_panel(15, 2, 25, 7.2f, "File Options", 2);
+    display_color(white);
+    const std::vector<uint8_t> before = framebuffer_copy();
+    const int beeps = beep_count();
+    std::string name;
+    EXPECT_EQ(enter_text(21, 4, "Filename? ", name, text_mode::free_text), entered);
+    EXPECT_EQ(name, "ABCDEFGHIJKLM");
+    EXPECT_EQ(beep_count(), beeps + 13);
+    const std::vector<uint8_t> after = framebuffer_copy();
+    for (int y = 0; y < screen_height; ++y)
+        for (int x = 27 * cell_width; x < screen_width; ++x) {
+            const size_t i = static_cast<size_t>(y * screen_width + x);
+            ASSERT_EQ(after[i], before[i]) << "debris at pixel " << x << ", " << y;
+        }
+}
+
+TEST(EnterText, StopsAtATextModeBoxLine) {
+    // The editor's box: the vertical line 179 in column 58.
+    start_screen(std::string(40, 'x') + "<Enter>");
+    display_text_mode();
+    display_color(white, blue);
+    print_at(12, 22, "\xB3");
+    print_at(12, 58, "\xB3");
+    std::string name;
+    EXPECT_EQ(enter_text(12, 26, "Enter filename: ", name, text_mode::free_text), entered);
+    EXPECT_EQ(name, std::string(15, 'X'));  // columns 42..56; the cursor stops in 57
+    EXPECT_EQ(display_cell_char(12, 58), 0xB3);
 }

@@ -56,14 +56,17 @@ TEST(EntryStep, TypesErasesAndEnds) {
     EXPECT_EQ(entry_step(s, "\x1b").action, entry_action::escaped);
 }
 
-TEST(EntryStep, CursorNeverLeavesTheScreen) {
-    entry_state s{"", 78};
-    for (char c : std::string("abcdef"))
-        entry_step(s, std::string(1, c));
-    EXPECT_EQ(s.text, "ab");
-    EXPECT_EQ(s.cursor_col, 80);
-    entry_step(s, "\b");
-    entry_step(s, "z");
-    EXPECT_EQ(s.text, "az");
-    EXPECT_EQ(s.cursor_col, 80);
+TEST(EntryStep, CursorNeverLeavesTheField) {
+    for (int last_col : {80, 27}) {
+        entry_state s{"", last_col - 2, last_col};
+        for (char c : std::string("abcdef"))
+            entry_step(s, std::string(1, c));
+        EXPECT_EQ(s.text, "ab");
+        EXPECT_EQ(s.cursor_col, last_col);
+        EXPECT_EQ(entry_step(s, "q").action, entry_action::refused);
+        entry_step(s, "\b");
+        EXPECT_EQ(entry_step(s, "z").action, entry_action::typed);
+        EXPECT_EQ(s.text, "az");
+        EXPECT_EQ(s.cursor_col, last_col);
+    }
 }
