@@ -276,7 +276,8 @@ void add_result(nlohmann::ordered_json& j, const analysis_desc& a, const analysi
 nlohmann::ordered_json input_json(const input_desc& in, const input_values& v) {
     if (in.kind == input_kind::number || in.kind == input_kind::whole) {
         const double x = v.numbers.at(in.name);
-        return in.kind == input_kind::whole ? nlohmann::ordered_json(static_cast<long long>(x)) : nlohmann::ordered_json(x);
+        return in.kind == input_kind::whole ? nlohmann::ordered_json(static_cast<long long>(x))
+                                            : nlohmann::ordered_json(x);
     }
     return v.texts.at(in.name);
 }
@@ -319,8 +320,9 @@ nlohmann::ordered_json catalog_json() {
         nlohmann::ordered_json inputs = nlohmann::ordered_json::array();
         for (const auto& in : a->inputs) {
             static const char* kinds[] = {"number", "whole", "choice", "text", "file"};
-            nlohmann::ordered_json i{{"name", in.name},   {"unit", in.unit},   {"kind", kinds[static_cast<int>(in.kind)]},
-                             {"label", in.label}, {"range", in.range}, {"required", in.required}};
+            nlohmann::ordered_json i{
+                {"name", in.name},   {"unit", in.unit},   {"kind", kinds[static_cast<int>(in.kind)]},
+                {"label", in.label}, {"range", in.range}, {"required", in.required}};
             if (in.kind == input_kind::number || in.kind == input_kind::whole)
                 i["default"] = in.default_number;
             else
