@@ -66,9 +66,8 @@ bool save(const editor_state& s, const std::string& opened_name) {
     print_at(24, 1, std::string(80, '\xCD'));
     print_at(25, 1, std::string(21, ' ') + "Enter to save and quit;   Esc to quit");
     std::string name = opened_name;
-    float status = 0;
-    enter_text(12, 26, "Save filename: ", name, status, 0);
-    if (status == 1 || name.empty()) return true;
+    entry_status status = enter_text(12, 26, "Save filename: ", name, text_mode::free_text);
+    if (status == entry_status::escaped || name.empty()) return true;
     if (file_write_lines(name, editor_file_lines(s))) return true;
     show_text_message({"Cannot write " + name, "The text is kept: edit on"});
     return false;
@@ -82,9 +81,8 @@ void run_text_editor() {
     paint_rows_blue(1, 25);
     draw_name_box();
     std::string name;
-    float status = 0;
-    enter_text(12, 26, "Enter filename: ", name, status, 0);
-    if (status == 1 || name.empty()) {
+    entry_status status = enter_text(12, 26, "Enter filename: ", name, text_mode::free_text);
+    if (status == entry_status::escaped || name.empty()) {
         leave_text_screen();
         return;
     }
