@@ -96,11 +96,9 @@ int choose(float top, float left, int width, const std::vector<std::string>& ite
 }
 
 // false after Esc.
-bool ask(float row, const std::string& prompt, float& value, int mode = 2) {
+bool ask(float row, const std::string& prompt, float& value, number_mode mode = number_mode::show_unless_zero) {
     display_color(white);
-    float status = -1;
-    enter_number(row, col, prompt, value, status, mode);
-    return status != 1;
+    return enter_number(row, col, prompt, value, mode) != entry_status::escaped;
 }
 
 void refuse() {
@@ -147,10 +145,10 @@ struct loss_answer {
 outcome attenuation_dialog(int row, bool ask_frequency, tlawg_inputs& in, bool& wanted, loss_answer& out) {
     wanted = false;
     std::string answer = "N";
-    float status = -1;
     display_color(white);
-    enter_text(float(row), col, "Calculate attenuation (Y/N)? ", answer, status, 1);
-    if (status == 1) return outcome::leave;
+    const entry_status status =
+        enter_text(float(row), col, "Calculate attenuation (Y/N)? ", answer, text_mode::one_letter);
+    if (status == entry_status::escaped) return outcome::leave;
     if (answer != "Y") return outcome::done;
     blank_cells(float(row), 58, 10);
     float f_ghz = in.f_ghz;
@@ -176,7 +174,7 @@ outcome attenuation_dialog(int row, bool ask_frequency, tlawg_inputs& in, bool& 
     if (sel == 6) {
         for (;;) {
             sigma = in.sigma;
-            if (!ask(float(row + 1), prompt_conductivity, sigma, 1)) return outcome::leave;
+            if (!ask(float(row + 1), prompt_conductivity, sigma, number_mode::start_empty)) return outcome::leave;
             if (sigma > 0) break;
             show_input_error();
             blank_cells(float(row + 1), col, 43);
@@ -293,7 +291,10 @@ outcome microstrip(tlawg_inputs& in) {
     if (m == 1 || m == 3) return microstrip_analysis_screen(in, m == 3);
     microstrip_line line;
     const bool ok = ask_until_valid(
-        [&] { return ask(3, prompt_eps_r, in.eps_r) && ask(4, prompt_h, in.h_cm) && ask(5, prompt_z0, in.z0_ohm, 1); },
+        [&] {
+            return ask(3, prompt_eps_r, in.eps_r) && ask(4, prompt_h, in.h_cm) &&
+                   ask(5, prompt_z0, in.z0_ohm, number_mode::start_empty);
+        },
         [&] {
             if (in.eps_r < 1 || in.h_cm <= 0 || in.z0_ohm <= 0) return false;
             line = microstrip_design(in.eps_r, in.h_cm / 100, in.z0_ohm);
