@@ -106,11 +106,11 @@ void print_patch_directivity(const patch_geometry& g, float k_rad_per_m) {
 
 bool enter_centre_frequency(float row, float& centre_ghz, const std::function<bool(float)>& valid) {
     while (true) {
-        float status = -1;
-        enter_number(row, 33, "Enter center frequency (GHz): ", centre_ghz, status, 2);
+        entry_status status =
+            enter_number(row, 33, "Enter center frequency (GHz): ", centre_ghz, number_mode::show_unless_zero);
         if (valid(centre_ghz)) return true;
         // Taken as Enter, Esc on a refused value would never get out.
-        if (status == 1) return false;
+        if (status == entry_status::escaped) return false;
         show_input_error();
         blank_cells(row, 33, 45);
     }

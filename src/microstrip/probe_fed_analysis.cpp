@@ -19,28 +19,30 @@ struct probe_inputs {
 // The prompts, checks and model; false on Esc at a prompt.
 bool ask_patch(bool rect, probe_inputs& in, patch_cavity& model) {
     while (true) {
-        float status = -1;
+        entry_status status = entry_status::entered;
         if (rect) {
-            enter_number(5, 33, "Enter the patch length (cm): ", in.length_cm, status, 2);
-            if (status == 1) return false;
-            enter_number(6, 33, "Enter the patch width (cm): ", in.width_cm, status, 2);
-            if (status == 1) return false;
-            enter_number(7, 33, "Enter the dielectric constant: ", in.er, status, 2);
-            if (status == 1) return false;
-            enter_number(8, 33, "Enter substrate thickness (cm): ", in.h_cm, status, 2);
-            if (status == 1) return false;
-            enter_number(9, 33, "Enter probe distance from rad. edge (cm): ", in.probe_cm, status, 3);
-            if (status == 1) return false;
+            status = enter_number(5, 33, "Enter the patch length (cm): ", in.length_cm, number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return false;
+            status = enter_number(6, 33, "Enter the patch width (cm): ", in.width_cm, number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return false;
+            status = enter_number(7, 33, "Enter the dielectric constant: ", in.er, number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return false;
+            status = enter_number(8, 33, "Enter substrate thickness (cm): ", in.h_cm, number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return false;
+            status = enter_number(9, 33, "Enter probe distance from rad. edge (cm): ", in.probe_cm,
+                                  number_mode::show_always);
+            if (status == entry_status::escaped) return false;
         } else {
-            enter_number(5, 33, "Enter the patch radius (cm): ", in.radius_cm, status, 2);
-            if (status == 1) return false;
-            enter_number(6, 33, "Enter the dielectric constant: ", in.er, status, 2);
-            if (status == 1) return false;
-            enter_number(7, 33, "Enter substrate thickness (cm): ", in.h_cm, status, 2);
-            if (status == 1) return false;
+            status = enter_number(5, 33, "Enter the patch radius (cm): ", in.radius_cm, number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return false;
+            status = enter_number(6, 33, "Enter the dielectric constant: ", in.er, number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return false;
+            status = enter_number(7, 33, "Enter substrate thickness (cm): ", in.h_cm, number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return false;
             if (!(in.probe_cm > 0)) in.probe_cm = in.radius_cm;
-            enter_number(8, 33, "Enter probe distance from center (cm): ", in.probe_cm, status, 3);
-            if (status == 1) return false;
+            status =
+                enter_number(8, 33, "Enter probe distance from center (cm): ", in.probe_cm, number_mode::show_always);
+            if (status == entry_status::escaped) return false;
         }
         const bool valid = rect ? (in.length_cm > 0 && in.width_cm > 0 && in.er > 0 && in.h_cm > 0)
                                 : (in.radius_cm > 0 && in.er > 0 && in.h_cm > 0);
