@@ -364,38 +364,39 @@ bool enter_phase(array_state& s) {
         print_at(12, 33, "Phase Distribution:" + phase_menu()[size_t(sel)]);
         print_at(13, 33, blank46);
         print_at(14, 33, blank46);
-        float st = -1;
+        entry_status st = entry_status::entered;
         switch (sel) {
             case 1: s.psi_x_deg = s.psi_y_deg = s.theta_s_deg = s.phi_s_deg = 0; break;
             case 2:
                 if (s.planar) {
-                    enter_number(13, 35, "Scan Angle (deg): \xE9= ", s.theta_s_deg, st, 3);
-                    if (st == 1) continue;
-                    enter_number(13, 65, "\xED= ", s.phi_s_deg, st, 3);
-                    if (st == 1) continue;
+                    st = enter_number(13, 35, "Scan Angle (deg): \xE9= ", s.theta_s_deg, number_mode::show_always);
+                    if (st == entry_status::escaped) continue;
+                    st = enter_number(13, 65, "\xED= ", s.phi_s_deg, number_mode::show_always);
+                    if (st == entry_status::escaped) continue;
                 } else {
-                    enter_number(13, 35, "Scan angle (deg): ", s.theta_s_deg, st, 2);
-                    if (st == 1) continue;
+                    st = enter_number(13, 35, "Scan angle (deg): ", s.theta_s_deg, number_mode::show_unless_zero);
+                    if (st == entry_status::escaped) continue;
                 }
                 update_scan_and_phase(s);
                 break;
             case 3:
                 if (s.planar) {
-                    enter_number(13, 35, "Phase shift (deg) in x: ", s.psi_x_deg, st, 3);
-                    if (st == 1) continue;
-                    enter_number(13, 65, "in y: ", s.psi_y_deg, st, 3);
-                    if (st == 1) continue;
+                    st = enter_number(13, 35, "Phase shift (deg) in x: ", s.psi_x_deg, number_mode::show_always);
+                    if (st == entry_status::escaped) continue;
+                    st = enter_number(13, 65, "in y: ", s.psi_y_deg, number_mode::show_always);
+                    if (st == entry_status::escaped) continue;
                 } else {
-                    enter_number(13, 35, "Inter-element phase shift (deg): ", s.psi_x_deg, st, 2);
-                    if (st == 1) continue;
+                    st = enter_number(13, 35, "Inter-element phase shift (deg): ", s.psi_x_deg,
+                                      number_mode::show_unless_zero);
+                    if (st == entry_status::escaped) continue;
                 }
                 update_scan_and_phase(s);
                 break;
             default: {
                 bool back = false;
                 for (;;) {
-                    enter_text(13, 35, "Data file name: ", s.phase_file, st, 2);
-                    if (st == 1) {
+                    st = enter_text(13, 35, "Data file name: ", s.phase_file, text_mode::free_text);
+                    if (st == entry_status::escaped) {
                         back = true;
                         break;
                     }
@@ -415,19 +416,19 @@ bool enter_phase(array_state& s) {
 
 // Returns false after Esc.
 bool enter_pattern_type(array_state& s) {
-    float st = -1;
+    entry_status st = entry_status::entered;
     if (s.planar) {
-        enter_number(21, 33, cut_prompt(s), s.cut_deg, st, 3);
-        if (st == 1) return false;
+        st = enter_number(21, 33, cut_prompt(s), s.cut_deg, number_mode::show_always);
+        if (st == entry_status::escaped) return false;
     } else {
         do {
-            enter_number(21, 33, cut_prompt(s), s.cut_deg, st, 3);
-            if (st == 1) return false;
+            st = enter_number(21, 33, cut_prompt(s), s.cut_deg, number_mode::show_always);
+            if (st == entry_status::escaped) return false;
         } while (s.cut_deg != 0 && s.cut_deg != 90);
     }
     for (;;) {
-        enter_number(22, 33, "Pattern increment (deg): ", s.increment_deg, st, 2);
-        if (st == 1) return false;
+        st = enter_number(22, 33, "Pattern increment (deg): ", s.increment_deg, number_mode::show_unless_zero);
+        if (st == entry_status::escaped) return false;
         if (increment_ok(s.increment_deg)) return true;
         show_input_error();
         print_at(22, 33, blank46);
@@ -498,16 +499,15 @@ pattern as_pattern(const pattern_cut& c, const std::vector<float>& levels, const
 void plot_patterns(array_state& s, const computed_state& c) {
     draw_panel(15, 2, 25, 7.2f, "Plot Options", 2);
     display_color(white);
-    float st = -1;
-    enter_text(19, 4, "Plot type (P/R): ", s.plot_type, st, 1);
-    if (st == 1) return;
+    entry_status st = enter_text(19, 4, "Plot type (P/R): ", s.plot_type, text_mode::one_letter);
+    if (st == entry_status::escaped) return;
     int count = 1;
     pattern p1, p2;
     if (s.planar) {
-        enter_text(20, 4, "Plot E-theta (Y/N): ", s.plot_theta, st, 1);
-        if (st == 1) return;
-        enter_text(21, 4, "Plot E-phi   (Y/N): ", s.plot_phi, st, 1);
-        if (st == 1) return;
+        st = enter_text(20, 4, "Plot E-theta (Y/N): ", s.plot_theta, text_mode::one_letter);
+        if (st == entry_status::escaped) return;
+        st = enter_text(21, 4, "Plot E-phi   (Y/N): ", s.plot_phi, text_mode::one_letter);
+        if (st == entry_status::escaped) return;
         if (s.plot_theta != "Y" && s.plot_phi != "Y") return;
     } else {
         s.plot_range_db = 40;
@@ -545,9 +545,8 @@ void file_options(const array_state& s, const computed_state& c) {
     }
     for (size_t i = 0; i < prompts.size(); ++i) {
         std::string name;
-        float st = -1;
-        enter_text(21, 4, prompts[i], name, st, 0);
-        if (st == 1) return;
+        entry_status st = enter_text(21, 4, prompts[i], name, text_mode::free_text);
+        if (st == entry_status::escaped) return;
         if (!name.empty() && c.valid) {
             std::vector<std::string> lines;
             if (i == 0)

@@ -60,13 +60,13 @@ void enter_amplitude_distribution(float top, float left, int n, int width, const
     a.kind = sel;
     print_at(9, 33, "Amplitude Distribution:" + menu[size_t(sel)]);
     print_at(10, 33, blank46);
-    float st = -1;
+    entry_status st = entry_status::entered;
     status = 1;
     switch (a.kind) {
         case 2:
             for (;;) {
-                enter_number(10, 35, "Sidelobe level (+dB): ", a.sidelobe_db, st, 2);
-                if (st == 1) return;
+                st = enter_number(10, 35, "Sidelobe level (+dB): ", a.sidelobe_db, number_mode::show_unless_zero);
+                if (st == entry_status::escaped) return;
                 if (a.sidelobe_db > 0) break;
                 show_input_error();
                 print_at(10, 33, blank46);
@@ -74,10 +74,10 @@ void enter_amplitude_distribution(float top, float left, int n, int width, const
             break;
         case 3:
             for (;;) {
-                enter_number(10, 35, "Sidelobe level (+dB): ", a.sidelobe_db, st, 2);
-                if (st == 1) return;
-                enter_number(10, 63, "n-bar: ", a.nbar, st, 2);
-                if (st == 1) return;
+                st = enter_number(10, 35, "Sidelobe level (+dB): ", a.sidelobe_db, number_mode::show_unless_zero);
+                if (st == entry_status::escaped) return;
+                st = enter_number(10, 63, "n-bar: ", a.nbar, number_mode::show_unless_zero);
+                if (st == entry_status::escaped) return;
                 a.nbar = std::trunc(a.nbar);
                 if (a.sidelobe_db > 0 && a.nbar > 0) break;
                 show_input_error();
@@ -86,8 +86,8 @@ void enter_amplitude_distribution(float top, float left, int n, int width, const
             break;
         case 4:
             for (;;) {
-                enter_number(10, 35, "Pedestal level (-dB): ", a.pedestal_db, st, 2);
-                if (st == 1) return;
+                st = enter_number(10, 35, "Pedestal level (-dB): ", a.pedestal_db, number_mode::show_unless_zero);
+                if (st == entry_status::escaped) return;
                 if (a.pedestal_db <= 0) break;
                 show_input_error();
                 print_at(10, 33, blank46);
@@ -95,8 +95,8 @@ void enter_amplitude_distribution(float top, float left, int n, int width, const
             break;
         case 5:
             for (;;) {
-                enter_text(10, 35, "Data file name: ", a.file, st, 2);
-                if (st == 1) return;
+                st = enter_text(10, 35, "Data file name: ", a.file, text_mode::free_text);
+                if (st == entry_status::escaped) return;
                 if (!a.file.empty() && file_exists(a.file)) break;
                 show_file_not_found();
                 print_at(10, 33, blank46);
@@ -119,30 +119,30 @@ void enter_element_type(float top, float left, int n, int width, const std::vect
     print_at(16, 33, "Element type:" + menu[size_t(sel)]);
     for (int r = 17; r <= 19; ++r)
         print_at(float(r), 33, blank46);
-    float st = -1;
+    entry_status st = entry_status::entered;
     status = 1;
     if (e.kind == element_dipole) {
         do {
-            enter_text(17, 35, "Polarization of elements: (X/Y/Z)? ", e.polarization, st, 1);
-            if (st == 1) return;
+            st = enter_text(17, 35, "Polarization of elements: (X/Y/Z)? ", e.polarization, text_mode::one_letter);
+            if (st == entry_status::escaped) return;
         } while (e.polarization != "X" && e.polarization != "Y" && e.polarization != "Z");
     } else if (e.kind != element_isotropic) {
         if (e.polarization == "Z") e.polarization = "X";
         do {
-            enter_text(17, 35, "Polarization of elements: (X/Y)? ", e.polarization, st, 1);
-            if (st == 1) return;
+            st = enter_text(17, 35, "Polarization of elements: (X/Y)? ", e.polarization, text_mode::one_letter);
+            if (st == entry_status::escaped) return;
         } while (e.polarization != "X" && e.polarization != "Y");
     }
     switch (e.kind) {
         case element_dipole: {
-            enter_number(18, 35, "Dipole length (cm): ", e.length_cm, st, 2);
-            if (st == 1) return;
+            st = enter_number(18, 35, "Dipole length (cm): ", e.length_cm, number_mode::show_unless_zero);
+            if (st == entry_status::escaped) return;
             std::string ground = e.height_cm > 0 ? "Y" : "N";
-            enter_text(19, 35, "Ground plane (Y/N)? ", ground, st, 1);
-            if (st == 1) return;
+            st = enter_text(19, 35, "Ground plane (Y/N)? ", ground, text_mode::one_letter);
+            if (st == entry_status::escaped) return;
             if (ground != "N") {
-                enter_number(19, 35, "Ground plane separation (cm): ", e.height_cm, st, 2);
-                if (st == 1) return;
+                st = enter_number(19, 35, "Ground plane separation (cm): ", e.height_cm, number_mode::show_unless_zero);
+                if (st == entry_status::escaped) return;
             } else {
                 e.height_cm = 0;
                 print_at(19, 33, "  No ground plane                             ");
@@ -150,18 +150,18 @@ void enter_element_type(float top, float left, int n, int width, const std::vect
             break;
         }
         case element_slot:
-            enter_number(18, 35, "Slot length (cm): ", e.length_cm, st, 2);
-            if (st == 1) return;
+            st = enter_number(18, 35, "Slot length (cm): ", e.length_cm, number_mode::show_unless_zero);
+            if (st == entry_status::escaped) return;
             break;
         case element_rect_patch:
-            enter_number(18, 35, "Resonant length (cm): ", e.length_cm, st, 2);
-            if (st == 1) return;
-            enter_number(19, 35, "Patch width (cm): ", e.width_cm, st, 2);
-            if (st == 1) return;
+            st = enter_number(18, 35, "Resonant length (cm): ", e.length_cm, number_mode::show_unless_zero);
+            if (st == entry_status::escaped) return;
+            st = enter_number(19, 35, "Patch width (cm): ", e.width_cm, number_mode::show_unless_zero);
+            if (st == entry_status::escaped) return;
             break;
         case element_circ_patch:
-            enter_number(18, 35, "Patch radius (cm): ", e.radius_cm, st, 2);
-            if (st == 1) return;
+            st = enter_number(18, 35, "Patch radius (cm): ", e.radius_cm, number_mode::show_unless_zero);
+            if (st == entry_status::escaped) return;
             break;
         default: break;
     }

@@ -56,13 +56,13 @@ bool calculate_surface_wave(diagram_state& d) {
     draw_panel(13, 29, 47, 6, "Surface Wave Propagation Constant Calculation", 2);
     display_color(white);
     for (;;) {
-        float er = 0, t_cm = 0, f_ghz = 0, st = -1;
-        enter_number(16, 30, "Enter the dielectric constant: ", er, st, 1);
-        if (st == 1) return false;
-        enter_number(17, 30, "Enter the substrate thickness (cm): ", t_cm, st, 1);
-        if (st == 1) return false;
-        enter_number(18, 30, "Enter the frequency (GHz): ", f_ghz, st, 1);
-        if (st == 1) return false;
+        float er = 0, t_cm = 0, f_ghz = 0;
+        entry_status st = enter_number(16, 30, "Enter the dielectric constant: ", er, number_mode::start_empty);
+        if (st == entry_status::escaped) return false;
+        st = enter_number(17, 30, "Enter the substrate thickness (cm): ", t_cm, number_mode::start_empty);
+        if (st == entry_status::escaped) return false;
+        st = enter_number(18, 30, "Enter the frequency (GHz): ", f_ghz, number_mode::start_empty);
+        if (st == entry_status::escaped) return false;
         // A slab that is no denser than air, or has no thickness, guides nothing to find.
         if (er > 1 && t_cm > 0 && f_ghz > 0) {
             const float k0 = float(f_ghz * 6.28318533 / 0.3);
@@ -89,21 +89,23 @@ bool calculate_surface_wave(diagram_state& d) {
 
 // The input pass; false when the user leaves the analysis.
 bool ask_inputs(diagram_state& d) {
-    float st = -1;
+    entry_status st = entry_status::entered;
     for (;;) {
-        enter_number(5, 30, "Enter the E-plane spacing (wavelengths): ", d.e_spacing, st, 2);
-        if (st == 1) return false;
-        enter_number(6, 30, "Enter the H-plane spacing (wavelengths): ", d.h_spacing, st, 2);
-        if (st == 1) return false;
-        enter_number(7, 30, "Enter array grid angle (deg): ", d.grid_deg, st, 2);
-        if (st == 1) return false;
+        st = enter_number(5, 30, "Enter the E-plane spacing (wavelengths): ", d.e_spacing,
+                          number_mode::show_unless_zero);
+        if (st == entry_status::escaped) return false;
+        st = enter_number(6, 30, "Enter the H-plane spacing (wavelengths): ", d.h_spacing,
+                          number_mode::show_unless_zero);
+        if (st == entry_status::escaped) return false;
+        st = enter_number(7, 30, "Enter array grid angle (deg): ", d.grid_deg, number_mode::show_unless_zero);
+        if (st == entry_status::escaped) return false;
         if (d.e_spacing > 0 && d.h_spacing > 0 && d.grid_deg > 0) break;
         show_input_error();
         for (int r = 5; r <= 7; ++r)
             print_at(float(r), 30, blank45);
     }
-    enter_text(8, 30, "Plot surface wave circles (Y/N)? ", d.surface, st, 1);
-    if (st == 1) return false;
+    st = enter_text(8, 30, "Plot surface wave circles (Y/N)? ", d.surface, text_mode::one_letter);
+    if (st == entry_status::escaped) return false;
     if (d.surface != "Y") return true;
     const std::vector<std::string> menu = {"Surface Wave Prop. Constant", " ... By Calculation  ",
                                            " ... User Entry      "};
@@ -111,8 +113,9 @@ bool ask_inputs(diagram_state& d) {
     if (sel == 0) return false;
     if (sel == 1) return calculate_surface_wave(d);
     for (;;) {
-        enter_number(8, 30, "Enter surface wave prop. constant (\xE1/ko): ", d.beta_k0, st, 2);
-        if (st == 1) return false;
+        st = enter_number(8, 30, "Enter surface wave prop. constant (\xE1/ko): ", d.beta_k0,
+                          number_mode::show_unless_zero);
+        if (st == entry_status::escaped) return false;
         if (d.beta_k0 > 0 && d.beta_k0 <= max_dashed_radius) return true;
         show_input_error();
         // Up to the panel's right edge and no further.
