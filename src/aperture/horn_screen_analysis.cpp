@@ -121,12 +121,11 @@ void horn_plot_options(const horn_pattern_store& store, std::string& plot_type, 
                        bool reset_pattern_type) {
     draw_panel(16, 2, 25, 7, "Plot Options", 2);
     display_color(white);
-    float status = -1;
-    enter_text(19, 4, "Plot type (P/R): ", plot_type, status, 1);
-    if (status == 1) return;
+    entry_status status = enter_text(19, 4, "Plot type (P/R): ", plot_type, text_mode::one_letter);
+    if (status == entry_status::escaped) return;
     if (reset_pattern_type) pattern_type = "B";
-    enter_text(20, 4, "Pattern type (E/H/B):", pattern_type, status, 1);
-    if (status == 1) return;
+    status = enter_text(20, 4, "Pattern type (E/H/B):", pattern_type, text_mode::one_letter);
+    if (status == entry_status::escaped) return;
     float range_db = 40;
     if (!enter_plot_range(21, 4, range_db, 24)) return;
     const pattern e_plane = plane_pattern(store, true);
@@ -141,14 +140,14 @@ void horn_plot_options(const horn_pattern_store& store, std::string& plot_type, 
 void horn_file_options(const horn_pattern_store& store, const std::string& preset_letter, std::string& file_name) {
     draw_panel(16, 2, 25, 7, "File Options", 2);
     display_color(white);
-    float status = -1;
+    entry_status status = entry_status::entered;
     std::string letter = preset_letter;
-    enter_text(19, 4, "Write pattern (E/H):", letter, status, 1);
-    if (status == 1) return;
+    status = enter_text(19, 4, "Write pattern (E/H):", letter, text_mode::one_letter);
+    if (status == entry_status::escaped) return;
     if (letter == "E") file_name = "EPAT.DAT";
     if (letter == "H") file_name = "HPAT.DAT";
-    enter_text(20, 4, "Filename? ", file_name, status, 0);
-    if (status == 1) return;
+    status = enter_text(20, 4, "Filename? ", file_name, text_mode::free_text);
+    if (status == entry_status::escaped) return;
     std::vector<std::string> lines;
     if (letter == "E" || letter == "H")
         lines = pattern_file_lines(store.angles_deg, letter == "E" ? store.e_plane_db : store.h_plane_db, store.count);

@@ -49,15 +49,15 @@ void draw_reflector_frame() {
 bool enter_dish(reflector_entries& e) {
     while (true) {
         display_color(white);
-        float status = -1;
-        enter_number(5, 33, "Enter the frequency (GHz): ", e.freq_ghz, status, 2);
-        if (status == 1) return false;
-        enter_number(6, 33, "Enter the f/D ratio: ", e.f_over_d, status, 2);
-        if (status == 1) return false;
-        enter_number(7, 33, "Enter the dish diameter (cm): ", e.diameter_cm, status, 2);
-        if (status == 1) return false;
-        enter_number(8, 33, "Enter rms surface roughness (cm): ", e.roughness_cm, status, 3);
-        if (status == 1) return false;
+        entry_status status =
+            enter_number(5, 33, "Enter the frequency (GHz): ", e.freq_ghz, number_mode::show_unless_zero);
+        if (status == entry_status::escaped) return false;
+        status = enter_number(6, 33, "Enter the f/D ratio: ", e.f_over_d, number_mode::show_unless_zero);
+        if (status == entry_status::escaped) return false;
+        status = enter_number(7, 33, "Enter the dish diameter (cm): ", e.diameter_cm, number_mode::show_unless_zero);
+        if (status == entry_status::escaped) return false;
+        status = enter_number(8, 33, "Enter rms surface roughness (cm): ", e.roughness_cm, number_mode::show_always);
+        if (status == entry_status::escaped) return false;
         if (reflector_geometry_valid(in_metres(e))) return true;
         show_input_error();
         for (int row = 5; row <= 8; ++row)
@@ -76,11 +76,11 @@ bool enter_feed(reflector_entries& e) {
     e.feed_choice = choice;
     display_fill_box(2, 17, 29, 24.5f, light_grey);
     display_color(white);
-    float status = -1;
+    entry_status status = entry_status::entered;
     if (choice == 1) {
         while (true) {
-            enter_number(9, 33, "Enter N (2, 4, 6, or 8): ", e.exponent_n, status, 2);
-            if (status == 1) return false;
+            status = enter_number(9, 33, "Enter N (2, 4, 6, or 8): ", e.exponent_n, number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return false;
             if (feed_exponent_valid(e.exponent_n)) return true;
             e.exponent_n = 0;
             show_input_error();
@@ -89,10 +89,9 @@ bool enter_feed(reflector_entries& e) {
     }
     const bool ten_db = choice == 3;
     while (true) {
-        enter_number(9, 33,
-                     ten_db ? "Enter the 10 dB beamwidth (deg): " : "Enter the 3 dB beamwidth (deg): ", e.beamwidth_deg,
-                     status, 2);
-        if (status == 1) return false;
+        status = enter_number(9, 33, ten_db ? "Enter the 10 dB beamwidth (deg): " : "Enter the 3 dB beamwidth (deg): ",
+                              e.beamwidth_deg, number_mode::show_unless_zero);
+        if (status == entry_status::escaped) return false;
         if (feed_beamwidth_valid(e.beamwidth_deg)) break;
         show_input_error();
         blank_cells(9, 33, 46);
