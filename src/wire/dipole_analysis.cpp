@@ -32,15 +32,15 @@ void draw_wire_screen(const std::string& title, float panel_height, float modes)
 // Frequency, length, radius and modes, asked until they pass; false after Esc.
 bool ask_wire(wire_inputs& in) {
     for (;;) {
-        float status = -1;
-        enter_number(5, 33, "Enter the frequency (GHz): ", in.freq_ghz, status, 2);
-        if (status == 1) return false;
-        enter_number(6, 33, "Enter the dipole length (cm): ", in.length_cm, status, 2);
-        if (status == 1) return false;
-        enter_number(7, 33, "Enter the dipole radius (cm): ", in.radius_cm, status, 2);
-        if (status == 1) return false;
-        enter_number(8, 33, "Enter number of PWS modes: ", in.modes, status, 2);
-        if (status == 1) return false;
+        entry_status status =
+            enter_number(5, 33, "Enter the frequency (GHz): ", in.freq_ghz, number_mode::show_unless_zero);
+        if (status == entry_status::escaped) return false;
+        status = enter_number(6, 33, "Enter the dipole length (cm): ", in.length_cm, number_mode::show_unless_zero);
+        if (status == entry_status::escaped) return false;
+        status = enter_number(7, 33, "Enter the dipole radius (cm): ", in.radius_cm, number_mode::show_unless_zero);
+        if (status == entry_status::escaped) return false;
+        status = enter_number(8, 33, "Enter number of PWS modes: ", in.modes, number_mode::show_unless_zero);
+        if (status == entry_status::escaped) return false;
         // A zero radius puts the logarithm of zero into the self impedance.
         if (in.freq_ghz > 0 && in.length_cm > 0 && in.radius_cm > 0 &&
             is_whole_in(in.modes, 1, max_straight_wire_modes))
@@ -54,14 +54,15 @@ bool ask_wire(wire_inputs& in) {
 // The load of every mode at one row, real part then imaginary part; false after Esc.
 bool ask_loads(float row, int n, std::vector<complex_f>& loads) {
     for (int i = 1; i <= n; ++i) {
-        float status = -1;
+        entry_status status = entry_status::entered;
         complex_f& load = loads[static_cast<size_t>(i)];
         blank_cells(row, 33, 46);
-        enter_number(row, 33, "Enter load #" + number_with_sign_space(static_cast<float>(i)) + ": Re: ", load.re,
-                     status, 3);
-        if (status == 1) return false;
-        enter_number(row, 62, " Im: ", load.im, status, 3);
-        if (status == 1) return false;
+        status =
+            enter_number(row, 33, "Enter load #" + number_with_sign_space(static_cast<float>(i)) + ": Re: ", load.re,
+                         number_mode::show_always);
+        if (status == entry_status::escaped) return false;
+        status = enter_number(row, 62, " Im: ", load.im, number_mode::show_always);
+        if (status == entry_status::escaped) return false;
     }
     return true;
 }
@@ -77,16 +78,16 @@ void run_dipole_analysis() {
         draw_segmented_wire(in.modes);
         std::vector<complex_f> loads(static_cast<size_t>(n + 1));
         float gen = static_cast<float>((n + 1) / 2);
-        float status = -1;
+        entry_status status = entry_status::entered;
         for (;;) {
-            enter_number(9, 33, "Enter mode number of generator: ", gen, status, 2);
-            if (status == 1) return;
+            status = enter_number(9, 33, "Enter mode number of generator: ", gen, number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return;
             if (is_whole_in(gen, 1, static_cast<float>(n))) break;
             show_input_error();
             blank_cells(9, 33, 46);
         }
-        enter_text(10, 33, "Lumped loads (Y/N)?: ", in.loads_answer, status, 1);
-        if (status == 1) return;
+        status = enter_text(10, 33, "Lumped loads (Y/N)?: ", in.loads_answer, text_mode::one_letter);
+        if (status == entry_status::escaped) return;
         if (in.loads_answer != "N" && !ask_loads(10, n, loads)) return;
 
         draw_panel(14, 32, 46, 8.4f, "Dipole Antenna Characteristics", 2);
@@ -118,14 +119,13 @@ void run_dipole_rcs() {
         const int n = static_cast<int>(in.modes);
         draw_segmented_wire(in.modes);
         std::vector<complex_f> loads(static_cast<size_t>(n + 1));
-        float status = -1;
-        enter_text(9, 33, "Lumped loads (Y/N)?: ", in.loads_answer, status, 1);
-        if (status == 1) return;
+        entry_status status = enter_text(9, 33, "Lumped loads (Y/N)?: ", in.loads_answer, text_mode::one_letter);
+        if (status == entry_status::escaped) return;
         if (in.loads_answer != "N" && !ask_loads(9, n, loads)) return;
-        enter_number(10, 33, "Enter incidence angle (deg): ", incidence_deg, status, 2);
-        if (status == 1) return;
-        enter_number(11, 33, "Enter scattering angle (deg): ", scattering_deg, status, 2);
-        if (status == 1) return;
+        status = enter_number(10, 33, "Enter incidence angle (deg): ", incidence_deg, number_mode::show_unless_zero);
+        if (status == entry_status::escaped) return;
+        status = enter_number(11, 33, "Enter scattering angle (deg): ", scattering_deg, number_mode::show_unless_zero);
+        if (status == entry_status::escaped) return;
 
         draw_panel(16, 32, 46, 6.4f, "Dipole Radar Cross Section", 2);
         const float k = static_cast<float>(6.2831853 / static_cast<double>(0.3f / in.freq_ghz));

@@ -55,23 +55,25 @@ void draw_array_screen() {
 
 // All data prompts; false after Esc.
 bool ask_data(array_state& s) {
-    float status = -1;
+    entry_status status = entry_status::entered;
     for (;;) {
-        enter_number(5, 33, "Enter the frequency (GHz): ", s.freq_ghz, status, 2);
-        if (status == 1) return false;
-        enter_number(6, 33,
-                     "Enter the number of dipoles (\xF3"
-                     "12): ",
-                     s.dipoles, status, 2);
-        if (status == 1) return false;
-        enter_number(7, 33, "Enter the dipole length (cm): ", s.length_cm, status, 2);
-        if (status == 1) return false;
-        enter_number(8, 33, "Enter dipole radius (cm): ", s.radius_cm, status, 2);
-        if (status == 1) return false;
-        enter_number(9, 33, "Enter the number of PWS modes/dipole (odd): ", s.modes, status, 2);
-        if (status == 1) return false;
-        enter_number(10, 33, "Enter the generator resistance (\xEA): ", s.generator_ohm, status, 3);
-        if (status == 1) return false;
+        status = enter_number(5, 33, "Enter the frequency (GHz): ", s.freq_ghz, number_mode::show_unless_zero);
+        if (status == entry_status::escaped) return false;
+        status = enter_number(6, 33,
+                              "Enter the number of dipoles (\xF3"
+                              "12): ",
+                              s.dipoles, number_mode::show_unless_zero);
+        if (status == entry_status::escaped) return false;
+        status = enter_number(7, 33, "Enter the dipole length (cm): ", s.length_cm, number_mode::show_unless_zero);
+        if (status == entry_status::escaped) return false;
+        status = enter_number(8, 33, "Enter dipole radius (cm): ", s.radius_cm, number_mode::show_unless_zero);
+        if (status == entry_status::escaped) return false;
+        status =
+            enter_number(9, 33, "Enter the number of PWS modes/dipole (odd): ", s.modes, number_mode::show_unless_zero);
+        if (status == entry_status::escaped) return false;
+        status =
+            enter_number(10, 33, "Enter the generator resistance (\xEA): ", s.generator_ohm, number_mode::show_always);
+        if (status == entry_status::escaped) return false;
         if (s.freq_ghz > 0 && s.radius_cm > 0 && is_whole_in(s.dipoles, 1, max_array_dipoles) &&
             is_whole_in(s.modes, 1, max_array_modes) && s.dipoles * s.modes <= max_array_modes && s.length_cm > 0)
             break;
@@ -83,14 +85,15 @@ bool ask_data(array_state& s) {
         array_dipole& d = s.table[static_cast<size_t>(i)];
         blank_cells(11, 33, 45);
         blank_cells(12, 33, 45);
-        enter_number(11, 33, "Dipole #" + std::to_string(i) + ": coords (cm)   x= ", d.x_cm, status, 3);
-        if (status == 1) return false;
-        enter_number(11, 70, "y= ", d.y_cm, status, 3);
-        if (status == 1) return false;
-        enter_number(12, 44, "feed voltage Re= ", d.feed_v.re, status, 3);
-        if (status == 1) return false;
-        enter_number(12, 69, "Im= ", d.feed_v.im, status, 3);
-        if (status == 1) return false;
+        status = enter_number(11, 33, "Dipole #" + std::to_string(i) + ": coords (cm)   x= ", d.x_cm,
+                              number_mode::show_always);
+        if (status == entry_status::escaped) return false;
+        status = enter_number(11, 70, "y= ", d.y_cm, number_mode::show_always);
+        if (status == entry_status::escaped) return false;
+        status = enter_number(12, 44, "feed voltage Re= ", d.feed_v.re, number_mode::show_always);
+        if (status == entry_status::escaped) return false;
+        status = enter_number(12, 69, "Im= ", d.feed_v.im, number_mode::show_always);
+        if (status == entry_status::escaped) return false;
     }
     return true;
 }
@@ -144,9 +147,8 @@ pattern plane_pattern(const array_patterns& p, const std::vector<float>& levels,
 bool plot_patterns(array_state& s) {
     display_fill_box(2, 16, 29, 24.5f, light_grey);
     draw_panel(18, 2, 25, 5, "Plot Options", 2);
-    float status = -1;
-    enter_text(21, 4, "Plot type (P/R): ", s.plot_type, status, 1);
-    if (status == 1) return false;
+    entry_status status = enter_text(21, 4, "Plot type (P/R): ", s.plot_type, text_mode::one_letter);
+    if (status == entry_status::escaped) return false;
     float range_db = 40;
     if (!enter_plot_range(22, 4, range_db, 25)) return false;
     const pattern e = plane_pattern(s.patterns, s.patterns.e_db, "E-plane");
@@ -158,14 +160,14 @@ bool plot_patterns(array_state& s) {
 void file_patterns(array_state& s) {
     display_fill_box(2, 16, 29, 24.5f, light_grey);
     draw_panel(18, 2, 25, 5, "File Options", 2);
-    float status = -1;
+    entry_status status = entry_status::entered;
     std::string plane = "E";
-    enter_text(21, 4, "Write pattern (E/H):", plane, status, 1);
-    if (status == 1) return;
+    status = enter_text(21, 4, "Write pattern (E/H):", plane, text_mode::one_letter);
+    if (status == entry_status::escaped) return;
     if (plane == "E") s.file_name = "EPAT.DAT";
     if (plane == "H") s.file_name = "HPAT.DAT";
-    enter_text(22, 4, "Filename? ", s.file_name, status, 0);
-    if (status == 1) return;
+    status = enter_text(22, 4, "Filename? ", s.file_name, text_mode::free_text);
+    if (status == entry_status::escaped) return;
     std::vector<std::string> lines;
     if (plane == "E") lines = pattern_file_lines(s.patterns.angles_deg, s.patterns.e_db, array_pattern_points);
     if (plane == "H") lines = pattern_file_lines(s.patterns.angles_deg, s.patterns.h_db, array_pattern_points);

@@ -34,19 +34,22 @@ void run_folded_dipole() {
     for (;;) {
         draw_folded_screen();
         for (;;) {
-            float status = -1;
-            enter_number(5, 33, "Enter the frequency (GHz): ", freq_ghz, status, 2);
-            if (status == 1) return;
-            enter_number(6, 33, "Enter the dipole length (cm): ", length_cm, status, 2);
-            if (status == 1) return;
-            enter_number(7, 33, "Enter the first conductor radius (cm): ", radius1_cm, status, 2);
-            if (status == 1) return;
-            enter_number(8, 33, "Enter the second conductor radius (cm): ", radius2_cm, status, 2);
-            if (status == 1) return;
-            enter_number(9, 33, "Enter the conductor separation (cm): ", separation_cm, status, 2);
-            if (status == 1) return;
-            enter_number(10, 33, "Enter number of PWS modes: ", modes, status, 2);
-            if (status == 1) return;
+            entry_status status =
+                enter_number(5, 33, "Enter the frequency (GHz): ", freq_ghz, number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return;
+            status = enter_number(6, 33, "Enter the dipole length (cm): ", length_cm, number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return;
+            status = enter_number(7, 33, "Enter the first conductor radius (cm): ", radius1_cm,
+                                  number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return;
+            status = enter_number(8, 33, "Enter the second conductor radius (cm): ", radius2_cm,
+                                  number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return;
+            status = enter_number(9, 33, "Enter the conductor separation (cm): ", separation_cm,
+                                  number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return;
+            status = enter_number(10, 33, "Enter number of PWS modes: ", modes, number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return;
             if (freq_ghz > 0 && length_cm > 0 && radius1_cm > 0 && radius2_cm > 0 &&
                 radius1_cm + radius2_cm < separation_cm && is_whole_in(modes, 1, max_straight_wire_modes))
                 break;

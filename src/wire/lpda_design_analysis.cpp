@@ -79,15 +79,17 @@ void run_lpda_design() {
         std::vector<lpda_dipole> dipoles;
         lpda_factors f;
         while (true) {
-            float status = -1;
-            enter_number(5, 33, "Enter the lower frequency (GHz): ", lower_ghz, status, 2);
-            if (status == 1) return;
-            enter_number(6, 33, "Enter the upper frequency (GHz): ", upper_ghz, status, 2);
-            if (status == 1) return;
-            enter_number(7, 33, "Enter the desired gain (8 to 12 dB): ", gain_db, status, 2);
-            if (status == 1) return;
-            enter_number(8, 33, "Enter the largest dipole radius (cm): ", radius_cm, status, 2);
-            if (status == 1) return;
+            entry_status status =
+                enter_number(5, 33, "Enter the lower frequency (GHz): ", lower_ghz, number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return;
+            status = enter_number(6, 33, "Enter the upper frequency (GHz): ", upper_ghz, number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return;
+            status =
+                enter_number(7, 33, "Enter the desired gain (8 to 12 dB): ", gain_db, number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return;
+            status =
+                enter_number(8, 33, "Enter the largest dipole radius (cm): ", radius_cm, number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return;
             if (lower_ghz > 0 && upper_ghz > 0 && gain_db >= 8 && gain_db <= 12 && radius_cm > 0) {
                 f = lpda_lookup(table, gain_db);
                 dipoles = lpda_dipoles(lower_ghz, upper_ghz, radius_cm, f);

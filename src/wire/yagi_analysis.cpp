@@ -45,25 +45,26 @@ void run_yagi_array() {
     std::vector<float> spacings_cm(max_yagi_elements + 1, 0.0f);
     for (;;) {
         draw_yagi_screen();
-        float status = -1;
+        entry_status status = entry_status::entered;
         for (;;) {
-            enter_number(5, 30, "Enter the frequency (GHz): ", freq_ghz, status, 2);
-            if (status == 1) return;
-            enter_number(6, 30,
-                         "Enter the number of directors (\xF3"
-                         "10): ",
-                         directors, status, 2);
-            if (status == 1) return;
-            enter_number(7, 30, "Enter the dipole radius (cm): ", radius_cm, status, 2);
-            if (status == 1) return;
-            enter_number(8, 30, "Enter number of PWS modes/dipole: ", modes, status, 2);
-            if (status == 1) return;
-            enter_number(9, 30, "Enter reflector length (cm): ", lengths_cm[1], status, 2);
-            if (status == 1) return;
-            enter_number(10, 30, "Enter fed element length (cm): ", lengths_cm[2], status, 2);
-            if (status == 1) return;
-            enter_number(10, 66, "Spacing: ", spacings_cm[1], status, 2);
-            if (status == 1) return;
+            status = enter_number(5, 30, "Enter the frequency (GHz): ", freq_ghz, number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return;
+            status = enter_number(6, 30,
+                                  "Enter the number of directors (\xF3"
+                                  "10): ",
+                                  directors, number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return;
+            status = enter_number(7, 30, "Enter the dipole radius (cm): ", radius_cm, number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return;
+            status = enter_number(8, 30, "Enter number of PWS modes/dipole: ", modes, number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return;
+            status = enter_number(9, 30, "Enter reflector length (cm): ", lengths_cm[1], number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return;
+            status =
+                enter_number(10, 30, "Enter fed element length (cm): ", lengths_cm[2], number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return;
+            status = enter_number(10, 66, "Spacing: ", spacings_cm[1], number_mode::show_unless_zero);
+            if (status == entry_status::escaped) return;
             // Element lengths must be positive, or the segments have no length.
             if (freq_ghz > 0 && radius_cm > 0 && is_whole_in(directors, 0, max_yagi_elements - 2) &&
                 is_whole_in(modes, 1, max_yagi_modes) && (directors + 2) * modes <= max_yagi_modes &&
@@ -77,11 +78,12 @@ void run_yagi_array() {
         for (int m = 1; m <= e_count - 2; ++m) {
             for (;;) {
                 blank_cells(11, 30, 48);
-                enter_number(11, 30, "Enter director #" + std::to_string(m) + " length (cm): ",
-                             lengths_cm[static_cast<size_t>(m + 2)], status, 2);
-                if (status == 1) return;
-                enter_number(11, 66, "Spacing: ", spacings_cm[static_cast<size_t>(m + 1)], status, 2);
-                if (status == 1) return;
+                status = enter_number(11, 30, "Enter director #" + std::to_string(m) + " length (cm): ",
+                                      lengths_cm[static_cast<size_t>(m + 2)], number_mode::show_unless_zero);
+                if (status == entry_status::escaped) return;
+                status = enter_number(11, 66, "Spacing: ", spacings_cm[static_cast<size_t>(m + 1)],
+                                      number_mode::show_unless_zero);
+                if (status == entry_status::escaped) return;
                 if (lengths_cm[static_cast<size_t>(m + 2)] > 0) break;
                 show_input_error();
             }
