@@ -307,9 +307,8 @@ void plot_rectangular_pattern(const pattern& p1, const pattern& p2, int pattern_
 
 bool enter_plot_range(float row, float col, float& range_db, int blank_width) {
     while (true) {
-        float status = -1;
-        enter_number(row, col, "Plot range (dB): ", range_db, status, 2);
-        if (status == 1) return false;
+        entry_status status = enter_number(row, col, "Plot range (dB): ", range_db, number_mode::show_unless_zero);
+        if (status == entry_status::escaped) return false;
         if (range_db > 0 && range_db <= max_plot_range_db) return true;
         show_input_error();
         blank_cells(row, col, blank_width);

@@ -18,10 +18,10 @@ file_step ask_file(int k, pattern& data, float& constant) {
     const float row = 5.0f * static_cast<float>(k) + 1.0f;
     const char* prompt = k == 1 ? "Enter first filename or ENTER: " : "Enter second filename or ENTER: ";
     std::string name;
-    float status = -1;
+    entry_status status = entry_status::entered;
     while (true) {
-        enter_text(row, 15, prompt, name, status, 0);
-        if (status == 1) return file_step::leave;
+        status = enter_text(row, 15, prompt, name, text_mode::free_text);
+        if (status == entry_status::escaped) return file_step::leave;
         if (name.empty()) return k == 1 ? file_step::leave : file_step::no_more_files;
         const auto text = file_exists(name) ? file_read_all(name) : std::nullopt;
         if (!text) {
@@ -35,13 +35,13 @@ file_step ask_file(int k, pattern& data, float& constant) {
         blank_cells(row, 15, 52);
     }
     print_using(row + 1, 15, "   (#### data lines read )", {data.count});
-    enter_number(row + 2, 15, "Add constant to data (dB): ", constant, status, 3);
-    if (status == 1) return file_step::leave;
+    status = enter_number(row + 2, 15, "Add constant to data (dB): ", constant, number_mode::show_always);
+    if (status == entry_status::escaped) return file_step::leave;
     for (int i = 1; i <= data.count; ++i)
         data.levels_db[static_cast<size_t>(i)] += constant;
     std::string title;
-    enter_text(row + 3, 15, "Pattern title: ", title, status, 0);
-    if (status == 1) return file_step::leave;
+    status = enter_text(row + 3, 15, "Pattern title: ", title, text_mode::free_text);
+    if (status == entry_status::escaped) return file_step::leave;
     data.title = title;
     return file_step::read;
 }
@@ -78,9 +78,8 @@ void run_plot_data_file() {
     draw_panel(18, 13, 54, 5, "Plot Options", 2);
     std::string letter = "P";
     float range_db = 40;
-    float status = -1;
-    enter_text(21, 15, "Polar or rectangular plot (P/R): ", letter, status, 1);
-    if (status == 1) return;
+    entry_status status = enter_text(21, 15, "Polar or rectangular plot (P/R): ", letter, text_mode::one_letter);
+    if (status == entry_status::escaped) return;
     if (!enter_plot_range(22, 15, range_db, 52)) return;
 
     if (letter == "P")
