@@ -126,15 +126,3 @@ bool enter_number_prompts(const std::vector<number_prompt>& prompts) {
         if (enter_number(p.row, p.col, p.text, *p.value, p.mode) == entry_status::escaped) return false;
     return true;
 }
-
-void enter_number(float row, float col, std::string_view prompt, float& value, float& status, int mode) {
-    const number_mode m = mode == 3   ? number_mode::show_always
-                          : mode == 2 ? number_mode::show_unless_zero
-                                      : number_mode::start_empty;
-    status = enter_number(row, col, prompt, value, m) == entry_status::escaped ? 1 : -1;
-}
-
-void enter_text(float row, float col, std::string_view prompt, std::string& text, float& status, int mode) {
-    const text_mode m = mode == 1 ? text_mode::one_letter : text_mode::free_text;
-    status = enter_text(row, col, prompt, text, m) == entry_status::escaped ? 1 : -1;
-}

@@ -86,8 +86,3 @@ struct number_prompt {
 bool enter_number_prompts(const std::vector<number_prompt>& prompts);
 // The text is shown as the default and comes back upper-cased.
 [[nodiscard]] entry_status enter_text(float row, float col, std::string_view prompt, std::string& text, text_mode mode);
-
-// The forms the screens are moving off: status -1 after Enter, 1 after Esc;
-// number modes 1, 2, 3 and text modes 0, 1, 2 as numbered above.
-void enter_number(float row, float col, std::string_view prompt, float& value, float& status, int mode);
-void enter_text(float row, float col, std::string_view prompt, std::string& text, float& status, int mode);
