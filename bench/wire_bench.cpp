@@ -16,8 +16,8 @@ yagi_input largest_yagi() {
     yagi_input in;
     in.freq_ghz = 1;
     in.radius_cm = 0.1f;
-    in.elements = 7;
-    in.modes_per_element = 5;  // 35 modes
+    in.directors = 5;
+    in.modes = 5;  // 7 elements, 35 modes
     in.lengths_cm = {0, 15.5f, 14.5f, 13.5f, 13.3f, 13.1f, 12.9f, 12.7f};
     in.spacings_cm = {0, 6, 6, 7, 7, 8, 8, 0};
     return in;
@@ -28,11 +28,12 @@ finite_array_input largest_array() {
     in.freq_ghz = 1;
     in.length_cm = 15;
     in.radius_cm = 0.05f;
-    in.modes_per_dipole = 3;  // 12 x 3 = 36 modes
-    in.dipoles.resize(13);
+    in.dipoles = 12;
+    in.modes = 3;  // 12 x 3 = 36 modes
+    in.table.resize(13);
     for (int i = 1; i <= 12; ++i) {
-        in.dipoles[size_t(i)].x_cm = float((i - 1) % 4) * 20;
-        in.dipoles[size_t(i)].y_cm = float((i - 1) / 4) * 10;
+        in.table[size_t(i)].x_cm = float((i - 1) % 4) * 20;
+        in.table[size_t(i)].y_cm = float((i - 1) / 4) * 10;
     }
     return in;
 }

@@ -16,8 +16,11 @@
 namespace {
 
 struct array_state {
-    float freq_ghz = 0, dipoles = 0, length_cm = 0, radius_cm = 0, modes = 1, generator_ohm = 0;
-    std::vector<array_dipole> table = std::vector<array_dipole>(max_array_dipoles + 1);
+    finite_array_input in = [] {
+        finite_array_input a;
+        a.table.resize(max_array_dipoles + 1);
+        return a;
+    }();
     std::string plot_type = "P";
     std::string file_name;
     array_patterns patterns;
@@ -53,73 +56,59 @@ void draw_array_screen() {
     print_backup_status_line();
 }
 
-// All data prompts; false after Esc.
+// All data prompts, asked again until the engine takes them; false after Esc.
 bool ask_data(array_state& s) {
-    entry_status status = entry_status::entered;
+    finite_array_input& in = s.in;
     for (;;) {
-        status = enter_number(5, 33, "Enter the frequency (GHz): ", s.freq_ghz, number_mode::show_unless_zero);
-        if (status == entry_status::escaped) return false;
-        status = enter_number(6, 33,
-                              "Enter the number of dipoles (\xF3"
-                              "12): ",
-                              s.dipoles, number_mode::show_unless_zero);
-        if (status == entry_status::escaped) return false;
-        status = enter_number(7, 33, "Enter the dipole length (cm): ", s.length_cm, number_mode::show_unless_zero);
-        if (status == entry_status::escaped) return false;
-        status = enter_number(8, 33, "Enter dipole radius (cm): ", s.radius_cm, number_mode::show_unless_zero);
-        if (status == entry_status::escaped) return false;
-        status =
-            enter_number(9, 33, "Enter the number of PWS modes/dipole (odd): ", s.modes, number_mode::show_unless_zero);
-        if (status == entry_status::escaped) return false;
-        status =
-            enter_number(10, 33, "Enter the generator resistance (\xEA): ", s.generator_ohm, number_mode::show_always);
-        if (status == entry_status::escaped) return false;
-        if (s.freq_ghz > 0 && s.radius_cm > 0 && is_whole_in(s.dipoles, 1, max_array_dipoles) &&
-            is_whole_in(s.modes, 1, max_array_modes) && s.dipoles * s.modes <= max_array_modes && s.length_cm > 0)
-            break;
+        const std::string dipoles_prompt = std::string("Enter the number of dipoles (") + '\xF3' + "12): ";
+        const std::vector<number_prompt> prompts = {
+            {5, 33, "Enter the frequency (GHz): ", &in.freq_ghz},
+            {6, 33, dipoles_prompt, &in.dipoles},
+            {7, 33, "Enter the dipole length (cm): ", &in.length_cm},
+            {8, 33, "Enter dipole radius (cm): ", &in.radius_cm},
+            {9, 33, "Enter the number of PWS modes/dipole (odd): ", &in.modes},
+            {10, 33, "Enter the generator resistance (\xEA): ", &in.generator_ohm, number_mode::show_always},
+        };
+        if (!enter_number_prompts(prompts)) return false;
+        if (finite_array_status(in).ok()) break;
         show_input_error();
         for (int row = 5; row <= 12; ++row)
             blank_cells(static_cast<float>(row), 33, 45);
     }
-    for (int i = 1; i <= static_cast<int>(s.dipoles); ++i) {
-        array_dipole& d = s.table[static_cast<size_t>(i)];
-        blank_cells(11, 33, 45);
-        blank_cells(12, 33, 45);
-        status = enter_number(11, 33, "Dipole #" + std::to_string(i) + ": coords (cm)   x= ", d.x_cm,
-                              number_mode::show_always);
-        if (status == entry_status::escaped) return false;
-        status = enter_number(11, 70, "y= ", d.y_cm, number_mode::show_always);
-        if (status == entry_status::escaped) return false;
-        status = enter_number(12, 44, "feed voltage Re= ", d.feed_v.re, number_mode::show_always);
-        if (status == entry_status::escaped) return false;
-        status = enter_number(12, 69, "Im= ", d.feed_v.im, number_mode::show_always);
-        if (status == entry_status::escaped) return false;
+    for (int i = 1; i <= static_cast<int>(in.dipoles); ++i) {
+        array_dipole& d = in.table[static_cast<size_t>(i)];
+        for (;;) {
+            blank_cells(11, 33, 45);
+            blank_cells(12, 33, 45);
+            const std::string coords_prompt = "Dipole #" + std::to_string(i) + ": coords (cm)   x= ";
+            const std::vector<number_prompt> prompts = {
+                {11, 33, coords_prompt, &d.x_cm, number_mode::show_always},
+                {11, 70, "y= ", &d.y_cm, number_mode::show_always},
+                {12, 44, "feed voltage Re= ", &d.feed_v.re, number_mode::show_always},
+                {12, 69, "Im= ", &d.feed_v.im, number_mode::show_always},
+            };
+            if (!enter_number_prompts(prompts)) return false;
+            if (array_dipole_status(i, d).ok()) break;
+            show_input_error();
+        }
     }
     return true;
 }
 
 void solve_and_show(array_state& s) {
     draw_panel(15, 32, 46, 8, "Dipole Input Impedances (\xEA)", 2);
-    finite_array_input in;
-    in.freq_ghz = s.freq_ghz;
-    in.length_cm = s.length_cm;
-    in.radius_cm = s.radius_cm;
-    in.modes_per_dipole = static_cast<int>(s.modes);
-    in.generator_ohm = s.generator_ohm;
-    const int nd = static_cast<int>(s.dipoles);
-    in.dipoles.assign(s.table.begin(), s.table.begin() + nd + 1);
-
+    const int nd = static_cast<int>(s.in.dipoles);
     auto progress = [](int step) { show_progress(18, 5, step); };
     display_fill_box(2, 16, 29, 24.5f, light_grey);
     show_progress(18, 5, -1);
-    const auto sol = solve_finite_array(in, progress);
+    const finite_array_solution sol = solve_finite_array(s.in, progress);
     if (!sol.matrix_lines.empty()) dump_impedance_matrix(sol.matrix_lines);
     display_color(white);
     for (int row = 18; row <= 23; ++row)
         blank_cells(static_cast<float>(row), 33, 45);
-    if (sol.solved) {
+    if (sol.status.ok()) {
         for (int i = 1; i <= nd; ++i) {
-            const complex_f z = sol.input_ohm[static_cast<size_t>(i)];
+            const complex_d z = sol.input_ohm[static_cast<size_t>(i)];
             if (i <= 6)
                 print_using(static_cast<float>(i + 17), 33, "Zin(#)=####.# #####.#", {i, z.re, z.im});
             else
@@ -147,8 +136,7 @@ pattern plane_pattern(const array_patterns& p, const std::vector<float>& levels,
 bool plot_patterns(array_state& s) {
     display_fill_box(2, 16, 29, 24.5f, light_grey);
     draw_panel(18, 2, 25, 5, "Plot Options", 2);
-    entry_status status = enter_text(21, 4, "Plot type (P/R): ", s.plot_type, text_mode::one_letter);
-    if (status == entry_status::escaped) return false;
+    if (escaped(enter_text(21, 4, "Plot type (P/R): ", s.plot_type, text_mode::one_letter))) return false;
     float range_db = 40;
     if (!enter_plot_range(22, 4, range_db, 25)) return false;
     const pattern e = plane_pattern(s.patterns, s.patterns.e_db, "E-plane");
@@ -160,14 +148,11 @@ bool plot_patterns(array_state& s) {
 void file_patterns(array_state& s) {
     display_fill_box(2, 16, 29, 24.5f, light_grey);
     draw_panel(18, 2, 25, 5, "File Options", 2);
-    entry_status status = entry_status::entered;
     std::string plane = "E";
-    status = enter_text(21, 4, "Write pattern (E/H):", plane, text_mode::one_letter);
-    if (status == entry_status::escaped) return;
+    if (escaped(enter_text(21, 4, "Write pattern (E/H):", plane, text_mode::one_letter))) return;
     if (plane == "E") s.file_name = "EPAT.DAT";
     if (plane == "H") s.file_name = "HPAT.DAT";
-    status = enter_text(22, 4, "Filename? ", s.file_name, text_mode::free_text);
-    if (status == entry_status::escaped) return;
+    if (escaped(enter_text(22, 4, "Filename? ", s.file_name, text_mode::free_text))) return;
     std::vector<std::string> lines;
     if (plane == "E") lines = pattern_file_lines(s.patterns.angles_deg, s.patterns.e_db, array_pattern_points);
     if (plane == "H") lines = pattern_file_lines(s.patterns.angles_deg, s.patterns.h_db, array_pattern_points);
@@ -194,7 +179,7 @@ void run_finite_dipole_array() {
             if (!ask_data(s)) return;
             solve_and_show(s);
             selection = 2;
-        } else if (!s.patterns.valid) {
+        } else if (!s.patterns.status.ok()) {
             show_input_error();  // nothing was solved, so there is no pattern to show or write
         } else if (selection == 2) {
             if (plot_patterns(s)) selection = 3;

@@ -4,7 +4,6 @@
 #include "platform/display.h"
 #include "platform/fontb.h"
 #include "screen/screen.h"
-#include "wire/pws_kernel.h"
 #include "wire/wire_analyses.h"
 #include "wire/wire_screen.h"
 #include "wire/wire_solutions.h"
@@ -30,42 +29,31 @@ void draw_folded_screen() {
 }  // namespace
 
 void run_folded_dipole() {
-    float freq_ghz = 0, length_cm = 0, radius1_cm = 0, radius2_cm = 0, separation_cm = 0, modes = 1;
+    folded_dipole_input in;
     for (;;) {
         draw_folded_screen();
         for (;;) {
-            entry_status status =
-                enter_number(5, 33, "Enter the frequency (GHz): ", freq_ghz, number_mode::show_unless_zero);
-            if (status == entry_status::escaped) return;
-            status = enter_number(6, 33, "Enter the dipole length (cm): ", length_cm, number_mode::show_unless_zero);
-            if (status == entry_status::escaped) return;
-            status = enter_number(7, 33, "Enter the first conductor radius (cm): ", radius1_cm,
-                                  number_mode::show_unless_zero);
-            if (status == entry_status::escaped) return;
-            status = enter_number(8, 33, "Enter the second conductor radius (cm): ", radius2_cm,
-                                  number_mode::show_unless_zero);
-            if (status == entry_status::escaped) return;
-            status = enter_number(9, 33, "Enter the conductor separation (cm): ", separation_cm,
-                                  number_mode::show_unless_zero);
-            if (status == entry_status::escaped) return;
-            status = enter_number(10, 33, "Enter number of PWS modes: ", modes, number_mode::show_unless_zero);
-            if (status == entry_status::escaped) return;
-            if (freq_ghz > 0 && length_cm > 0 && radius1_cm > 0 && radius2_cm > 0 &&
-                radius1_cm + radius2_cm < separation_cm && is_whole_in(modes, 1, max_straight_wire_modes))
-                break;
+            const std::vector<number_prompt> prompts = {
+                {5, 33, "Enter the frequency (GHz): ", &in.freq_ghz},
+                {6, 33, "Enter the dipole length (cm): ", &in.length_cm},
+                {7, 33, "Enter the first conductor radius (cm): ", &in.radius1_cm},
+                {8, 33, "Enter the second conductor radius (cm): ", &in.radius2_cm},
+                {9, 33, "Enter the conductor separation (cm): ", &in.separation_cm},
+                {10, 33, "Enter number of PWS modes: ", &in.modes},
+            };
+            if (!enter_number_prompts(prompts)) return;
+            if (folded_dipole_status(in).ok()) break;
             show_input_error();
             for (int row = 5; row <= 10; ++row)
                 blank_cells(static_cast<float>(row), 33, 46);
         }
 
         draw_panel(14, 32, 46, 8, "Folded Dipole Characteristics", 2);
-        const float k = wave_number_rad_per_m(freq_ghz);
-        print_segment_caution_if_short(16, k, length_cm / 100 / (modes + 1));
-        const auto r =
-            solve_folded_dipole(freq_ghz, length_cm, radius1_cm, radius2_cm, separation_cm, static_cast<int>(modes));
+        const folded_dipole_result r = solve_folded_dipole(in);
+        if (r.short_segments) print_segment_caution(16);
         if (!r.matrix_lines.empty()) dump_impedance_matrix(r.matrix_lines);
         display_color(white);
-        if (r.solved) {
+        if (r.status.ok()) {
             print_using(17, 33, "Equivalent radius=#.#### cm", {r.equivalent_radius_cm});
             print_using(18, 33, "Isolated dipole impedance=####.## #####.## !",
                         {r.isolated_ohm.re, r.isolated_ohm.im, "\xEA"});

@@ -2,9 +2,11 @@
 // Scan impedance of an infinite periodic array of printed strip dipoles on a
 // grounded dielectric slab: one PWS basis function per dipole, a double sum
 // over the Floquet harmonics of the spectral Green's function of the slab.
-// Lengths in metres, wave numbers in rad/m.
+// Lengths in metres, wave numbers in rad/m; single precision as the formulas
+// are written.
 #include <functional>
 
+#include "numeric/status.h"
 #include "wire/complex_ops.h"
 
 // Fourier transform of the PWS current of half-length h along the dipole.
@@ -19,14 +21,18 @@ struct slab_green {
 slab_green grounded_slab_green(float k0, float k0_sq, float er, float d, float kx, float ky);
 
 struct scan_impedance {
-    complex_f z;         // ohms
-    bool blind = false;  // a harmonic fell on a pole, or the sum did not stay finite
+    engine_status status;  // unsolvable when blind, or when the sum left the number range
+    complex_f z;           // ohms
+    bool blind = false;    // a harmonic fell on a pole of the slab (scan blindness)
 };
 
 // The harmonics run from -60 to 60 in each direction.
 constexpr int floquet_harmonics = 60;
 
 // progress(-1) at the start, 1..10 in tenths of the outer sum, 11 at the end.
+// Domain: h, w, k0, d, a, b > 0 and er >= 1, u and v within [-1, 1], all
+// finite, and the highest harmonics (60 periods of 2 pi / a and 2 pi / b) and
+// the scale 377 / (a b k0) within the number range.
 scan_impedance infinite_array_impedance(float h, float w, float k0, float er, float d, float u, float v, float a,
                                         float b, const std::function<void(int)>& progress = {});
 
@@ -49,10 +55,12 @@ int scan_angle_count(float step_deg);
 // Largest scan list accepted (a step of about a tenth of a degree).
 constexpr int max_scan_angles = 1000;
 
-// Dimensions, frequency and step positive, er at least 1 (the slab formulas
-// need it), and a scan list of at most max_scan_angles rows.
-bool infinite_array_inputs_valid(const infinite_array_inputs& in);
+// e_spacing_cm, h_spacing_cm, length_cm, width_cm, thickness_cm, freq_ghz and
+// step_deg > 0, eps_r >= 1 (the slab formulas need it), phi_deg finite, a scan
+// list of at most max_scan_angles rows, and the geometry within the domain of
+// infinite_array_impedance once in metres.
+engine_status infinite_array_status(const infinite_array_inputs& in);
 
-// Impedance at scan angle theta (degrees) in the plane phi of the inputs.
+// Impedance at scan angle theta (degrees, finite: theta_deg) in the plane phi of the inputs.
 scan_impedance infinite_array_at(const infinite_array_inputs& in, float theta_deg,
                                  const std::function<void(int)>& progress = {});

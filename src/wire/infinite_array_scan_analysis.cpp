@@ -50,6 +50,8 @@ void print_scan_row(float row, const scan_row& r) {
     blank_cells(row, 30, 45);  // inside the panel's double right edge
     if (r.z.blind)
         print_using(row, 33, "   ###.#           blind", {r.theta_deg});
+    else if (!r.z.status.ok())
+        print_using(row, 33, "   ###.#           cannot be solved", {r.theta_deg});
     else
         print_using(row, 33, "   ###.#           (#####.#) +j (#####.#)", {r.theta_deg, r.z.z.re, r.z.z.im});
 }
@@ -78,7 +80,7 @@ bool ask_inputs(infinite_array_inputs& in) {
             {13, 30, step_prompt, &in.step_deg},
         };
         if (!enter_number_prompts(prompts)) return false;
-        if (infinite_array_inputs_valid(in)) return true;
+        if (infinite_array_status(in).ok()) return true;
         show_input_error();
         for (int row = 5; row <= 13; ++row)
             blank_cells(row, 30, 45);

@@ -1,7 +1,10 @@
 #pragma once
 // Log-periodic dipole array design: tau and sigma from the built-in design
 // table by gain, then the dipoles from the longest to the stop length.
+// Single precision, as the design formulas are written.
 #include <vector>
+
+#include "numeric/status.h"
 
 // Row m (1..9) holds the design for a gain of (m + 15) / 2 dB; element 0 unused.
 struct lpda_design_table {
@@ -13,23 +16,39 @@ struct lpda_design_table {
 lpda_design_table read_lpda_design_table();
 
 struct lpda_factors {
+    engine_status status;
     float sigma = 0;
     float tau = 0;
 };
 
 // Nearest row (halves to even) with the linear correction along the slope to
-// the next row; valid for 8 <= gain <= 12 dB.
+// the next row. Domain: 8 <= gain_db <= 12.
 lpda_factors lpda_lookup(const lpda_design_table& table, float gain_db);
 
 struct lpda_dipole {
-    float spacing_m = 0;  // from the previous dipole (0 for the first)
-    float length_m = 0;
-    float radius_m = 0;
+    float spacing_cm = 0;  // from the previous dipole (0 for the first)
+    float length_cm = 0;
+    float radius_cm = 0;
 };
 
-// Dipoles from the longest (lower frequency) on; the last one listed is the
-// first shorter than the stop length of the upper frequency. Empty when the
-// inputs give no finite first dipole. A cap guards the loop against a design
-// that could never reach the stop length.
+struct lpda_input {
+    float lower_freq_ghz = 0;
+    float upper_freq_ghz = 0;
+    float gain_db = 0;
+    float radius_cm = 0;  // of the longest dipole
+};
+
+// The longest design that still ends: a band that needs more dipoles is refused.
 constexpr int lpda_max_dipoles = 2000;
-std::vector<lpda_dipole> lpda_dipoles(float lower_freq_ghz, float upper_freq_ghz, float max_radius_cm, lpda_factors f);
+
+struct lpda_design {
+    engine_status status;
+    lpda_factors factors;
+    std::vector<lpda_dipole> dipoles;  // from the longest; the last is the first shorter than the stop length
+};
+
+// Domain: lower_freq_ghz and upper_freq_ghz > 0, 8 <= gain_db <= 12, radius_cm > 0,
+// all finite, and every spacing, length and radius of the design finite in
+// centimetres (an extreme lower frequency or radius overflows them). The upper
+// frequency need not exceed the lower: then one dipole is listed.
+lpda_design design_lpda(const lpda_input& in);

@@ -53,8 +53,7 @@ void print_dipole_rows(const std::vector<lpda_dipole>& d, int first) {
         if (n > static_cast<int>(d.size())) continue;
         blank_cells(13 + r, 33, 46);
         const lpda_dipole& x = d[static_cast<size_t>(n - 1)];
-        print_using(13 + r, 36, "##       ###.###      ###.##       #.##",
-                    {n, x.spacing_m * 100.0f, x.length_m * 100.0f, x.radius_m * 100.0f});
+        print_using(13 + r, 36, "##       ###.###      ###.##       #.##", {n, x.spacing_cm, x.length_cm, x.radius_cm});
     }
 }
 
@@ -72,37 +71,28 @@ void show_dipoles(const std::vector<lpda_dipole>& d) {
 }  // namespace
 
 void run_lpda_design() {
-    const lpda_design_table table = read_lpda_design_table();
-    float lower_ghz = 0, upper_ghz = 0, gain_db = 0, radius_cm = 0;
+    lpda_input in;
     while (true) {
         draw_lpda_frame();
-        std::vector<lpda_dipole> dipoles;
-        lpda_factors f;
+        lpda_design design;
         while (true) {
-            entry_status status =
-                enter_number(5, 33, "Enter the lower frequency (GHz): ", lower_ghz, number_mode::show_unless_zero);
-            if (status == entry_status::escaped) return;
-            status = enter_number(6, 33, "Enter the upper frequency (GHz): ", upper_ghz, number_mode::show_unless_zero);
-            if (status == entry_status::escaped) return;
-            status =
-                enter_number(7, 33, "Enter the desired gain (8 to 12 dB): ", gain_db, number_mode::show_unless_zero);
-            if (status == entry_status::escaped) return;
-            status =
-                enter_number(8, 33, "Enter the largest dipole radius (cm): ", radius_cm, number_mode::show_unless_zero);
-            if (status == entry_status::escaped) return;
-            if (lower_ghz > 0 && upper_ghz > 0 && gain_db >= 8 && gain_db <= 12 && radius_cm > 0) {
-                f = lpda_lookup(table, gain_db);
-                dipoles = lpda_dipoles(lower_ghz, upper_ghz, radius_cm, f);
-                if (!dipoles.empty()) break;
-            }
+            const std::vector<number_prompt> prompts = {
+                {5, 33, "Enter the lower frequency (GHz): ", &in.lower_freq_ghz},
+                {6, 33, "Enter the upper frequency (GHz): ", &in.upper_freq_ghz},
+                {7, 33, "Enter the desired gain (8 to 12 dB): ", &in.gain_db},
+                {8, 33, "Enter the largest dipole radius (cm): ", &in.radius_cm},
+            };
+            if (!enter_number_prompts(prompts)) return;
+            design = design_lpda(in);
+            if (design.status.ok()) break;
             show_input_error();
             for (int row = 5; row <= 8; ++row)
                 blank_cells(row, 33, 46);
         }
         draw_panel(17, 6, 16, 2, "", 1);
         display_color(white);
-        print_using(18, 10, "! = #.###", {std::string(1, '\xE5'), f.sigma});
-        print_using(19, 10, "! = #.###", {std::string(1, '\xE7'), f.tau});
-        show_dipoles(dipoles);
+        print_using(18, 10, "! = #.###", {std::string(1, '\xE5'), design.factors.sigma});
+        print_using(19, 10, "! = #.###", {std::string(1, '\xE7'), design.factors.tau});
+        show_dipoles(design.dipoles);
     }
 }

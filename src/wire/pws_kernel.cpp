@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "numeric/constants.h"
 #include "numeric/format.h"
 #include "numeric/math_functions.h"
+#include "wire/wire_status.h"
 
 namespace {
-
-bool is_finite(complex_f a) { return std::isfinite(a.re) && std::isfinite(a.im); }
 
 complex_f complex_square(complex_f a) { return complex_mul(a, a); }
 
@@ -22,13 +22,7 @@ complex_f pivot_root(complex_f p) {
 // e^(-j k R) / R
 complex_f spherical_wave(float k, float r) { return {std::cos(-k * r) / r, std::sin(-k * r) / r}; }
 
-}  // namespace
-
-float wave_number_rad_per_m(float freq_ghz) {
-    return static_cast<float>(static_cast<double>(freq_ghz) * 6.2831853 / 0.3);
-}
-
-void sine_cosine_integrals(float x, float& si, float& ci) {
+void si_ci(float x, float& si, float& ci) {
     const float x2 = x * x;
     const float x4 = x2 * x2;
     if (x <= 1) {
@@ -45,18 +39,53 @@ void sine_cosine_integrals(float x, float& si, float& ci) {
     const float g = (x4 + 7.54748f * x2 + 1.56407f) / (x2 * (x4 + 12.72368f * x2 + 15.72361f));
     const float c = std::cos(x);
     const float s = std::sin(x);
-    si = 1.57079f - f * c - g * s;
+    si = konst::half_pi_6 - f * c - g * s;
     ci = f * s - g * c;
 }
 
-float pws_mode_pattern(float k, float d_m, float theta_rad) {
+float mode_pattern(float k, float d_m, float theta_rad) {
     const float st = std::sin(theta_rad);
     if (std::fabs(st) < 0.01f) return 0;
     const float kd = k * d_m;
     return (std::cos(kd) - std::cos(kd * std::cos(theta_rad))) / (st * std::sin(kd));
 }
 
-complex_f closed_form_mutual_impedance(float d_m, float s_m, float a_m, float k, float cos_kd, float sin_kd) {
+mutual_impedance unsolvable_impedance() { return {unsolvable("the mutual impedance is beyond the number range"), {}}; }
+
+}  // namespace
+
+float wave_number_rad_per_m(float freq_ghz) {
+    return static_cast<float>(static_cast<double>(freq_ghz) * konst::two_pi_k / 0.3);
+}
+
+si_ci_result sine_cosine_integrals(float x) {
+    si_ci_result out;
+    if (!positive_finite(x)) {
+        out.status = refuse("x", "must be positive and finite");
+        return out;
+    }
+    si_ci(x, out.si, out.ci);
+    if (!all_finite({out.si, out.ci})) out = {unsolvable("Si or Ci is beyond the number range"), 0, 0};
+    return out;
+}
+
+pattern_factor pws_mode_pattern(float k, float d_m, float theta_rad) {
+    if (!positive_finite(k)) return {refuse("k", "must be positive and finite"), 0};
+    if (!positive_finite(d_m)) return {refuse("d_m", "must be positive and finite"), 0};
+    if (!std::isfinite(theta_rad)) return {refuse("theta_rad", "must be finite"), 0};
+    if (std::sin(k * d_m) == 0) return {unsolvable("the segment is a whole number of half wavelengths"), 0};
+    const float f = mode_pattern(k, d_m, theta_rad);
+    if (!std::isfinite(f)) return {unsolvable("the mode pattern is beyond the number range"), 0};
+    return {computed(), f};
+}
+
+mutual_impedance closed_form_mutual_impedance(float d_m, float s_m, float a_m, float k, float cos_kd, float sin_kd) {
+    if (!positive_finite(d_m)) return {refuse("d_m", "must be positive and finite"), {}};
+    if (!std::isfinite(s_m)) return {refuse("s_m", "must be finite"), {}};
+    if (!positive_finite(a_m)) return {refuse("a_m", "must be positive and finite"), {}};
+    if (!positive_finite(k)) return {refuse("k", "must be positive and finite"), {}};
+    if (!all_finite({cos_kd, sin_kd})) return {refuse("cos_kd", "cos_kd and sin_kd must be finite"), {}};
+    if (sin_kd == 0) return {unsolvable("the segment is a whole number of half wavelengths"), {}};
     const float weight[5] = {1, -4 * cos_kd, 4 * cos_kd * cos_kd + 2, -4 * cos_kd, 1};
     complex_f z;
     for (int l = -2; l <= 2; ++l) {
@@ -71,8 +100,10 @@ complex_f closed_form_mutual_impedance(float d_m, float s_m, float a_m, float k,
                 const float az = std::fabs(zl);
                 u = a_m * a_m / (2 * az) - a_m * a_m * a_m * a_m / (8 * az * az * az);
             }
+            // Ci has a logarithm: an argument that underflowed has no value.
+            if (!positive_finite(k * u)) return unsolvable_impedance();
             float si = 0, ci = 0;
-            sine_cosine_integrals(k * u, si, ci);
+            si_ci(k * u, si, ci);
             const float phi = fm * k * zl;
             const float cp = std::cos(phi);
             const float sp = std::sin(phi);
@@ -82,11 +113,21 @@ complex_f closed_form_mutual_impedance(float d_m, float s_m, float a_m, float k,
     }
     const float scale = 15 / (sin_kd * sin_kd);
     complex_scale(scale, z);
-    return z;
+    if (!complex_is_finite(z)) return unsolvable_impedance();
+    return {computed(), z};
 }
 
-complex_f integrated_mutual_impedance(float k, float zs_m, float ds_m, float zt_m, float dt_m, float y_m, float cos_kds,
-                                      float sin_kds, float /*cos_kdt*/, float sin_kdt) {
+mutual_impedance integrated_mutual_impedance(float k, float zs_m, float ds_m, float zt_m, float dt_m, float y_m,
+                                             float cos_kds, float sin_kds, float /*cos_kdt*/, float sin_kdt) {
+    if (!positive_finite(k)) return {refuse("k", "must be positive and finite"), {}};
+    if (!std::isfinite(zs_m)) return {refuse("zs_m", "must be finite"), {}};
+    if (!positive_finite(ds_m)) return {refuse("ds_m", "must be positive and finite"), {}};
+    if (!std::isfinite(zt_m)) return {refuse("zt_m", "must be finite"), {}};
+    if (!positive_finite(dt_m)) return {refuse("dt_m", "must be positive and finite"), {}};
+    if (!positive_finite(y_m)) return {refuse("y_m", "must be positive and finite"), {}};
+    if (!all_finite({cos_kds, sin_kds, sin_kdt}))
+        return {refuse("sin_kds", "the cosines and sines must be finite"), {}};
+    if (sin_kds == 0 || sin_kdt == 0) return {unsolvable("a segment is a whole number of half wavelengths"), {}};
     constexpr int points = 9;
     const float h = 2 * dt_m / (points - 1);
     const float y2 = y_m * y_m;
@@ -109,7 +150,8 @@ complex_f integrated_mutual_impedance(float k, float zs_m, float ds_m, float zt_
     const float factor = 30 * h / (3 * sin_kds * sin_kdt);
     complex_scale(factor, z);
     complex_times_j(z);
-    return z;
+    if (!complex_is_finite(z)) return unsolvable_impedance();
+    return {computed(), z};
 }
 
 // i * i - i is always even, so the position is exact in integers.
@@ -117,13 +159,21 @@ int packed_index(int i, int j, int n) { return (i - 1) * n - (i * i - i) / 2 + j
 
 int packed_size(int n) { return n * (n + 1) / 2 + 1; }
 
-bool solve_complex_symmetric(std::vector<complex_f>& z, std::vector<complex_f>& v, int n) {
+engine_status solve_complex_symmetric(std::vector<complex_f>& z, std::vector<complex_f>& v, int n) {
+    if (n < 1) return refuse("n", "must be at least 1");
+    if (z.size() < static_cast<size_t>(packed_size(n))) return refuse("z", "must hold the packed matrix of order n");
+    if (v.size() < static_cast<size_t>(n + 1)) return refuse("v", "must hold n entries");
+    if (!matrix_is_finite(z, n)) return refuse("z", "must be finite");
+    for (int i = 1; i <= n; ++i)
+        if (!complex_is_finite(v[static_cast<size_t>(i)])) return refuse("v", "must be finite");
+
     auto at = [&](int i, int j) -> complex_f& { return z[static_cast<size_t>(packed_index(i, j, n))]; };
     auto vi = [&](int i) -> complex_f& { return v[static_cast<size_t>(i)]; };
     auto zero = [](complex_f a) { return a.re == 0 && a.im == 0; };
+    const engine_status singular = unsolvable("the impedance matrix is singular");
 
     at(1, 1) = pivot_root(at(1, 1));
-    if (zero(at(1, 1))) return false;
+    if (zero(at(1, 1))) return singular;
     for (int j = 2; j <= n; ++j)
         at(1, j) = complex_div(at(1, j), at(1, 1));
     for (int i = 2; i <= n; ++i) {
@@ -134,7 +184,7 @@ bool solve_complex_symmetric(std::vector<complex_f>& z, std::vector<complex_f>& 
             diag.im -= sq.im;
         }
         diag = pivot_root(diag);
-        if (zero(diag)) return false;
+        if (zero(diag)) return singular;
         for (int j = i + 1; j <= n; ++j) {
             complex_f& e = at(i, j);
             for (int k = 1; k <= i - 1; ++k) {
@@ -164,12 +214,13 @@ bool solve_complex_symmetric(std::vector<complex_f>& z, std::vector<complex_f>& 
         vi(i) = complex_div(vi(i), at(i, i));
     }
     for (int i = 1; i <= n; ++i)
-        if (!is_finite(vi(i))) return false;
-    return true;
+        if (!complex_is_finite(vi(i))) return singular;
+    return computed();
 }
 
 std::vector<std::string> impedance_matrix_lines(const std::vector<complex_f>& z, int n) {
     std::vector<std::string> lines;
+    if (n < 1 || z.size() < static_cast<size_t>(packed_size(n))) return lines;
     lines.reserve(static_cast<size_t>(packed_size(n)));
     for (int i = 1; i <= n; ++i)
         for (int j = i; j <= n; ++j) {
@@ -181,20 +232,33 @@ std::vector<std::string> impedance_matrix_lines(const std::vector<complex_f>& z,
 
 bool matrix_is_finite(const std::vector<complex_f>& z, int n) {
     for (int i = 1; i < packed_size(n); ++i)
-        if (!is_finite(z[static_cast<size_t>(i)])) return false;
+        if (!complex_is_finite(z[static_cast<size_t>(i)])) return false;
     return true;
 }
 
 straight_dipole_result solve_straight_dipole(float length_m, float radius_m, int n, int gen, float k,
                                              const std::vector<complex_f>& loads_ohm) {
     straight_dipole_result out;
+    if (!positive_finite(length_m)) return ended(out, refuse("length_m", "must be positive and finite"));
+    if (!positive_finite(radius_m)) return ended(out, refuse("radius_m", "must be positive and finite"));
+    if (n < 1 || n > max_straight_wire_modes) return ended(out, refuse("n", "must be from 1 to 31"));
+    if (gen < 1 || gen > n) return ended(out, refuse("gen", "must be a mode from 1 to n"));
+    if (!positive_finite(k)) return ended(out, refuse("k", "must be positive and finite"));
+    if (loads_ohm.size() != static_cast<size_t>(n + 1)) return ended(out, refuse("loads_ohm", "one per mode"));
+    for (int i = 1; i <= n; ++i)
+        if (!complex_is_finite(loads_ohm[static_cast<size_t>(i)]))
+            return ended(out, refuse("loads_ohm", "must be finite"));
+
     const float d = length_m / static_cast<float>(n + 1);
     const float cos_kd = std::cos(k * d);
     const float sin_kd = std::sin(k * d);
     std::vector<complex_f> z(static_cast<size_t>(packed_size(n)));
-    for (int j = 1; j <= n; ++j)
-        z[static_cast<size_t>(packed_index(1, j, n))] =
+    for (int j = 1; j <= n; ++j) {
+        const mutual_impedance e =
             closed_form_mutual_impedance(d, static_cast<float>(j - 1) * d, radius_m, k, cos_kd, sin_kd);
+        if (!e.status.ok()) return ended(out, e.status);
+        z[static_cast<size_t>(packed_index(1, j, n))] = e.z;
+    }
     // Equal segments on one straight wire: the matrix is Toeplitz.
     for (int i = 2; i <= n; ++i)
         for (int j = i; j <= n; ++j)
@@ -203,17 +267,18 @@ straight_dipole_result solve_straight_dipole(float length_m, float radius_m, int
         complex_f& diag = z[static_cast<size_t>(packed_index(i, i, n))];
         diag = complex_add(diag, loads_ohm[static_cast<size_t>(i)]);
     }
-    if (!matrix_is_finite(z, n)) return out;
+    if (!matrix_is_finite(z, n)) return ended(out, unsolvable("the loaded matrix is beyond the number range"));
     out.matrix_lines = impedance_matrix_lines(z, n);
 
     std::vector<complex_f> v(static_cast<size_t>(n + 1));
     v[static_cast<size_t>(gen)] = {1, 0};
-    if (!solve_complex_symmetric(z, v, n)) return out;
-    out.currents = v;
+    out.status = solve_complex_symmetric(z, v, n);
+    if (!out.status.ok()) return out;
     const complex_f ig = v[static_cast<size_t>(gen)];
-    if (ig.re == 0) return out;  // no power delivered: neither gain nor efficiency exists
+    // No power delivered: neither gain nor efficiency exists.
+    if (ig.re == 0) return ended(out, unsolvable("the generator delivers no power"));
 
-    out.input_impedance_ohm = complex_div({1, 0}, ig);
+    const complex_f zin = complex_div({1, 0}, ig);
     complex_f sum;
     float loss = 0;
     for (int i = 1; i <= n; ++i) {
@@ -222,13 +287,20 @@ straight_dipole_result solve_straight_dipole(float length_m, float radius_m, int
         const float a = complex_abs(c);
         loss += a * a * loads_ohm[static_cast<size_t>(i)].re;
     }
-    const float f = pws_mode_pattern(k, d, 1.5708f);
+    const float f = mode_pattern(k, d, 1.5708f);
     const float field = 60 * f * complex_abs(sum);
-    float g = static_cast<float>(static_cast<double>(field * field) * 12.5663706 / static_cast<double>(ig.re * 377));
+    float g = static_cast<float>(static_cast<double>(field * field) * konst::four_pi_kernel /
+                                 static_cast<double>(ig.re * konst::eta0_377_f));
     if (g < 0.000001f) g = 0.000001f;
-    out.gain_db = 10 * log10_approx(g);
-    out.efficiency_percent = (1 - loss / ig.re) * 100;
-    out.solved = std::isfinite(out.input_impedance_ohm.re) && std::isfinite(out.input_impedance_ohm.im) &&
-                 std::isfinite(out.gain_db) && std::isfinite(out.efficiency_percent);
+    const float gain_db = 10 * log10_approx(g);
+    const float efficiency = (1 - loss / ig.re) * 100;
+    if (!complex_is_finite(zin) || !all_finite({gain_db, efficiency}))
+        return ended(out, unsolvable("the results are beyond the number range"));
+    out.input_impedance_ohm = {zin.re, zin.im};
+    out.gain_db = gain_db;
+    out.efficiency_percent = efficiency;
+    out.currents.resize(static_cast<size_t>(n + 1));
+    for (int i = 1; i <= n; ++i)
+        out.currents[static_cast<size_t>(i)] = {v[static_cast<size_t>(i)].re, v[static_cast<size_t>(i)].im};
     return out;
 }

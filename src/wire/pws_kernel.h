@@ -3,11 +3,17 @@
 // sine and cosine integrals, the mode pattern, the closed-form and integrated
 // mutual impedances, the packed complex symmetric solver, the text of the
 // impedance matrix dump, and the single straight wire with lumped loads.
-// Single precision throughout; lengths in metres, k in rad/m. Vectors and the
-// packed matrix are indexed from 1 (element 0 unused).
+// Lengths in metres, k in rad/m. Vectors and the packed matrix are indexed
+// from 1 (element 0 unused).
+//
+// Every entry point checks its domain (stated beside it) and returns a status:
+// a refusal names the argument as written here; "unsolvable" means the inputs
+// are in the domain but the result does not exist (a zero divisor, a singular
+// matrix, a value beyond the number range). Only a computed result holds numbers.
 #include <string>
 #include <vector>
 
+#include "numeric/status.h"
 #include "wire/complex_ops.h"
 
 // Capacity of the single-wire solver.
@@ -16,45 +22,67 @@ constexpr int max_straight_wire_modes = 31;
 // Wave number of a frequency in GHz (free-space wavelength 0.3 / f metres).
 float wave_number_rad_per_m(float freq_ghz);
 
-// Si(x) and Ci(x) for x > 0: series up to 1, rational forms above.
-void sine_cosine_integrals(float x, float& si, float& ci);
+// Si(x) and Ci(x): series up to 1, rational forms above. Domain: x > 0, finite.
+struct si_ci_result {
+    engine_status status;
+    float si = 0;
+    float ci = 0;
+};
+si_ci_result sine_cosine_integrals(float x);
 
 // Far-field factor of one mode of segment length d_m at polar angle theta
 // (radians); zero within asin(0.01) of the axis.
-float pws_mode_pattern(float k, float d_m, float theta_rad);
+// Domain: k > 0, d_m > 0, theta_rad finite; sin(k d) = 0 is unsolvable.
+struct pattern_factor {
+    engine_status status;
+    float value = 0;
+};
+pattern_factor pws_mode_pattern(float k, float d_m, float theta_rad);
+
+struct mutual_impedance {
+    engine_status status;
+    complex_f z;  // ohms
+};
 
 // Two parallel modes of equal segment d_m, terminals offset by s_m, axes a_m apart.
-complex_f closed_form_mutual_impedance(float d_m, float s_m, float a_m, float k, float cos_kd, float sin_kd);
+// Domain: d_m > 0, a_m > 0, k > 0, all finite; sin_kd = 0 is unsolvable.
+mutual_impedance closed_form_mutual_impedance(float d_m, float s_m, float a_m, float k, float cos_kd, float sin_kd);
 
 // Source mode (terminal zs, segment ds) and test mode (zt, dt) on parallel
 // filaments y_m apart, by a 9-point Simpson rule. cos_kdt is not used.
-complex_f integrated_mutual_impedance(float k, float zs_m, float ds_m, float zt_m, float dt_m, float y_m, float cos_kds,
-                                      float sin_kds, float cos_kdt, float sin_kdt);
+// Domain: k, ds_m, dt_m, y_m > 0, the others finite; a zero sine is unsolvable.
+mutual_impedance integrated_mutual_impedance(float k, float zs_m, float ds_m, float zt_m, float dt_m, float y_m,
+                                             float cos_kds, float sin_kds, float cos_kdt, float sin_kdt);
 
-// Position of (i, j), i <= j, in the packed upper triangle of an n x n matrix.
+// Position of (i, j), 1 <= i <= j <= n, in the packed upper triangle of an n x n matrix.
 int packed_index(int i, int j, int n);
 // Size of a packed matrix of order n, element 0 included.
 int packed_size(int n);
 
 // Unpivoted square-root factorisation Z = U^T U in place, then the two
-// substitutions; v becomes the solution. Returns false when a pivot is zero
-// or the solution is not finite (a singular system); v is then meaningless.
-bool solve_complex_symmetric(std::vector<complex_f>& z, std::vector<complex_f>& v, int n);
+// substitutions; v becomes the solution. Domain: n >= 1, z of packed_size(n)
+// and v of n + 1 finite entries. A zero pivot or a solution beyond the number
+// range is unsolvable (a singular system); z and v are then meaningless.
+engine_status solve_complex_symmetric(std::vector<complex_f>& z, std::vector<complex_f>& v, int n);
 
-// Lines of "zmatrix.dat" (without line ends): "i,j,re,im" in storage order.
+// Lines of "zmatrix.dat" (without line ends): "i,j,re,im" in storage order, each
+// number in the general number form. Empty when z is shorter than order n needs.
 std::vector<std::string> impedance_matrix_lines(const std::vector<complex_f>& z, int n);
 // True when every element is finite (a dump must never hold NaN or infinity).
 bool matrix_is_finite(const std::vector<complex_f>& z, int n);
 
 struct straight_dipole_result {
-    bool solved = false;  // false: singular system or zero generator current
-    complex_f input_impedance_ohm;
-    float gain_db = 0;
-    float efficiency_percent = 0;
-    std::vector<complex_f> currents;        // 1..n
+    engine_status status;
+    complex_d input_impedance_ohm;
+    double gain_db = 0;
+    double efficiency_percent = 0;
+    std::vector<complex_d> currents;        // 1..n
     std::vector<std::string> matrix_lines;  // the dump, taken after the loads were added
 };
 
 // One straight wire on n modes, 1-volt generator at mode gen, loads (1..n, ohms).
+// Domain: length_m > 0, radius_m > 0, k > 0, all finite; 1 <= n <= 31;
+// 1 <= gen <= n; loads_ohm of n + 1 finite entries. The matrix lines are kept
+// whenever the matrix was filled, even when the system then cannot be solved.
 straight_dipole_result solve_straight_dipole(float length_m, float radius_m, int n, int gen, float k,
                                              const std::vector<complex_f>& loads_ohm);

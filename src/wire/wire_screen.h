@@ -1,9 +1,11 @@
 #pragma once
 // Screen pieces shared by the wire analyses: the picture-coordinate title and
-// sketch panels, the segmented-wire sketch, the status lines, the matrix dump
-// file, and the checks every entry screen makes.
+// sketch panels, the segmented-wire sketch, the status lines and the matrix dump
+// file. The checks of what is typed are the engines' (wire_solutions.h).
 #include <string>
 #include <vector>
+
+#include "screen/screen.h"
 
 // Clears to light grey and sets the picture window (x 0..10, y 0..7.5 upward)
 // for graphics and fonts; draws the blue title panel with its title in font 3.
@@ -22,12 +24,11 @@ void dump_impedance_matrix(const std::vector<std::string>& lines);
 
 // The one line that stands in place of results nobody can compute.
 void print_unsolvable(float row, float col);
-// Segments shorter than about 0.01 wavelength (d < 0.0628 / k).
-void print_segment_caution_if_short(float row, float k, float segment_m);
+// The caution for segments shorter than about 0.01 wavelength, at column 1.
+void print_segment_caution(float row);
+// An entry field left with Esc: the caller backs out.
+inline bool escaped(entry_status s) { return s == entry_status::escaped; }
 // Waits for Esc, ignoring every other key.
 void wait_for_esc();
 // Row 25: the text centred between blanks, in white.
 void print_centred_status_line(const std::string& text);
-
-// True for a whole number within [lo, hi] (counts are never fractional).
-bool is_whole_in(float v, float lo, float hi);

@@ -56,9 +56,7 @@ void print_unsolvable(float row, float col) {
     print_at(row, col, "This configuration cannot be solved.");
 }
 
-void print_segment_caution_if_short(float row, float k, float segment_m) {
-    if (0.0628f / k > segment_m) print_at(row, 1, "CAUTION - SEGMENT LENGTH < 0.01 WVL.");
-}
+void print_segment_caution(float row) { print_at(row, 1, "CAUTION - SEGMENT LENGTH < 0.01 WVL."); }
 
 void wait_for_esc() {
     while (key_wait() != std::string(1, key::esc)) {}
@@ -69,5 +67,3 @@ void print_centred_status_line(const std::string& text) {
     const size_t left = (80 - text.size()) / 2;
     print_at(25, 1, std::string(left, ' ') + text + std::string(80 - left - text.size(), ' '));
 }
-
-bool is_whole_in(float v, float lo, float hi) { return v >= lo && v <= hi && v == std::floor(v); }

@@ -1,13 +1,20 @@
 #pragma once
-// The wire antennas built on the kernel: folded dipole, dipole radar cross
-// section, Yagi array and finite array of parallel dipoles. Inputs in the units
-// the screens ask (cm, GHz, degrees converted by the caller where noted);
-// vectors indexed from 1. Each result says whether the system could be solved;
-// when it could not, no number in it is meant to be shown.
+// The wire antennas on the kernel: dipole, dipole radar cross section, folded
+// dipole, Yagi array and finite array of parallel dipoles. Inputs are taken as
+// typed, in the units the screens ask them in (cm, GHz, degrees, ohms; counts as
+// typed numbers); vectors are indexed from 1.
+//
+// Every entry point checks its inputs first and returns a status beside its
+// results: refused names the input as the user types it (freq_ghz, length_cm,
+// radius_cm, modes, ...); unsolvable is "This configuration cannot be solved."
+// (a singular system, a zero generator current, a result beyond the number
+// range). Only a computed result holds numbers to show; the matrix lines are
+// kept whenever the matrix was filled, for the dump.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "numeric/status.h"
 #include "wire/complex_ops.h"
 
 // Progress of a long fill or loop, in tenths (0 .. 10).
@@ -17,47 +24,104 @@ using progress_fn = std::function<void(int tenths)>;
 // (p + 1) / 2 to the nearest integer, halves to even.
 int centre_mode(int modes);
 
-struct folded_dipole_result {
-    bool solved = false;
-    float equivalent_radius_cm = 0;
-    complex_f isolated_ohm;
-    float line_impedance_ohm = 0;
-    float stub_reactance_ohm = 0;
-    complex_f folded_ohm;
-    std::vector<std::string> matrix_lines;
-};
-// Two parallel conductors (radii a1, a2, centre spacing s > a1 + a2) on n modes.
-folded_dipole_result solve_folded_dipole(float freq_ghz, float length_cm, float radius1_cm, float radius2_cm,
-                                         float separation_cm, int n);
+// One straight wire, driven (dipole) or illuminated (cross section).
+// freq_ghz > 0, length_cm > 0, radius_cm > 0, all finite; modes a whole number 1 to 31.
+engine_status straight_wire_status(float freq_ghz, float length_cm, float radius_cm, float modes);
+// generator_mode a whole number from 1 to modes (refused as "generator").
+engine_status generator_mode_status(float generator_mode, int modes);
+// loads_ohm: empty (no loads) or one load per mode (1..modes), each part finite
+// (refused as "loads", the mode in the reason).
+engine_status loads_status(const std::vector<complex_f>& loads_ohm, int modes);
 
-struct dipole_rcs_result {
-    bool solved = false;
-    float rcs_dbsm = 0;
-    float rcs_db_per_wvl = 0;
+struct dipole_input {
+    float freq_ghz = 0;
+    float length_cm = 0;
+    float radius_cm = 0;
+    float modes = 1;
+    float generator_mode = 1;
+    std::vector<complex_f> loads_ohm;  // 1..modes, or empty for none
+};
+struct dipole_result {
+    engine_status status;
+    complex_d input_ohm;
+    double gain_db = 0;
+    double efficiency_percent = 0;
+    bool short_segments = false;  // below about 0.01 wavelength: the caution line
     std::vector<std::string> matrix_lines;
 };
-// Bistatic cross section of a loaded straight wire; angles from the wire axis.
-dipole_rcs_result solve_dipole_rcs(float freq_ghz, float length_cm, float radius_cm, int n,
-                                   const std::vector<complex_f>& loads_ohm, float incidence_rad, float scattering_rad);
+dipole_result solve_dipole(const dipole_input& in);
+
+struct dipole_rcs_input {
+    float freq_ghz = 0;
+    float length_cm = 0;
+    float radius_cm = 0;
+    float modes = 1;
+    std::vector<complex_f> loads_ohm;  // 1..modes, or empty for none
+    float incidence_deg = 0;           // from the wire axis; any finite angle
+    float scattering_deg = 0;
+};
+// incidence_deg and scattering_deg finite.
+engine_status rcs_angles_status(float incidence_deg, float scattering_deg);
+struct dipole_rcs_result {
+    engine_status status;
+    double rcs_dbsm = 0;  // floored at -100 dBsm
+    double rcs_db_per_wvl = 0;
+    bool short_segments = false;
+    std::vector<std::string> matrix_lines;
+};
+dipole_rcs_result solve_dipole_rcs(const dipole_rcs_input& in);
+
+// Two parallel conductors of radii radius1_cm and radius2_cm, centre spacing
+// separation_cm. freq_ghz, length_cm, both radii > 0 and finite, radius1_cm +
+// radius2_cm < separation_cm (finite), modes a whole number 1 to 31.
+struct folded_dipole_input {
+    float freq_ghz = 0;
+    float length_cm = 0;
+    float radius1_cm = 0;
+    float radius2_cm = 0;
+    float separation_cm = 0;
+    float modes = 1;
+};
+engine_status folded_dipole_status(const folded_dipole_input& in);
+struct folded_dipole_result {
+    engine_status status;
+    double equivalent_radius_cm = 0;
+    complex_d isolated_ohm;
+    double line_impedance_ohm = 0;
+    double stub_reactance_ohm = 0;
+    complex_d folded_ohm;
+    bool short_segments = false;
+    std::vector<std::string> matrix_lines;
+};
+folded_dipole_result solve_folded_dipole(const folded_dipole_input& in);
 
 constexpr int max_yagi_elements = 12;
 constexpr int max_yagi_modes = 35;
 
 struct yagi_input {
     float freq_ghz = 0;
+    float directors = 0;  // a whole number 0 to 10
     float radius_cm = 0;
-    int elements = 0;  // reflector, fed element, directors
-    int modes_per_element = 1;
+    float modes = 1;                 // per element, whole, (directors + 2) * modes <= 35
     std::vector<float> lengths_cm;   // 1 reflector, 2 fed element, 3.. directors
     std::vector<float> spacings_cm;  // s(e): from element e to element e + 1
 };
+// The first screen: freq_ghz and radius_cm > 0, directors, modes,
+// reflector_length_cm and fed_length_cm > 0, fed_spacing_cm (reflector to fed
+// element, s(1)) > 0; all finite. The lists must hold the reflector and fed element.
+engine_status yagi_array_status(const yagi_input& in);
+// Director m: its length > 0, its spacing from the element before any finite value.
+engine_status yagi_director_status(int m, float length_cm, float spacing_cm);
+// The name director m's length or spacing is refused as: "director3_length_cm".
+std::string yagi_director_input(int m, const char* what);
 struct yagi_result {
-    bool solved = false;
-    complex_f input_ohm;
-    float forward_gain = 0;   // power ratios, before the logarithm
-    float front_to_back = 0;  // +infinity for an exact null behind the array
+    engine_status status;
+    complex_d input_ohm;
+    double forward_gain_db = 0;
+    double front_to_back_db = 0;
     std::vector<std::string> matrix_lines;
 };
+// An exact null behind the array leaves the front-to-back ratio without a value: unsolvable.
 yagi_result solve_yagi_array(const yagi_input& in, const progress_fn& progress);
 
 constexpr int max_array_dipoles = 12;
@@ -71,25 +135,35 @@ struct array_dipole {
 };
 struct finite_array_input {
     float freq_ghz = 0;
+    float dipoles = 0;  // a whole number 1 to 12
     float length_cm = 0;
     float radius_cm = 0;
-    int modes_per_dipole = 1;
+    float modes = 1;  // per dipole, whole, dipoles * modes <= 36
     float generator_ohm = 0;
-    std::vector<array_dipole> dipoles;  // 1..Nd
+    std::vector<array_dipole> table;  // 1..dipoles
 };
+// The first screen: freq_ghz, length_cm, radius_cm > 0, dipoles, modes,
+// generator_ohm finite.
+engine_status finite_array_status(const finite_array_input& in);
+// Dipole i: its coordinates and feed voltage finite.
+engine_status array_dipole_status(int i, const array_dipole& d);
+// The name a value of dipole i is refused as: "dipole2_x_cm" (what: x_cm, y_cm, feed_re_v, feed_im_v).
+std::string array_dipole_input(int i, const char* what);
+
 struct finite_array_solution {
-    bool solved = false;
-    std::vector<complex_f> input_ohm;  // 1..Nd, at the dipole terminals (generator removed)
-    std::vector<complex_f> currents;   // 1..N
-    std::vector<float> mode_x_m, mode_y_m;
-    float k = 0;
-    float segment_m = 0;
+    engine_status status;
+    std::vector<complex_d> input_ohm;  // 1..dipoles, at the dipole terminals (generator removed)
+    std::vector<complex_d> currents;   // 1..N
+    std::vector<double> mode_x_m, mode_y_m;
+    double k = 0;
+    double segment_m = 0;
     std::vector<std::string> matrix_lines;
 };
 finite_array_solution solve_finite_array(const finite_array_input& in, const progress_fn& progress);
 
 struct array_patterns {
-    bool valid = false;                         // false when every level is zero (no peak to refer to)
+    engine_status status;                       // unsolvable when nothing radiates (no peak to refer to)
     std::vector<float> angles_deg, e_db, h_db;  // 1..181, -90 .. 90 degrees
 };
+// Refused unless the solution was computed.
 array_patterns finite_array_patterns(const finite_array_solution& s, const progress_fn& progress);

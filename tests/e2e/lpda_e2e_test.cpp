@@ -54,6 +54,19 @@ TEST(LpdaE2e, GainsOutsideTheTableAreRefused) {
     }
 }
 
+TEST(LpdaE2e, RadiusOrLowerFrequencyBeyondTheNumberRangeIsRefused) {
+    // 1E39 reads as infinity; 4E-38 GHz makes the longest dipole 3.6E+38 cm, past single precision.
+    // Both once showed "%Inf" in the table.
+    for (const auto& [fl, radius] : {std::pair<std::string, std::string>{"1", "1E39"}, {"4E-38", ".5"}}) {
+        const auto r = e2e::run(open_lpda + design(fl, "2", "8", radius) + "<Snap>", {}, "lpda-range");
+        ASSERT_GE(r.snaps.size(), 1u);
+        const auto& s = r.snaps[0];
+        EXPECT_TRUE(e2e::has_text_at(s, 5, 33, "Enter the lower frequency (GHz): ")) << r.screen(0);
+        EXPECT_FALSE(e2e::has_text_at(s, 6, 33, "Enter")) << r.screen(0);
+        EXPECT_FALSE(e2e::has_text_at(s, 13, 36, " 1")) << r.screen(0);
+    }
+}
+
 TEST(LpdaE2e, LongDesignScrollsEveryDipoleIntoView) {
     std::string keys = open_lpda + design("1", "2", "12", ".5") + "<Snap>";
     for (int i = 0; i < 20; ++i)

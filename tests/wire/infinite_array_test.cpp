@@ -29,6 +29,7 @@ TEST(InfiniteArray, WorkedScanExample) {
     const row cases[] = {{0, 20.8f, 101.9f}, {30, 17.3f, 101.1f}, {60, 12.8f, 110.6f}};
     for (const row& c : cases) {
         const scan_impedance z = infinite_array_at(example(), c.theta_deg);
+        ASSERT_TRUE(z.status.ok());
         EXPECT_FALSE(z.blind);
         EXPECT_NEAR(z.z.re, c.re, 0.05f) << "theta " << c.theta_deg;
         EXPECT_NEAR(z.z.im, c.im, 0.05f) << "theta " << c.theta_deg;
@@ -84,6 +85,7 @@ TEST(InfiniteArray, PoleMarksTheAngleBlind) {
     in.e_spacing_cm = 30;
     const scan_impedance z = infinite_array_at(in, 0);
     EXPECT_TRUE(z.blind);
+    EXPECT_EQ(z.status.kind, outcome::unsolvable);
     EXPECT_EQ(z.z.re, 0.0f);
 }
 
@@ -94,21 +96,56 @@ TEST(InfiniteArray, InputChecksAndScanCount) {
     };
     for (const row c : {row{10, 10}, row{7, 13}, row{30, 4}, row{90, 2}, row{91, 1}, row{500, 1}})
         EXPECT_EQ(scan_angle_count(c.step_deg), c.rows) << "step " << c.step_deg;
-    EXPECT_TRUE(infinite_array_inputs_valid(example()));
-    infinite_array_inputs in = example();
-    in.er = 0.99f;
-    EXPECT_FALSE(infinite_array_inputs_valid(in));
-    in = example();
-    in.width_cm = 0;
-    EXPECT_FALSE(infinite_array_inputs_valid(in));
-    in = example();
-    for (float tiny : {0.01f, 1e-30f}) {  // nine thousand angles, or beyond any count: refused
-        in.step_deg = tiny;
-        EXPECT_FALSE(infinite_array_inputs_valid(in));
+    EXPECT_TRUE(infinite_array_status(example()).ok());
+    infinite_array_inputs any_azimuth = example();
+    any_azimuth.phi_deg = -30;
+    EXPECT_TRUE(infinite_array_status(any_azimuth).ok());
+}
+
+TEST(InfiniteArray, RefusesWhatTheHarmonicSumCannotHold) {
+    const float inf = HUGE_VALF, nan = NAN;
+    struct row {
+        float infinite_array_inputs::*field;
+        float value;
+        const char* input;
+    };
+    using in_t = infinite_array_inputs;
+    const row cases[] = {
+        {&in_t::e_spacing_cm, 0, "e_spacing_cm"},
+        {&in_t::h_spacing_cm, -1, "h_spacing_cm"},
+        {&in_t::length_cm, nan, "length_cm"},
+        {&in_t::width_cm, 0, "width_cm"},
+        {&in_t::thickness_cm, inf, "thickness_cm"},
+        {&in_t::er, 0.99f, "eps_r"},
+        {&in_t::er, inf, "eps_r"},
+        {&in_t::freq_ghz, 0, "freq_ghz"},
+        {&in_t::phi_deg, nan, "phi_deg"},
+        {&in_t::step_deg, 0, "step_deg"},
+        {&in_t::step_deg, 0.01f, "step_deg"},  // nine thousand angles
+        {&in_t::step_deg, 1e-30f, "step_deg"},
+        // In metres the value underflows, or a harmonic or the scale leaves the float range.
+        {&in_t::e_spacing_cm, 1e-20f, "e_spacing_cm"},
+        {&in_t::h_spacing_cm, 1e-20f, "h_spacing_cm"},
+        {&in_t::width_cm, 1e-44f, "width_cm"},
+        {&in_t::thickness_cm, 1e-44f, "thickness_cm"},
+        {&in_t::freq_ghz, 1e30f, "freq_ghz"},
+        {&in_t::freq_ghz, 1e-40f, "freq_ghz"},
+    };
+    for (const row& c : cases) {
+        infinite_array_inputs in = example();
+        in.*c.field = c.value;
+        const engine_status s = infinite_array_status(in);
+        EXPECT_EQ(s.kind, outcome::refused) << c.input << " = " << c.value;
+        EXPECT_EQ(s.input, c.input) << c.input << " = " << c.value;
+        EXPECT_EQ(infinite_array_at(in, 0).status.input, c.input);
     }
-    in = example();
-    in.phi_deg = -30;  // any azimuth is taken
-    EXPECT_TRUE(infinite_array_inputs_valid(in));
+    EXPECT_EQ(infinite_array_at(example(), nan).status.input, "theta_deg");
+    // Within the domain, but the slab denominators overflow single precision: no number comes back.
+    infinite_array_inputs dense = example();
+    dense.er = 1e30f;
+    const scan_impedance z = infinite_array_at(dense, 30);
+    EXPECT_EQ(z.status.kind, outcome::unsolvable);
+    EXPECT_FALSE(z.blind);
 }
 
 TEST(InfiniteArray, ProgressRunsFromStartToErase) {

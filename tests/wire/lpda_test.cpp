@@ -1,6 +1,7 @@
 // LPDA design: the table look-up with its correction and the dipole list.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 
 #include "wire/lpda.h"
@@ -29,33 +30,66 @@ TEST(LpdaLookup, TableRowsAndCorrection) {
     }
 }
 
+lpda_design design(float lower_ghz, float upper_ghz, float gain_db, float radius_cm) {
+    return design_lpda({lower_ghz, upper_ghz, gain_db, radius_cm});
+}
+
 TEST(LpdaDipoles, WorkedExampleOneToTwoGigahertz) {
-    const lpda_factors f = lpda_lookup(read_lpda_design_table(), 8.0f);
-    const auto d = lpda_dipoles(1, 2, 0.5f, f);
+    const lpda_design r = design(1, 2, 8, 0.5f);
+    ASSERT_TRUE(r.status.ok());
+    const auto& d = r.dipoles;
     ASSERT_EQ(d.size(), 4u);
     const float expect[4][3] = {
         {0.000f, 13.50f, 0.50f}, {3.753f, 10.56f, 0.35f}, {2.935f, 8.26f, 0.28f}, {2.295f, 6.46f, 0.22f}};
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_NEAR(d[i].spacing_m * 100, expect[i][0], 0.0005f) << "dipole " << i + 1;
-        EXPECT_NEAR(d[i].length_m * 100, expect[i][1], 0.005f) << "dipole " << i + 1;
-        EXPECT_NEAR(d[i].radius_m * 100, expect[i][2], 0.005f) << "dipole " << i + 1;
+        EXPECT_NEAR(d[i].spacing_cm, expect[i][0], 0.0005f) << "dipole " << i + 1;
+        EXPECT_NEAR(d[i].length_cm, expect[i][1], 0.005f) << "dipole " << i + 1;
+        EXPECT_NEAR(d[i].radius_cm, expect[i][2], 0.005f) << "dipole " << i + 1;
     }
     // Only the first dipole has the entered radius; the rest keep the ratio 2 x = lambda / (2 a).
     for (size_t i = 1; i < d.size(); ++i)
-        EXPECT_NEAR(d[i].length_m / d[i].radius_m, 30.0f, 0.001f);
-    EXPECT_LT(d.back().length_m, 0.48f * 0.3f / 2);
-    EXPECT_GE(d[2].length_m, 0.48f * 0.3f / 2);
+        EXPECT_NEAR(d[i].length_cm / d[i].radius_cm, 30.0f, 0.001f);
+    EXPECT_LT(d.back().length_cm, 0.48f * 30 / 2);
+    EXPECT_GE(d[2].length_cm, 0.48f * 30 / 2);
 }
 
-TEST(LpdaDipoles, BandEdgesAndUncomputableInputs) {
-    const lpda_factors f = lpda_lookup(read_lpda_design_table(), 12.0f);
-    EXPECT_EQ(lpda_dipoles(2, 1, 0.5f, f).size(), 1u);  // upper below lower: one row
-    EXPECT_EQ(lpda_dipoles(1, 1, 0.5f, f).size(), 1u);
-    EXPECT_GT(lpda_dipoles(1, 2, 0.5f, f).size(), 12u);  // more than the table panel holds
-    // A lower frequency so small that the first length overflows gives no design.
-    EXPECT_TRUE(lpda_dipoles(1e-38f, 2, 0.5f, f).empty());
-    // A band far too wide for any screen still ends.
-    EXPECT_EQ(lpda_dipoles(1e-20f, 1e20f, 0.5f, f).size(), size_t(lpda_max_dipoles));
+TEST(LpdaDipoles, BandEdges) {
+    EXPECT_EQ(design(2, 1, 12, 0.5f).dipoles.size(), 1u);  // upper below lower: one row
+    EXPECT_EQ(design(1, 1, 12, 0.5f).dipoles.size(), 1u);
+    EXPECT_GT(design(1, 2, 12, 0.5f).dipoles.size(), 12u);  // more than the table panel holds
+}
+
+TEST(LpdaDipoles, RefusesWhatItCannotDesign) {
+    const float inf = HUGE_VALF, nan = NAN;
+    struct row {
+        float lower, upper, gain, radius;
+        const char* input;
+    };
+    // Each refusal names the input as the screen asks it.
+    const row cases[] = {
+        {0, 2, 8, 0.5f, "lower_freq_ghz"},
+        {-1, 2, 8, 0.5f, "lower_freq_ghz"},
+        {nan, 2, 8, 0.5f, "lower_freq_ghz"},
+        {1, 0, 8, 0.5f, "upper_freq_ghz"},
+        {1, inf, 8, 0.5f, "upper_freq_ghz"},
+        {1, 2, 7.99f, 0.5f, "gain_db"},
+        {1, 2, 12.01f, 0.5f, "gain_db"},
+        {1, 2, nan, 0.5f, "gain_db"},
+        {1, 2, 8, 0, "radius_cm"},
+        {1, 2, 8, inf, "radius_cm"},             // typed 1E39
+        {1, 2, 8, FLT_MAX, "radius_cm"},         // in metres and back it overflows
+        {1e-45f, 2, 8, 0.5f, "lower_freq_ghz"},  // the wavelength overflows
+        {1e-38f, 2, 8, 0.5f, "radius_cm"},       // the length-to-radius ratio overflows
+        {4e-38f, 2, 8, 1e-20f, "radius_cm"},
+        {4e-38f, 2, 8, 1e30f, "lower_freq_ghz"},      // 3.6E+38 cm: the length in centimetres overflows
+        {1e-20f, 1e20f, 12, 0.5f, "upper_freq_ghz"},  // about 2500 dipoles
+    };
+    for (const row& c : cases) {
+        const lpda_design r = design(c.lower, c.upper, c.gain, c.radius);
+        EXPECT_EQ(r.status.kind, outcome::refused) << c.lower << " " << c.upper << " " << c.gain << " " << c.radius;
+        EXPECT_EQ(r.status.input, c.input) << c.lower << " " << c.upper << " " << c.gain << " " << c.radius;
+        EXPECT_TRUE(r.dipoles.empty());
+    }
 }
 
 }  // namespace

@@ -55,31 +55,30 @@ TEST(SineCosineIntegrals, MatchReferenceValuesOnBothSidesOfTheSeam) {
         {10.0f, 1.6583475942, -0.0454564330, 1.5e-4}, {50.0f, 1.5516170724, -0.0056283863, 1.5e-4},
     };
     for (const row& r : rows) {
-        float si = 0, ci = 0;
-        sine_cosine_integrals(r.x, si, ci);
-        EXPECT_NEAR(si, r.si, r.tol) << "x=" << r.x;
-        EXPECT_NEAR(ci, r.ci, r.tol) << "x=" << r.x;
+        const si_ci_result v = sine_cosine_integrals(r.x);
+        ASSERT_TRUE(v.status.ok());
+        EXPECT_NEAR(v.si, r.si, r.tol) << "x=" << r.x;
+        EXPECT_NEAR(v.ci, r.ci, r.tol) << "x=" << r.x;
     }
-    float si1 = 0, ci1 = 0, si2 = 0, ci2 = 0;
-    sine_cosine_integrals(1.0f, si1, ci1);
-    sine_cosine_integrals(std::nextafter(1.0f, 2.0f), si2, ci2);
-    EXPECT_NEAR(si1, si2, 5e-5);
-    EXPECT_NEAR(ci1, ci2, 5e-5);
+    const si_ci_result at_seam = sine_cosine_integrals(1.0f);
+    const si_ci_result above = sine_cosine_integrals(std::nextafter(1.0f, 2.0f));
+    EXPECT_NEAR(at_seam.si, above.si, 5e-5);
+    EXPECT_NEAR(at_seam.ci, above.ci, 5e-5);
 }
 
 TEST(PwsModePattern, HalfWaveModeBroadsideAndNearAxis) {
     const float k = wave_number_rad_per_m(1.0f);
     const float d = 0.075f;  // k d = pi / 2: one half-wave mode
-    EXPECT_NEAR(pws_mode_pattern(k, d, 1.5708f), -1.0, 1e-5);
-    EXPECT_EQ(pws_mode_pattern(k, d, 0.0099f), 0.0f);
-    EXPECT_EQ(pws_mode_pattern(k, d, 3.1416f - 0.0099f), 0.0f);
-    EXPECT_NE(pws_mode_pattern(k, d, 0.0101f), 0.0f);
+    EXPECT_NEAR(pws_mode_pattern(k, d, 1.5708f).value, -1.0, 1e-5);
+    EXPECT_EQ(pws_mode_pattern(k, d, 0.0099f).value, 0.0f);
+    EXPECT_EQ(pws_mode_pattern(k, d, 3.1416f - 0.0099f).value, 0.0f);
+    EXPECT_NE(pws_mode_pattern(k, d, 0.0101f).value, 0.0f);
 }
 
 TEST(ClosedFormMutualImpedance, ThinHalfWaveSelfImpedance) {
     const float k = wave_number_rad_per_m(1.0f);
     const float d = 0.075f;
-    const complex_f z = closed_form_mutual_impedance(d, 0, 1e-6f, k, std::cos(k * d), std::sin(k * d));
+    const complex_f z = closed_form_mutual_impedance(d, 0, 1e-6f, k, std::cos(k * d), std::sin(k * d)).z;
     EXPECT_NEAR(z.re, 73.1, 0.1);
     EXPECT_NEAR(z.im, 42.5, 0.1);
 }
@@ -92,8 +91,8 @@ TEST(ClosedFormMutualImpedance, AgreesWithTheIntegratedFormForSideBySideModes) {
     const float c = std::cos(k * d), s = std::sin(k * d);
     for (float y : {0.06f, 0.15f, 0.3f}) {
         for (float offset : {0.0f, 0.05f}) {
-            const complex_f zc = closed_form_mutual_impedance(d, offset, y, k, c, s);
-            const complex_f zi = integrated_mutual_impedance(k, offset, d, 0, d, y, c, s, c, s);
+            const complex_f zc = closed_form_mutual_impedance(d, offset, y, k, c, s).z;
+            const complex_f zi = integrated_mutual_impedance(k, offset, d, 0, d, y, c, s, c, s).z;
             const float mag = complex_abs(zc);
             EXPECT_NEAR(zi.re, zc.re, 0.02 * mag + 0.2) << "y=" << y << " offset=" << offset;
             EXPECT_NEAR(zi.im, zc.im, 0.02 * mag + 0.2) << "y=" << y << " offset=" << offset;
@@ -109,8 +108,8 @@ TEST(ClosedFormMutualImpedance, CancellationGuardKeepsVeryThinWiresFinite) {
     const float d = 0.05f;
     const float c = std::cos(k * d), s = std::sin(k * d);
     for (float offset : {0.2f, 0.5f, 1.0f}) {
-        const complex_f thin = closed_form_mutual_impedance(d, offset, 1e-6f, k, c, s);
-        const complex_f thick = closed_form_mutual_impedance(d, offset, 1e-4f, k, c, s);
+        const complex_f thin = closed_form_mutual_impedance(d, offset, 1e-6f, k, c, s).z;
+        const complex_f thick = closed_form_mutual_impedance(d, offset, 1e-4f, k, c, s).z;
         ASSERT_TRUE(std::isfinite(thin.re) && std::isfinite(thin.im)) << offset;
         EXPECT_NEAR(thin.re, thick.re, 0.05) << offset;
         EXPECT_NEAR(thin.im, thick.im, 0.05) << offset;
@@ -144,7 +143,7 @@ TEST(SolveComplexSymmetric, MatchesADenseReferenceSolve) {
         v[static_cast<size_t>(i)] = {static_cast<float>(i), 1.0f - static_cast<float>(i)};
         b[i - 1] = {static_cast<double>(i), 1.0 - i};
     }
-    ASSERT_TRUE(solve_complex_symmetric(z, v, n));
+    ASSERT_TRUE(solve_complex_symmetric(z, v, n).ok());
     const auto x = dense_solve(a, b);
     for (int i = 1; i <= n; ++i) {
         EXPECT_NEAR(v[static_cast<size_t>(i)].re, x[i - 1].real(), 1e-5) << i;
@@ -155,7 +154,7 @@ TEST(SolveComplexSymmetric, MatchesADenseReferenceSolve) {
 TEST(SolveComplexSymmetric, OneByOneAndSingularSystems) {
     std::vector<complex_f> z = {{}, {3, 4}};
     std::vector<complex_f> v = {{}, {5, 0}};
-    ASSERT_TRUE(solve_complex_symmetric(z, v, 1));
+    ASSERT_TRUE(solve_complex_symmetric(z, v, 1).ok());
     EXPECT_NEAR(v[1].re, 0.6, 1e-6);  // 5 / (3 + j4)
     EXPECT_NEAR(v[1].im, -0.8, 1e-6);
 
@@ -163,10 +162,10 @@ TEST(SolveComplexSymmetric, OneByOneAndSingularSystems) {
     std::vector<complex_f> zs(static_cast<size_t>(packed_size(2)));
     zs[1] = zs[2] = zs[3] = {4, 0};
     std::vector<complex_f> vs = {{}, {1, 0}, {0, 0}};
-    EXPECT_FALSE(solve_complex_symmetric(zs, vs, 2));
+    EXPECT_EQ(solve_complex_symmetric(zs, vs, 2).kind, outcome::unsolvable);
     std::vector<complex_f> z0 = {{}, {0, 0}};
     std::vector<complex_f> v0 = {{}, {1, 0}};
-    EXPECT_FALSE(solve_complex_symmetric(z0, v0, 1));
+    EXPECT_EQ(solve_complex_symmetric(z0, v0, 1).kind, outcome::unsolvable);
 }
 
 TEST(ImpedanceMatrixLines, CommaSeparatedInStorageOrder) {
@@ -181,7 +180,7 @@ TEST(ImpedanceMatrixLines, CommaSeparatedInStorageOrder) {
 TEST(SolveStraightDipole, HalfWaveDipole) {
     const float k = wave_number_rad_per_m(1.0f);
     const auto r = solve_straight_dipole(0.15f, 0.0001f, 1, 1, k, no_loads(1));
-    ASSERT_TRUE(r.solved);
+    ASSERT_TRUE(r.status.ok());
     EXPECT_NEAR(r.input_impedance_ohm.re, 73.1, 0.05);
     EXPECT_NEAR(r.input_impedance_ohm.im, 42.4, 0.05);
     EXPECT_NEAR(r.gain_db, 2.15, 0.02);
@@ -195,11 +194,11 @@ TEST(SolveStraightDipole, LoadsChangeEfficiencyBothWays) {
     auto loads = no_loads(3);
     loads[1] = {20, 0};
     const auto lossy = solve_straight_dipole(0.15f, 0.0001f, 3, 2, k, loads);
-    ASSERT_TRUE(lossy.solved);
+    ASSERT_TRUE(lossy.status.ok());
     EXPECT_LT(lossy.efficiency_percent, 100.0f);
     loads[1] = {-20, 0};
     const auto active = solve_straight_dipole(0.15f, 0.0001f, 3, 2, k, loads);
-    ASSERT_TRUE(active.solved);
+    ASSERT_TRUE(active.status.ok());
     EXPECT_GT(active.efficiency_percent, 100.0f);
 }
 
@@ -209,7 +208,7 @@ TEST(SolveStraightDipole, ManyModesConvergeOnTheHalfWaveDipole) {
     // single precision and the order of operations allow about 1 ohm.
     const float k = wave_number_rad_per_m(1.0f);
     const auto r = solve_straight_dipole(0.15f, 0.0001f, 31, 16, k, no_loads(31));
-    ASSERT_TRUE(r.solved);
+    ASSERT_TRUE(r.status.ok());
     EXPECT_EQ(r.matrix_lines.size(), 496u);
     EXPECT_GT(r.input_impedance_ohm.re, 75.0f);
     EXPECT_LT(r.input_impedance_ohm.re, 95.0f);
@@ -220,9 +219,48 @@ TEST(SolveStraightDipole, SingularLoadIsReportedNotPrinted) {
     // A load that cancels the self impedance leaves a zero pivot.
     const float k = wave_number_rad_per_m(1.0f);
     const float d = 0.075f;
-    const complex_f self = closed_form_mutual_impedance(d, 0, 0.0001f, k, std::cos(k * d), std::sin(k * d));
+    const complex_f self = closed_form_mutual_impedance(d, 0, 0.0001f, k, std::cos(k * d), std::sin(k * d)).z;
     auto loads = no_loads(1);
     loads[1] = {-self.re, -self.im};
     const auto r = solve_straight_dipole(0.15f, 0.0001f, 1, 1, k, loads);
-    EXPECT_FALSE(r.solved);
+    EXPECT_EQ(r.status.kind, outcome::unsolvable);
+}
+
+TEST(KernelDomains, EveryEntryPointRefusesNamingItsArgument) {
+    const float inf = HUGE_VALF, nan = NAN;
+    const float k = wave_number_rad_per_m(1.0f), d = 0.05f;
+    const float c = std::cos(k * d), s = std::sin(k * d);
+    for (float x : {0.0f, -1.0f, nan, inf})
+        EXPECT_EQ(sine_cosine_integrals(x).status.input, "x") << x;
+    EXPECT_EQ(pws_mode_pattern(0, d, 1).status.input, "k");
+    EXPECT_EQ(pws_mode_pattern(k, -d, 1).status.input, "d_m");
+    EXPECT_EQ(pws_mode_pattern(k, d, nan).status.input, "theta_rad");
+    EXPECT_EQ(closed_form_mutual_impedance(d, 0, 0, k, c, s).status.input, "a_m");  // a zero radius
+    EXPECT_EQ(closed_form_mutual_impedance(d, inf, 1e-4f, k, c, s).status.input, "s_m");
+    EXPECT_EQ(closed_form_mutual_impedance(d, 0, 1e-4f, k, c, 0).status.kind, outcome::unsolvable);
+    EXPECT_EQ(integrated_mutual_impedance(k, 0, d, 0, d, 0, c, s, c, s).status.input, "y_m");
+    EXPECT_EQ(integrated_mutual_impedance(k, 0, d, nan, d, 0.1f, c, s, c, s).status.input, "zt_m");
+    // cos_kdt is documented as unused: any value is taken.
+    EXPECT_TRUE(integrated_mutual_impedance(k, 0, d, 0, d, 0.1f, c, s, nan, s).status.ok());
+
+    std::vector<complex_f> z(static_cast<size_t>(packed_size(2))), v(3);
+    EXPECT_EQ(solve_complex_symmetric(z, v, 0).input, "n");
+    EXPECT_EQ(solve_complex_symmetric(z, v, 3).input, "z");  // too short for order 3
+    z[2] = {nan, 0};
+    EXPECT_EQ(solve_complex_symmetric(z, v, 2).input, "z");
+
+    struct row {
+        float length_m, radius_m;
+        int n, gen;
+        float k;
+        const char* input;
+    };
+    const row rows[] = {
+        {0, 1e-4f, 1, 1, k, "length_m"}, {0.15f, 0, 1, 1, k, "radius_m"}, {0.15f, 1e-4f, 32, 1, k, "n"},
+        {0.15f, 1e-4f, 3, 4, k, "gen"},  {0.15f, 1e-4f, 1, 1, inf, "k"},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(solve_straight_dipole(r.length_m, r.radius_m, r.n, r.gen, r.k, no_loads(r.n)).status.input, r.input)
+            << r.input;
+    EXPECT_EQ(solve_straight_dipole(0.15f, 1e-4f, 2, 1, k, no_loads(1)).status.input, "loads_ohm");
 }

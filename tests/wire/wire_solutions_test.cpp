@@ -13,10 +13,32 @@ yagi_input three_element_yagi(int modes) {
     yagi_input in;
     in.freq_ghz = 1;
     in.radius_cm = 0.1f;
-    in.elements = 3;
-    in.modes_per_element = modes;
+    in.directors = 1;
+    in.modes = static_cast<float>(modes);
     in.lengths_cm = {0, 15.5f, 14.5f, 13.5f};
     in.spacings_cm = {0, 6, 6};
+    return in;
+}
+
+folded_dipole_input folded(float length_cm, float radius2_cm) {
+    folded_dipole_input in;
+    in.freq_ghz = 1;
+    in.length_cm = length_cm;
+    in.radius1_cm = 0.1f;
+    in.radius2_cm = radius2_cm;
+    in.separation_cm = 1;
+    in.modes = 1;
+    return in;
+}
+
+dipole_rcs_input thin_half_wave_rcs(float incidence_deg, float scattering_deg) {
+    dipole_rcs_input in;
+    in.freq_ghz = 1;
+    in.length_cm = 15;
+    in.radius_cm = 0.01f;
+    in.modes = 1;
+    in.incidence_deg = incidence_deg;
+    in.scattering_deg = scattering_deg;
     return in;
 }
 
@@ -25,13 +47,12 @@ finite_array_input two_dipole_array(float y2_cm) {
     in.freq_ghz = 1;
     in.length_cm = 15;
     in.radius_cm = 0.01f;
-    in.modes_per_dipole = 1;
-    in.dipoles.resize(3);
-    in.dipoles[2].y_cm = y2_cm;
+    in.dipoles = 2;
+    in.modes = 1;
+    in.table.resize(3);
+    in.table[2].y_cm = y2_cm;
     return in;
 }
-
-float db(float ratio) { return 10 * std::log10(ratio); }
 
 }  // namespace
 
@@ -51,8 +72,8 @@ TEST(FoldedDipole, WorkedExamples) {
         {14, 0.3162f, 60.0f, 5.5f, 275.1f, 237.4f, 32.7f, 0.06f},
     };
     for (const row& r : rows) {
-        const auto f = solve_folded_dipole(1, r.length_cm, 0.1f, 0.1f, 1, 1);
-        ASSERT_TRUE(f.solved) << r.length_cm;
+        const auto f = solve_folded_dipole(folded(r.length_cm, 0.1f));
+        ASSERT_TRUE(f.status.ok()) << r.length_cm;
         EXPECT_NEAR(f.equivalent_radius_cm, r.ae_cm, 0.00005);
         EXPECT_NEAR(f.isolated_ohm.re, r.zd_re, r.tol) << r.length_cm;
         EXPECT_NEAR(f.isolated_ohm.im, r.zd_im, r.tol) << r.length_cm;
@@ -60,53 +81,60 @@ TEST(FoldedDipole, WorkedExamples) {
         EXPECT_NEAR(f.folded_ohm.re, r.zf_re, r.tol) << r.length_cm;
         EXPECT_NEAR(f.folded_ohm.im, r.zf_im, r.tol) << r.length_cm;
     }
-    EXPECT_EQ(solve_folded_dipole(1, 15, 0.1f, 0.1f, 1, 1).stub_reactance_ohm, 1E8f);
-    EXPECT_NEAR(solve_folded_dipole(1, 14, 0.1f, 0.1f, 1, 1).stub_reactance_ohm, 2600, 100);
+    EXPECT_EQ(solve_folded_dipole(folded(15, 0.1f)).stub_reactance_ohm, 1E8f);
+    EXPECT_NEAR(solve_folded_dipole(folded(14, 0.1f)).stub_reactance_ohm, 2600, 100);
 }
 
 TEST(FoldedDipole, UnequalRadiiFollowTheLineModel) {
     // Equal radii: Z0 = 120 arccosh(s / 2a). Unequal radii raise the current
     // division factor and so the step-up of the resonant folded dipole.
-    const auto equal = solve_folded_dipole(1, 15, 0.1f, 0.1f, 1, 1);
+    const auto equal = solve_folded_dipole(folded(15, 0.1f));
     EXPECT_NEAR(equal.line_impedance_ohm, 120 * std::acosh(5.0), 0.05);
-    const auto thick_second = solve_folded_dipole(1, 15, 0.1f, 0.3f, 1, 1);
-    ASSERT_TRUE(thick_second.solved);
+    const auto thick_second = solve_folded_dipole(folded(15, 0.3f));
+    ASSERT_TRUE(thick_second.status.ok());
     EXPECT_GT(thick_second.folded_ohm.re / thick_second.isolated_ohm.re, 4.2f);
 }
 
 TEST(DipoleRcs, WorkedExamplesAndAxialIncidence) {
-    std::vector<complex_f> none(2);
-    const float broadside = 90 * 0.0174533f;
-    const auto bare = solve_dipole_rcs(1, 15, 0.01f, 1, none, broadside, broadside);
-    ASSERT_TRUE(bare.solved);
+    const auto bare = solve_dipole_rcs(thin_half_wave_rcs(90, 90));
+    ASSERT_TRUE(bare.status.ok());
     EXPECT_NEAR(bare.rcs_dbsm, -12.4, 0.05);
     EXPECT_NEAR(bare.rcs_db_per_wvl, -1.9, 0.05);
     // The two figures differ by 20 log10 of the wavelength (0.3 m).
     EXPECT_NEAR(bare.rcs_dbsm - bare.rcs_db_per_wvl, 20 * std::log10(0.3), 0.01);
 
-    std::vector<complex_f> tuned = {{}, {0, -42.4f}};
-    const auto resonant = solve_dipole_rcs(1, 15, 0.01f, 1, tuned, broadside, broadside);
-    ASSERT_TRUE(resonant.solved);
+    dipole_rcs_input tuned = thin_half_wave_rcs(90, 90);
+    tuned.loads_ohm = {{}, {0, -42.4f}};
+    const auto resonant = solve_dipole_rcs(tuned);
+    ASSERT_TRUE(resonant.status.ok());
     EXPECT_NEAR(resonant.rcs_dbsm, -11.1, 0.05);
     EXPECT_NEAR(resonant.rcs_db_per_wvl, -0.7, 0.05);
 
-    for (float thi : {0.0f, broadside})
-        for (float ths : {0.0f, broadside}) {
+    for (float thi : {0.0f, 90.0f})
+        for (float ths : {0.0f, 90.0f}) {
             if (thi != 0 && ths != 0) continue;
-            const auto axial = solve_dipole_rcs(1, 15, 0.01f, 1, none, thi, ths);
-            ASSERT_TRUE(axial.solved);
+            const auto axial = solve_dipole_rcs(thin_half_wave_rcs(thi, ths));
+            ASSERT_TRUE(axial.status.ok());
             EXPECT_NEAR(axial.rcs_dbsm, -100, 0.01) << thi << " " << ths;
         }
 }
 
 TEST(DipoleRcs, ReciprocityOfIncidenceAndScattering) {
-    std::vector<complex_f> loads(6);
-    loads[2] = {10, 30};
-    const float a = 40 * 0.0174533f, b = 115 * 0.0174533f;
-    const auto ab = solve_dipole_rcs(1.3f, 20, 0.02f, 5, loads, a, b);
-    const auto ba = solve_dipole_rcs(1.3f, 20, 0.02f, 5, loads, b, a);
-    ASSERT_TRUE(ab.solved && ba.solved);
-    EXPECT_NEAR(ab.rcs_dbsm, ba.rcs_dbsm, 0.01);
+    dipole_rcs_input ab;
+    ab.freq_ghz = 1.3f;
+    ab.length_cm = 20;
+    ab.radius_cm = 0.02f;
+    ab.modes = 5;
+    ab.loads_ohm.resize(6);
+    ab.loads_ohm[2] = {10, 30};
+    ab.incidence_deg = 40;
+    ab.scattering_deg = 115;
+    dipole_rcs_input ba = ab;
+    std::swap(ba.incidence_deg, ba.scattering_deg);
+    const auto r_ab = solve_dipole_rcs(ab);
+    const auto r_ba = solve_dipole_rcs(ba);
+    ASSERT_TRUE(r_ab.status.ok() && r_ba.status.ok());
+    EXPECT_NEAR(r_ab.rcs_dbsm, r_ba.rcs_dbsm, 0.01);
 }
 
 TEST(YagiArray, WorkedExamples) {
@@ -119,11 +147,11 @@ TEST(YagiArray, WorkedExamples) {
     const row rows[] = {{1, 19.5f, 33.3f, 9.0f, 10.1f}, {3, 20.8f, 42.5f, 9.1f, 8.9f}};
     for (const row& r : rows) {
         const auto y = solve_yagi_array(three_element_yagi(r.modes), nullptr);
-        ASSERT_TRUE(y.solved) << r.modes;
+        ASSERT_TRUE(y.status.ok()) << r.modes;
         EXPECT_NEAR(y.input_ohm.re, r.re, 0.06) << r.modes;
         EXPECT_NEAR(y.input_ohm.im, r.im, 0.06) << r.modes;
-        EXPECT_NEAR(db(y.forward_gain), r.gain_db, 0.06) << r.modes;
-        EXPECT_NEAR(db(y.front_to_back), r.fb_db, 0.06) << r.modes;
+        EXPECT_NEAR(y.forward_gain_db, r.gain_db, 0.06) << r.modes;
+        EXPECT_NEAR(y.front_to_back_db, r.fb_db, 0.06) << r.modes;
         EXPECT_EQ(y.matrix_lines.size(), static_cast<size_t>(3 * r.modes * (3 * r.modes + 1) / 2));
     }
 }
@@ -139,16 +167,16 @@ TEST(YagiArray, ProgressInTenthsAndCoincidentElements) {
     // A director of the fed element's length on top of it.
     in.lengths_cm[3] = in.lengths_cm[2];
     in.spacings_cm[2] = 0;
-    EXPECT_FALSE(solve_yagi_array(in, nullptr).solved);
+    EXPECT_EQ(solve_yagi_array(in, nullptr).status.kind, outcome::unsolvable);
 }
 
 TEST(FiniteArray, OneDipoleIsTheStraightDipole) {
     for (float rg : {0.0f, 50.0f}) {
         auto in = two_dipole_array(0);
-        in.dipoles.resize(2);
+        in.dipoles = 1;
         in.generator_ohm = rg;
         const auto s = solve_finite_array(in, nullptr);
-        ASSERT_TRUE(s.solved);
+        ASSERT_TRUE(s.status.ok());
         EXPECT_NEAR(s.input_ohm[1].re, 73.1, 0.05) << rg;
         EXPECT_NEAR(s.input_ohm[1].im, 42.4, 0.05) << rg;
     }
@@ -157,7 +185,7 @@ TEST(FiniteArray, OneDipoleIsTheStraightDipole) {
 TEST(FiniteArray, TwoSideBySideDipoles) {
     // At 15 cm (= L) the integrated coupling is used: about -12.5 - j 29.9 added to each.
     const auto s = solve_finite_array(two_dipole_array(15), nullptr);
-    ASSERT_TRUE(s.solved);
+    ASSERT_TRUE(s.status.ok());
     for (int i = 1; i <= 2; ++i) {
         EXPECT_NEAR(s.input_ohm[static_cast<size_t>(i)].re, 60.6, 0.06) << i;
         EXPECT_NEAR(s.input_ohm[static_cast<size_t>(i)].im, 12.5, 0.06) << i;
@@ -171,7 +199,7 @@ TEST(FiniteArray, TwoSideBySideDipoles) {
 TEST(FiniteArray, PatternsShareOneNormalisation) {
     const auto s = solve_finite_array(two_dipole_array(15), nullptr);
     const auto p = finite_array_patterns(s, nullptr);
-    ASSERT_TRUE(p.valid);
+    ASSERT_TRUE(p.status.ok());
     EXPECT_EQ(p.angles_deg[1], -90.0f);
     EXPECT_EQ(p.angles_deg[181], 90.0f);
     EXPECT_EQ(p.e_db[1], -60.0f);  // along the dipole axis
@@ -188,17 +216,17 @@ TEST(FiniteArray, PatternsShareOneNormalisation) {
 
 TEST(FiniteArray, UnsolvableConfigurations) {
     auto coincident = two_dipole_array(0);
-    EXPECT_FALSE(solve_finite_array(coincident, nullptr).solved);
+    EXPECT_EQ(solve_finite_array(coincident, nullptr).status.kind, outcome::unsolvable);
     // Collinear dipoles overlapping by one segment share a mode terminal.
     auto overlap = two_dipole_array(0);
-    overlap.modes_per_dipole = 3;
-    overlap.dipoles[2].x_cm = 3.75f;
-    EXPECT_FALSE(solve_finite_array(overlap, nullptr).solved);
+    overlap.modes = 3;
+    overlap.table[2].x_cm = 3.75f;
+    EXPECT_EQ(solve_finite_array(overlap, nullptr).status.kind, outcome::unsolvable);
     auto silent = two_dipole_array(15);
-    silent.dipoles[1].feed_v = silent.dipoles[2].feed_v = {0, 0};
+    silent.table[1].feed_v = silent.table[2].feed_v = {0, 0};
     const auto s = solve_finite_array(silent, nullptr);
-    EXPECT_FALSE(s.solved);
-    EXPECT_FALSE(finite_array_patterns(s, nullptr).valid);
+    EXPECT_EQ(s.status.kind, outcome::unsolvable);
+    EXPECT_FALSE(finite_array_patterns(s, nullptr).status.ok());
 }
 
 TEST(FiniteArray, LargestProblemSolves) {
@@ -206,15 +234,170 @@ TEST(FiniteArray, LargestProblemSolves) {
     in.freq_ghz = 1;
     in.length_cm = 15;
     in.radius_cm = 0.05f;
-    in.modes_per_dipole = 3;
-    in.dipoles.resize(13);
+    in.dipoles = 12;
+    in.modes = 3;
+    in.table.resize(13);
     for (int i = 1; i <= 12; ++i) {
-        in.dipoles[static_cast<size_t>(i)].x_cm = static_cast<float>((i - 1) % 4) * 20;
-        in.dipoles[static_cast<size_t>(i)].y_cm = static_cast<float>((i - 1) / 4) * 10;
+        in.table[static_cast<size_t>(i)].x_cm = static_cast<float>((i - 1) % 4) * 20;
+        in.table[static_cast<size_t>(i)].y_cm = static_cast<float>((i - 1) / 4) * 10;
     }
     const auto s = solve_finite_array(in, nullptr);
-    ASSERT_TRUE(s.solved);
+    ASSERT_TRUE(s.status.ok());
     EXPECT_EQ(s.matrix_lines.size(), 666u);
     for (int i = 1; i <= 12; ++i)
         EXPECT_TRUE(std::isfinite(s.input_ohm[static_cast<size_t>(i)].re));
+}
+
+namespace {
+
+const float inf = HUGE_VALF;
+const float not_a_number = NAN;
+
+template <class Input>
+struct refusal {
+    float Input::*field;
+    float value;
+    const char* input;
+};
+
+dipole_input half_wave_dipole() {
+    dipole_input in;
+    in.freq_ghz = 1;
+    in.length_cm = 15;
+    in.radius_cm = 0.01f;
+    in.modes = 3;
+    in.generator_mode = 2;
+    return in;
+}
+
+}  // namespace
+
+TEST(WireDomains, DipoleAndCrossSectionRefuseNamingTheInput) {
+    // Typed 1E39 reads as infinity; a denormal radius vanishes in metres.
+    const refusal<dipole_input> cases[] = {
+        {&dipole_input::freq_ghz, 0, "freq_ghz"},
+        {&dipole_input::freq_ghz, inf, "freq_ghz"},
+        {&dipole_input::freq_ghz, 1e38f, "freq_ghz"},
+        {&dipole_input::length_cm, -15, "length_cm"},
+        {&dipole_input::length_cm, not_a_number, "length_cm"},
+        {&dipole_input::radius_cm, 0, "radius_cm"},
+        {&dipole_input::radius_cm, 1e-44f, "radius_cm"},
+        {&dipole_input::radius_cm, inf, "radius_cm"},
+        {&dipole_input::modes, 0, "modes"},
+        {&dipole_input::modes, 32, "modes"},
+        {&dipole_input::modes, 2.5f, "modes"},
+        {&dipole_input::modes, not_a_number, "modes"},
+        {&dipole_input::generator_mode, 4, "generator"},
+        {&dipole_input::generator_mode, 1.5f, "generator"},
+    };
+    for (const auto& c : cases) {
+        dipole_input in = half_wave_dipole();
+        in.*c.field = c.value;
+        const dipole_result r = solve_dipole(in);
+        EXPECT_EQ(r.status.kind, outcome::refused) << c.input << " = " << c.value;
+        EXPECT_EQ(r.status.input, c.input) << c.input << " = " << c.value;
+        EXPECT_TRUE(r.matrix_lines.empty());
+    }
+    dipole_input loaded = half_wave_dipole();
+    loaded.loads_ohm = {{}, {0, 0}, {inf, 0}, {0, 0}};
+    EXPECT_EQ(solve_dipole(loaded).status.input, "loads");
+    EXPECT_NE(solve_dipole(loaded).status.reason.find("mode 2"), std::string::npos);
+    loaded.loads_ohm[2] = {0, not_a_number};
+    EXPECT_EQ(solve_dipole(loaded).status.input, "loads");
+    loaded.loads_ohm.resize(3);  // one load short
+    EXPECT_EQ(solve_dipole(loaded).status.kind, outcome::refused);
+
+    dipole_rcs_input rcs = thin_half_wave_rcs(90, not_a_number);
+    EXPECT_EQ(solve_dipole_rcs(rcs).status.input, "scattering_deg");
+    rcs = thin_half_wave_rcs(-inf, 90);
+    EXPECT_EQ(solve_dipole_rcs(rcs).status.input, "incidence_deg");
+    rcs = thin_half_wave_rcs(90, 90);
+    rcs.radius_cm = 0;
+    EXPECT_EQ(solve_dipole_rcs(rcs).status.input, "radius_cm");
+}
+
+TEST(WireDomains, FoldedDipoleRefusesNamingTheInput) {
+    const refusal<folded_dipole_input> cases[] = {
+        {&folded_dipole_input::freq_ghz, -1, "freq_ghz"},
+        {&folded_dipole_input::length_cm, 0, "length_cm"},
+        {&folded_dipole_input::radius1_cm, 0, "radius1_cm"},
+        {&folded_dipole_input::radius2_cm, inf, "radius2_cm"},
+        {&folded_dipole_input::separation_cm, 0.2f, "separation_cm"},  // touching conductors
+        {&folded_dipole_input::separation_cm, inf, "separation_cm"},
+        {&folded_dipole_input::modes, 32, "modes"},
+    };
+    for (const auto& c : cases) {
+        folded_dipole_input in = folded(15, 0.1f);
+        in.*c.field = c.value;
+        const folded_dipole_result r = solve_folded_dipole(in);
+        EXPECT_EQ(r.status.kind, outcome::refused) << c.input << " = " << c.value;
+        EXPECT_EQ(r.status.input, c.input) << c.input << " = " << c.value;
+    }
+}
+
+TEST(WireDomains, YagiRefusesNamingTheInput) {
+    const refusal<yagi_input> cases[] = {
+        {&yagi_input::freq_ghz, 0, "freq_ghz"},    {&yagi_input::directors, -1, "directors"},
+        {&yagi_input::directors, 11, "directors"}, {&yagi_input::directors, 1.5f, "directors"},
+        {&yagi_input::radius_cm, 0, "radius_cm"},  {&yagi_input::modes, 0, "modes"},
+        {&yagi_input::modes, 12, "modes"},  // 3 elements x 12 = 36 modes
+    };
+    for (const auto& c : cases) {
+        yagi_input in = three_element_yagi(1);
+        in.*c.field = c.value;
+        const yagi_result r = solve_yagi_array(in, nullptr);
+        EXPECT_EQ(r.status.kind, outcome::refused) << c.input << " = " << c.value;
+        EXPECT_EQ(r.status.input, c.input) << c.input << " = " << c.value;
+    }
+    struct element_case {
+        bool length;
+        size_t index;
+        float value;
+        const char* input;
+    };
+    const element_case elements[] = {
+        {true, 1, 0, "reflector_length_cm"},   {true, 2, -1, "fed_length_cm"},
+        {false, 1, 0, "fed_spacing_cm"},       {true, 3, 0, "director1_length_cm"},
+        {true, 3, inf, "director1_length_cm"}, {false, 2, not_a_number, "director1_spacing_cm"},
+    };
+    for (const element_case& c : elements) {
+        yagi_input in = three_element_yagi(1);
+        (c.length ? in.lengths_cm : in.spacings_cm)[c.index] = c.value;
+        EXPECT_EQ(solve_yagi_array(in, nullptr).status.input, c.input) << c.input;
+    }
+    yagi_input backwards = three_element_yagi(1);
+    backwards.spacings_cm[2] = -6;  // a director behind the reflector is only a placement
+    EXPECT_TRUE(solve_yagi_array(backwards, nullptr).status.ok());
+}
+
+TEST(WireDomains, FiniteArrayRefusesNamingTheInput) {
+    const refusal<finite_array_input> cases[] = {
+        {&finite_array_input::freq_ghz, not_a_number, "freq_ghz"},
+        {&finite_array_input::dipoles, 0, "dipoles"},
+        {&finite_array_input::dipoles, 13, "dipoles"},
+        {&finite_array_input::length_cm, 0, "length_cm"},
+        {&finite_array_input::radius_cm, 0, "radius_cm"},
+        {&finite_array_input::modes, 19, "modes"},
+        {&finite_array_input::generator_ohm, inf, "generator_ohm"},
+    };
+    for (const auto& c : cases) {
+        finite_array_input in = two_dipole_array(15);
+        in.*c.field = c.value;
+        const finite_array_solution r = solve_finite_array(in, nullptr);
+        EXPECT_EQ(r.status.kind, outcome::refused) << c.input << " = " << c.value;
+        EXPECT_EQ(r.status.input, c.input) << c.input << " = " << c.value;
+        EXPECT_EQ(finite_array_patterns(r, nullptr).status.kind, outcome::refused);
+    }
+    const refusal<array_dipole> dipole_cases[] = {
+        {&array_dipole::x_cm, inf, "dipole2_x_cm"},
+        {&array_dipole::y_cm, not_a_number, "dipole2_y_cm"},
+    };
+    for (const auto& c : dipole_cases) {
+        finite_array_input in = two_dipole_array(15);
+        in.table[2].*c.field = c.value;
+        EXPECT_EQ(solve_finite_array(in, nullptr).status.input, c.input);
+    }
+    finite_array_input in = two_dipole_array(15);
+    in.table[1].feed_v.im = -inf;
+    EXPECT_EQ(solve_finite_array(in, nullptr).status.input, "dipole1_feed_im_v");
 }
