@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: once in a normal build and once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the short fuzz runs,
+# Sets up, builds and runs every test: once in a normal build (with the layout
+# check) followed by clang-tidy, once under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the short fuzz runs,
 # then the program alone in plain Release builds with GCC and with clang,
 # each free of warnings, the GCC one installed and packaged as a user gets it. MIRAN_JOBS caps the parallel jobs (default: every core).
 set -euo pipefail
@@ -10,6 +11,7 @@ export MIRAN_JOBS=$jobs
 
 scripts/setup.sh build -DMIRAN_TESTS=ON -DMIRAN_BENCH=ON -DMIRAN_SANITIZE=OFF -DMIRAN_WERROR=ON
 (cd build && ctest --output-on-failure --no-tests=error -j"$jobs")
+scripts/tidy.sh build
 
 scripts/setup.sh build-asan -DMIRAN_TESTS=ON -DMIRAN_SANITIZE=ON -DMIRAN_BENCH=OFF -DMIRAN_WERROR=ON
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
