@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: once in a normal build (with the layout
 # check) followed by clang-tidy, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the short fuzz runs,
-# then the program alone in plain Release builds with GCC and with clang,
-# each free of warnings, the GCC one installed and packaged as a user gets it. MIRAN_JOBS caps the parallel jobs (default: every core).
+# UndefinedBehaviorSanitizer, then the short fuzz runs, then the program alone
+# in plain Release builds with GCC and with clang, each free of warnings, the
+# GCC one installed and packaged as a user gets it.
+# MIRAN_JOBS caps the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${MIRAN_JOBS:-$(nproc)}
