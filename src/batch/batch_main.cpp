@@ -177,17 +177,14 @@ int run_single(const request& r, const batch_options& o, const row_shape& shape)
 }
 
 int run_sweep(const request& r, const batch_options& o, const row_shape& shape, int k, int n) {
-    const size_t total = grid_size(r.sweeps);
-    std::vector<size_t> points;
-    for (size_t i = 0; i < total; ++i)
-        if (in_shard(i, k, n)) points.push_back(i);
+    const point_range points = shard_points(grid_size(r.sweeps), k, n);
     const int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
     // An input that is not swept and already refused at the first point is a fault of the
     // command, not of some points: refused at once, with nothing written.
-    if (!points.empty()) {
+    if (points.count > 0) {
         run_options first;
-        const analysis_result r0 = compute_point(*r.analysis, point_values(r, points[0]), first);
+        const analysis_result r0 = compute_point(*r.analysis, point_values(r, points.at(0)), first);
         bool swept = false;
         for (const auto& axis : r.sweeps)
             swept = swept || axis.name == r0.status.input;
@@ -202,7 +199,7 @@ int run_sweep(const request& r, const batch_options& o, const row_shape& shape, 
     else if (o.format == "text")
         ok = put(s, text_header(r, shape));
     size_t failed = 0;
-    progress_bar bar = progress_start(stderr, points.size());
+    progress_bar bar = progress_start(stderr, points.count);
     progress_update(bar, 0);
     run_points(
         r, points, jobs,
@@ -217,14 +214,14 @@ int run_sweep(const request& r, const batch_options& o, const row_shape& shape, 
                 ok = put(s, csv_rows(r, shape, point, result));
         },
         [&bar](size_t done) { progress_update(bar, done); });
-    progress_finish(bar, points.size());
+    progress_finish(bar, points.count);
     if (!ok) {
         if (s.to_file) atomic_discard(s.atomic);
         return fail(exit_io, "cannot write the output");
     }
     if (!close_sink(s, error)) return fail(exit_io, error);
     if (failed)
-        return fail(exit_unsolvable, std::to_string(failed) + " of " + std::to_string(points.size()) +
+        return fail(exit_unsolvable, std::to_string(failed) + " of " + std::to_string(points.count) +
                                          " points could not be computed (see the status column)");
     return exit_ok;
 }

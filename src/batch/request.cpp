@@ -11,13 +11,6 @@ namespace {
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-// A sweep value at twelve significant digits, so that 0.8 + 3 x 0.01 reads 0.83, not 0.8300000000000001.
-double tidy(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.12g", v);
-    return std::strtod(buf, nullptr);
-}
-
 engine_status check_number(const input_desc& in, double v, std::string_view text) {
     if (std::fabs(v) > FLT_MAX) return refuse(in.name, quoted(text) + " is beyond single precision");
     if (in.kind == input_kind::whole && v != std::floor(v))
@@ -26,6 +19,12 @@ engine_status check_number(const input_desc& in, double v, std::string_view text
 }
 
 }  // namespace
+
+double sweep_axis::value(size_t i) const {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.12g", start + static_cast<double>(i) * step);
+    return std::strtod(buf, nullptr);
+}
 
 engine_status read_input_value(const input_desc& in, std::string_view text, input_values& values) {
     switch (in.kind) {
@@ -73,9 +72,9 @@ engine_status read_sweep(const input_desc& in, std::string_view text, sweep_axis
     if (!(count <= static_cast<double>(max_grid_points)))
         return refuse(in.name, "sweep has more than " + std::to_string(max_grid_points) + " points");
     out.name = in.name;
-    out.values.clear();
-    for (size_t i = 0; i < static_cast<size_t>(count); ++i)
-        out.values.push_back(tidy(start + static_cast<double>(i) * step));
+    out.start = start;
+    out.step = step;
+    out.count = static_cast<size_t>(count);
     return computed();
 }
 
@@ -87,7 +86,7 @@ engine_status read_request(const analysis_desc& a, const std::vector<std::string
     std::vector<std::string> given;
     auto split = [&](const std::string& word, std::string& name, std::string& value) -> engine_status {
         const size_t eq = word.find('=');
-        if (eq == std::string::npos || eq == 0) return refuse(word, "is not NAME=VALUE");
+        if (eq == std::string::npos || eq == 0) return refuse(quoted(word), "is not NAME=VALUE");
         name = word.substr(0, eq);
         value = word.substr(eq + 1);
         if (!a.input(name)) return refuse(name, "is no input of " + a.name + " (miran run " + a.name + " --help)");
@@ -125,7 +124,7 @@ size_t grid_size(const std::vector<sweep_axis>& sweeps) {
     // In double, so that a product beyond any size_t still compares above the limit.
     double n = 1;
     for (const auto& s : sweeps)
-        n *= static_cast<double>(s.values.size());
+        n *= static_cast<double>(s.count);
     return n > static_cast<double>(max_grid_points) ? max_grid_points + 1 : static_cast<size_t>(n);
 }
 
@@ -133,8 +132,8 @@ input_values point_values(const request& r, size_t index) {
     input_values v = r.values;
     for (size_t a = r.sweeps.size(); a-- > 0;) {
         const auto& axis = r.sweeps[a];
-        v.numbers[axis.name] = axis.values[index % axis.values.size()];
-        index /= axis.values.size();
+        v.numbers[axis.name] = axis.value(index % axis.count);
+        index /= axis.count;
     }
     return v;
 }

@@ -9,9 +9,14 @@
 
 #include "numeric/analysis_catalog.h"
 
+// The values of a swept input, worked out as they are needed (a grid may be vast).
 struct sweep_axis {
     std::string name;
-    std::vector<double> values;
+    double start = 0;
+    double step = 0;
+    size_t count = 0;
+    // start + i step at twelve significant digits, so that 0.8 + 3 x 0.01 reads 0.83.
+    double value(size_t i) const;
 };
 
 struct request {
@@ -42,5 +47,3 @@ input_values point_values(const request& r, size_t index);
 
 // K/N with 1 <= K <= N.
 engine_status read_shard(std::string_view text, int& k, int& n);
-// Interleaved parts: point i belongs to part i mod N + 1.
-inline bool in_shard(size_t index, int k, int n) { return static_cast<int>(index % static_cast<size_t>(n)) == k - 1; }

@@ -30,13 +30,15 @@ TEST(BatchSweep, StepsLandOnTheStopAndTheFirstSweepVariesSlowest) {
     sweep_axis axis;
     // 0.4 / 0.01 is 40.00000000000001 in binary; the band still ends on 1.2 with 41 points.
     ASSERT_TRUE(read_sweep(*a->input("freq_ghz"), "0.8:1.2:0.01", axis).ok());
-    ASSERT_EQ(axis.values.size(), 41u);
-    EXPECT_EQ(axis.values[3], 0.83);
-    EXPECT_EQ(axis.values.back(), 1.2);
+    ASSERT_EQ(axis.count, 41u);
+    EXPECT_EQ(axis.value(3), 0.83);
+    EXPECT_EQ(axis.value(40), 1.2);
     ASSERT_TRUE(read_sweep(*a->input("freq_ghz"), "2:1:-0.25", axis).ok());
-    EXPECT_EQ(axis.values, (std::vector<double>{2, 1.75, 1.5, 1.25, 1}));
+    ASSERT_EQ(axis.count, 5u);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(axis.value(i), 2 - 0.25 * double(i));
     ASSERT_TRUE(read_sweep(*a->input("modes"), "1:1:1", axis).ok());
-    EXPECT_EQ(axis.values.size(), 1u);
+    EXPECT_EQ(axis.count, 1u);
 
     request r;
     ASSERT_TRUE(read_request(*a, {"radius_cm=.01"}, {"freq_ghz=1:2:1", "length_cm=10:30:10"}, r).ok());
