@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -55,7 +56,8 @@ TEST(soak_harness, reports_each_kind_of_fault) {
         {"printf '1,\"open\\r\\n' > S.INI; ", "unclosed quoted text"},
         {"printf '%-73s\\r\\n%-73s\\r\\n' 'first' '          x' > NOTE.TXT; ", ""},
     };
-    const std::filesystem::path fake = std::filesystem::temp_directory_path() / "miran-soak-fake.sh";
+    const std::filesystem::path fake =
+        std::filesystem::temp_directory_path() / ("miran-soak-fake-" + std::to_string(::getpid()) + ".sh");
     for (const row& r : rows) {
         std::ofstream(fake)
             << "#!/bin/sh\nmkdir -p snaps\nprintf 'screen %s\\n' \"$(head -c 40 keys.txt)\" > snaps/snap-001.txt\n"
@@ -81,7 +83,8 @@ TEST(soak_harness, reports_each_kind_of_fault) {
 
 // The last screen must be the cleared one the program leaves when it ends.
 TEST(soak_harness, reports_a_program_that_does_not_get_out) {
-    const std::filesystem::path fake = std::filesystem::temp_directory_path() / "miran-soak-fake-stuck.sh";
+    const std::filesystem::path fake =
+        std::filesystem::temp_directory_path() / ("miran-soak-fake-stuck-" + std::to_string(::getpid()) + ".sh");
     std::ofstream(fake) << "#!/bin/sh\nmkdir -p snaps\necho 'Select Action' > snaps/snap-001.txt\n";
     ::chmod(fake.c_str(), 0755);
     soak_options o;
