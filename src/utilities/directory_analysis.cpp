@@ -13,6 +13,8 @@ namespace {
 constexpr int first_row = 3, last_row = 23;
 constexpr int rows_shown = last_row - first_row + 1;
 
+// The rows between the rules from listing line `first` on, and the rules
+// marked where more lies beyond them.
 void draw_listing(const std::vector<std::string>& lines, int first) {
     display_color(white, blue);
     for (int row = first_row; row <= last_row; ++row) {
@@ -21,6 +23,8 @@ void draw_listing(const std::vector<std::string>& lines, int first) {
         text.resize(80, ' ');
         print_at(static_cast<float>(row), 1, text);
     }
+    print_at(first_row - 1, 1, listing_rule(first > 1, false));
+    print_at(last_row + 1, 1, listing_rule(first + rows_shown - 1 < static_cast<int>(lines.size()), true));
 }
 }  // namespace
 
@@ -28,7 +32,6 @@ void run_directory_listing() {
     display_cls();
     display_text_mode();
     paint_rows_blue(1, 25);
-    print_at(2, 1, std::string(80, '\xCD'));
     std::vector<listing_entry> entries;
     for (const dir_entry& e : directory_list(".")) {
         if (e.name != "." && e.name != "..") entries.push_back({e.name, e.is_dir});
@@ -38,8 +41,7 @@ void run_directory_listing() {
     std::vector<std::string> lines = directory_listing_lines(path, entries, directory_free_bytes("."));
     int first = 1;
     draw_listing(lines, first);
-    print_at(24, 1, std::string(80, '\xCD'));
-    print_at(25, 1, std::string(29, ' ') + "Esc to backup or quit" + std::string(30, ' '));
+    print_at(25, 1, listing_status_row(static_cast<int>(lines.size()) > rows_shown));
     display_text_cursor(false);
     for (;;) {
         std::string k = key_wait();

@@ -69,3 +69,16 @@ int listing_scroll_step(int first, int total, int rows, const std::string& key) 
     }
     return std::max(1, std::min(first, last_first));
 }
+
+std::string listing_rule(bool more, bool below) {
+    const std::string rule(line_width, '\xCD');
+    if (!more) return rule;
+    const std::string mark = below ? " \x19 more below " : " \x18 more above ";
+    return rule.substr(0, line_width - 2 - mark.size()) + mark + rule.substr(0, 2);
+}
+
+std::string listing_status_row(bool scrolls) {
+    std::string row = scrolls ? "  \x18\x19 PgUp PgDn to scroll" : "";
+    row.resize(29, ' ');
+    return row + "Esc to backup or quit" + std::string(30, ' ');
+}

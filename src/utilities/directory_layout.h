@@ -21,3 +21,10 @@ std::vector<std::string> directory_listing_lines(const std::string& path, std::v
 // First listing line shown when `rows` lines fit on the screen: Up and Down
 // scroll by one, PgUp and PgDn by a screenful, within the listing.
 int listing_scroll_step(int first, int total, int rows, const std::string& key);
+
+// The rules over (row 2) and under (row 24) the listing: 80 double lines, with
+// a marker near the right end when more of the listing lies beyond the rule.
+std::string listing_rule(bool more, bool below);
+// The status row: "Esc to backup or quit" where it always stands, and, when the
+// listing is longer than the rows between the rules, the keys that scroll it.
+std::string listing_status_row(bool scrolls);

@@ -133,3 +133,26 @@ TEST(DirectoryE2E, ALongListingScrollsBetweenTheRules) {
     EXPECT_TRUE(double_rule(r.snaps[2][23]));
     EXPECT_EQ(r.snaps[3], r.snaps[0]);
 }
+
+TEST(DirectoryE2E, ALongListingShowsThatItScrollsAndWhereMoreLies) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 100; i < 200; ++i)
+        files.push_back({"f" + std::to_string(i) + ".dat", ""});
+    e2e::run_result r = e2e::run(to_listing + "<Snap><Down><Snap><PgDn><PgDn><Snap><Esc>", files);
+    ASSERT_GE(r.snaps.size(), 3u);
+    const std::string rule = repeat("\u2550", 64), rule_end = repeat("\u2550", 2);
+    const std::string below = rule + " \u2193 more below " + rule_end, above = rule + " \u2191 more above " + rule_end;
+    const std::string keys = std::string("  \u2191\u2193 PgUp PgDn to scroll") + std::string(5, ' ') +
+                             "Esc to backup or quit" + std::string(30, ' ');
+    // At the top: more below only; the keys on the status row.
+    EXPECT_TRUE(double_rule(r.snaps[0][1])) << r.snaps[0][1];
+    EXPECT_EQ(r.snaps[0][23], below);
+    EXPECT_EQ(r.snaps[0][24], keys);
+    // One line down: more on both sides.
+    EXPECT_EQ(r.snaps[1][1], above);
+    EXPECT_EQ(r.snaps[1][23], below);
+    // At the end, with the "Bytes free" line on the last row: more above only.
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[2], 23, 0, " Bytes free"));
+    EXPECT_EQ(r.snaps[2][1], above);
+    EXPECT_TRUE(double_rule(r.snaps[2][23])) << r.snaps[2][23];
+}
