@@ -34,7 +34,19 @@ void show_fixed_message(const std::vector<std::string>& lines) {
 }
 }  // namespace
 
-void draw_title_box(const std::string& title, float left, float right, float bottom, float title_x) {
+float centred_text_x(float left, float right, const std::string& text) {
+    int left_px = 0, right_px = 0, py = 0;
+    display_to_pixel(left, 0, left_px, py);
+    display_to_pixel(right, 0, right_px, py);
+    const int start_px = (left_px + right_px + 1 - font_text_width(text)) / 2;
+    float x = 0, y = 0;
+    display_from_pixel(start_px, py, x, y);
+    return x;
+}
+
+namespace {
+// The title box without its title; font 3 in white after.
+void draw_title_frame(float left, float right, float bottom) {
     display_view_reset();
     display_color(white, blue);
     display_cls();
@@ -45,7 +57,17 @@ void draw_title_box(const std::string& title, float left, float right, float bot
     display_box(left, bottom, right, 7.2f, white);
     font_select(3);
     font_set_colour(white);
+}
+}  // namespace
+
+void draw_title_box(const std::string& title, float left, float right, float bottom, float title_x) {
+    draw_title_frame(left, right, bottom);
     font_draw_text(title_x, 7.15f, title);
+}
+
+void draw_centred_title_box(const std::string& title, float left, float right, float bottom) {
+    draw_title_frame(left, right, bottom);
+    font_draw_text(centred_text_x(left, right, title), 7.15f, title);
 }
 
 void draw_picture_box(float left, float bottom, float right, float top) {

@@ -30,6 +30,12 @@ void draw_panel(float top, float left, float width, float height, std::string_vi
 // cleared to light grey, then a blue title box with a white border from
 // (left, bottom) to (right, 7.2) with the title in white font 3 at (title_x, 7.15).
 void draw_title_box(const std::string& title, float left, float right, float bottom, float title_x);
+// The same with the title centred between left and right on its drawn width.
+void draw_centred_title_box(const std::string& title, float left, float right, float bottom);
+// Where text in the current font starts so that its drawn width is centred
+// between left and right (x in the graphics window in force, which the font
+// window matches on the analysis screens).
+float centred_text_x(float left, float right, const std::string& text);
 // The box a sketch is drawn in: light cyan with a white border.
 void draw_picture_box(float left, float bottom, float right, float top);
 void show_progress(float top, float left, int step);

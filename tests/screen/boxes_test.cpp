@@ -82,3 +82,33 @@ TEST(StatusLine, EightyCharactersWithArrows) {
     EXPECT_EQ(s.substr(13, 2), "\x18\x19");
     EXPECT_EQ(s.substr(15), " to choose;    Enter to select;    Esc to backup or quit         ");
 }
+
+TEST(TitleBox, TitlesStandCentredOnTheirDrawnWidth) {
+    const struct {
+        const char* title;
+        float left, right;
+    } cases[] = {
+        {"Dipole Antenna", 0.15f, 3.5f},
+        {"Yagi Array Analysis", 0.1f, 3.1f},
+        {"Corrugated Conical Horn", 0.15f, 3.5f},
+        {"LPDA Design", 0.15f, 3.5f},
+    };
+    for (const auto& c : cases) {
+        start_screen("");
+        draw_centred_title_box(c.title, c.left, c.right, 6.7f);
+        int x1 = 0, y_top = 0, x2 = 0, y_bottom = 0;
+        display_to_pixel(c.left, 7.2f, x1, y_top);
+        display_to_pixel(c.right, 6.7f, x2, y_bottom);
+        // The white of the title inside the box's outline.
+        int ink_left = screen_width, ink_right = -1;
+        for (int y = y_top + 2; y <= y_bottom - 2; ++y)
+            for (int x = x1 + 2; x <= x2 - 2; ++x)
+                if (display_point(x, y) == white) {
+                    ink_left = std::min(ink_left, x);
+                    ink_right = std::max(ink_right, x);
+                }
+        ASSERT_LE(ink_left, ink_right) << c.title;
+        const int margin_left = ink_left - x1, margin_right = x2 - ink_right;
+        EXPECT_LE(std::abs(margin_left - margin_right), 2) << c.title << ": " << margin_left << " | " << margin_right;
+    }
+}
