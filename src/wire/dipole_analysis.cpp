@@ -22,7 +22,7 @@ struct wire_inputs {
 };
 
 void draw_wire_screen(const std::string& title, float panel_height, float modes) {
-    draw_wire_title(title, 0.15f, 3.5f, 1.8f - static_cast<float>(title.size()) * 0.135f / 2);
+    draw_wire_title(title, 0.15f, 3.5f);
     draw_segmented_wire(modes);
     draw_panel(2, 32, 46, panel_height, "Dipole Input Data", 2);
     print_backup_status_line();

@@ -34,7 +34,7 @@ void draw_small_dipole(float f, float d) {
 
 void draw_array_screen() {
     const std::string title = "Dipole Array Analysis";
-    draw_wire_title(title, 0.1f, 3.1f, 1.65f - static_cast<float>(title.size()) * 0.135f / 2);
+    draw_wire_title(title, 0.1f, 3.1f);
     draw_sketch_panel(0.1f, 3.7f, 3.1f, 6.7f);
     display_line(0.2f, 5.15f, 2.9f, 5.15f, red);
     display_line(2.9f, 5.15f, 2.8f, 5.05f, red);

@@ -12,7 +12,7 @@ namespace {
 
 void draw_folded_screen() {
     const std::string title = "Folded Dipole";
-    draw_wire_title(title, 0.15f, 3.5f, 1.8f - static_cast<float>(title.size()) * 0.135f / 2);
+    draw_wire_title(title, 0.15f, 3.5f);
     draw_sketch_panel(0.15f, 3.0f, 3.5f, 6.7f);
     display_fill_box(1.67f, 4.95f, 1.7f, 6.25f, red);
     display_fill_box(1.67f, 3.45f, 1.7f, 4.75f, red);

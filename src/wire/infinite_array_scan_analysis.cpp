@@ -37,7 +37,7 @@ void draw_array_sketch() {
 void draw_array_frame() {
     const std::string title = "Infinite Dipole Array";
     display_view_reset();
-    draw_wire_title(title, 0.15f, 3.5f, 1.8f - static_cast<float>(title.size()) * 0.135f / 2);
+    draw_wire_title(title, 0.15f, 3.5f);
     draw_array_sketch();
     use_text_window();
     draw_panel(2, 29, 47, 11, "Input Data for Infinite Printed Dipole Array", 2);

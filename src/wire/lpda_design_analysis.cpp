@@ -37,7 +37,7 @@ void draw_lpda_sketch() {
 
 void draw_lpda_frame() {
     const std::string title = "LPDA Design";
-    draw_wire_title(title, 0.15f, 3.5f, 1.8f - static_cast<float>(title.size()) * 0.135f / 2);
+    draw_wire_title(title, 0.15f, 3.5f);
     draw_lpda_sketch();
     use_text_window();
     draw_panel(2, 32, 46, 6, "Input Data", 2);

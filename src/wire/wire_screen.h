@@ -8,8 +8,8 @@
 #include "screen/screen.h"
 
 // Clears to light grey and sets the picture window (x 0..10, y 0..7.5 upward)
-// for graphics and fonts; draws the blue title panel with its title in font 3.
-void draw_wire_title(const std::string& title, float left, float right, float title_x);
+// for graphics and fonts; draws the blue title panel with its title centred in font 3.
+void draw_wire_title(const std::string& title, float left, float right);
 // A light cyan panel with a white border in picture coordinates.
 void draw_sketch_panel(float left, float bottom, float right, float top);
 // The straight wire cut into modes + 1 segments with numbered mode terminals.

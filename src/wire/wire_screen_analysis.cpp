@@ -8,9 +8,9 @@
 #include "platform/keyboard.h"
 #include "screen/screen.h"
 
-void draw_wire_title(const std::string& title, float left, float right, float title_x) {
+void draw_wire_title(const std::string& title, float left, float right) {
     display_palette_reset();
-    draw_title_box(title, left, right, 6.7f, title_x);
+    draw_centred_title_box(title, left, right, 6.7f);
 }
 
 void draw_sketch_panel(float left, float bottom, float right, float top) { draw_picture_box(left, bottom, right, top); }

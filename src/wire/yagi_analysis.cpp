@@ -12,7 +12,7 @@ namespace {
 
 void draw_yagi_screen() {
     const std::string title = "Yagi Array Analysis";
-    draw_wire_title(title, 0.1f, 3.1f, 1.8f - static_cast<float>(title.size()) * 0.135f / 2);
+    draw_wire_title(title, 0.1f, 3.1f);
     draw_sketch_panel(0.1f, 3.7f, 3.1f, 6.7f);
     display_fill_box(0.491f, 4.35f, 0.509f, 6.05f, red);
     display_fill_box(0.939f, 4.45f, 0.959f, 5.1f, red);
