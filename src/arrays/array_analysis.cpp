@@ -255,7 +255,7 @@ void draw_picture(bool planar) {
 
 void draw_frame(array_state& s) {
     const std::string title = s.planar ? "Planar Array" : "Linear Array";
-    draw_array_title(title, 0.15f, 3.5f, 1.8f - float(title.size()) * 0.135f / 2);
+    draw_array_title(title, 0.15f, 3.5f);
     draw_picture(s.planar);
     use_screen_window();
     draw_panel(2, 32, 46, 20, "Array Specifications", 2);

@@ -259,8 +259,8 @@ void use_screen_window() {
     display_color(white);
 }
 
-void draw_array_title(const std::string& title, float left, float right, float title_x) {
-    draw_title_box(title, left, right, 6.7f, title_x);
+void draw_array_title(const std::string& title, float left, float right) {
+    draw_centred_title_box(title, left, right, 6.7f);
     draw_picture_box(left, 3.7f, right, 6.7f);
 }
 

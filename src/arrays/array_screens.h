@@ -48,8 +48,8 @@ void print_amplitude_lines(const amplitude_choice& a);
 void print_element_lines(const element_choice& e);
 void print_array_status_line();
 
-// The title bar in the picture window (0..10 by 0..7.5, y up), white on blue.
-void draw_array_title(const std::string& title, float left, float right, float title_x);
+// The title bar in the picture window (0..10 by 0..7.5, y up), white on blue, the title centred.
+void draw_array_title(const std::string& title, float left, float right);
 // Menu coordinates again for the screen and the font.
 void use_screen_window();
 
