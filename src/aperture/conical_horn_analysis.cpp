@@ -53,7 +53,7 @@ void run_conical_horn(int& horn_type) {
     conical_horn_entries entries;
     horn_pattern_store store;
     const std::string title = kind == corrugated_conical ? "Corrugated Conical Horn" : "Conical Horn";
-    draw_horn_frame(title, 1.75f, kind == corrugated_conical ? horn_sketch::corrugated : horn_sketch::conical);
+    draw_horn_frame(title, kind == corrugated_conical ? horn_sketch::corrugated : horn_sketch::conical);
     // The pattern type keeps the last answer here, and the file panel follows it.
     run_horn_actions([&] { return enter_and_compute(kind, entries, store); }, store, false, "");
 }

@@ -11,7 +11,7 @@
 enum class horn_sketch { rectangular, conical, corrugated };
 
 // Title bar, picture box with the sketch, the two panels and the status line.
-void draw_horn_frame(const std::string& title, float title_centre_x, horn_sketch sketch);
+void draw_horn_frame(const std::string& title, horn_sketch sketch);
 
 // Erases the results rows 19..23 from column 33.
 void blank_horn_results();

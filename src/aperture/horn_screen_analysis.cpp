@@ -55,9 +55,9 @@ void sketch_conical_horn(bool corrugated) {
 
 }  // namespace
 
-void draw_horn_frame(const std::string& title, float title_centre_x, horn_sketch sketch) {
+void draw_horn_frame(const std::string& title, horn_sketch sketch) {
     display_palette_reset();
-    draw_title_box(title, 0.15f, 3.5f, 6.7f, title_centre_x - 0.135f * static_cast<float>(title.size()) / 2.0f);
+    draw_centred_title_box(title, 0.15f, 3.5f, 6.7f);
     draw_picture_box(0.15f, 3.7f, 3.5f, 6.7f);
     if (sketch == horn_sketch::rectangular)
         sketch_rectangular_horn();

@@ -71,7 +71,7 @@ void run_rectangular_horn(int& horn_type, std::string& item_text) {
     const int kind = horn_type >= 1 && horn_type <= 3 ? horn_type : pyramidal;
     rectangular_horn_entries entries;
     horn_pattern_store store;
-    draw_horn_frame(item_text, 1.8f, horn_sketch::rectangular);
+    draw_horn_frame(item_text, horn_sketch::rectangular);
     run_horn_actions([&] { return enter_and_compute(kind, entries, store); }, store, true,
                      kind == h_plane_sectoral ? "H" : "E");
 }

@@ -32,7 +32,7 @@ reflector_inputs in_metres(const reflector_entries& e) {
 
 void draw_reflector_frame() {
     display_palette_reset();
-    draw_title_box("Parabolic Reflector", 0.15f, 3.5f, 6.7f, 1.8f - 0.135f * 19.0f / 2.0f);
+    draw_centred_title_box("Parabolic Reflector", 0.15f, 3.5f, 6.7f);
     draw_picture_box(0.15f, 3.7f, 3.5f, 6.7f);
     display_circle(2.93f, 5.2f, 1.5f, red, 2.0f, 3.14159265f);
     display_circle(2.93f, 5.2f, 1.5f, red, 3.14159265f, 4.2832f);
