@@ -70,9 +70,9 @@ void progress_box(int step) { show_progress(18, 5, step); }
 
 void draw_patch_frame(const std::string& title, const std::string& subtitle, patch_sketch sketch) {
     display_palette_reset();
-    draw_title_box(title, 0.15f, 3.5f, 6.2f, 1.8f - 0.135f * static_cast<float>(title.size()) / 2);
+    draw_centred_title_box(title, 0.15f, 3.5f, 6.2f);
     display_line(0.15f, 6.7f, 3.5f, 6.7f, white);
-    font_draw_text(1.8f - 0.135f * static_cast<float>(subtitle.size()) / 2, 6.65f, subtitle);
+    font_draw_text(centred_text_x(0.15f, 3.5f, subtitle), 6.65f, subtitle);
     draw_picture_box(0.15f, 3.6f, 3.5f, 6.2f);
     if (sketch == patch_sketch::probe_fed)
         draw_probe_fed_sketch();
