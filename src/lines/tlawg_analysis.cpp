@@ -77,8 +77,10 @@ void draw_sketch(int choice) {
 }
 
 void draw_frame(int choice, const std::string& title) {
-    const float title_x = choice == 5 ? 0.24f : 1.8f - 0.07f * float(title.size());
-    draw_title_box(title, 0.15f, 3.5f, 6.7f, title_x);
+    if (choice == 5)
+        draw_title_box(title, 0.15f, 3.5f, 6.7f, 0.24f);
+    else
+        draw_centred_title_box(title, 0.15f, 3.5f, 6.7f);
     draw_picture_box(0.15f, 3.6f, 3.5f, 6.7f);
     display_color(white);
     print_at(25, 1,
