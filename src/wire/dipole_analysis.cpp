@@ -6,6 +6,7 @@
 #include "platform/display.h"
 #include "screen/screen.h"
 #include "wire/wire_analyses.h"
+#include "wire/wire_catalog.h"
 #include "wire/wire_screen.h"
 #include "wire/wire_solutions.h"
 
@@ -17,9 +18,18 @@ struct wire_inputs {
     float freq_ghz = 0;
     float length_cm = 0;
     float radius_cm = 0;
-    float modes = 1;
+    float modes = 0;
     std::string loads_answer = "N";
 };
+
+wire_inputs screen_start(const char* analysis) {
+    wire_inputs in;
+    in.freq_ghz = wire_screen_default(analysis, "freq_ghz");
+    in.length_cm = wire_screen_default(analysis, "length_cm");
+    in.radius_cm = wire_screen_default(analysis, "radius_cm");
+    in.modes = wire_screen_default(analysis, "modes");
+    return in;
+}
 
 void draw_wire_screen(const std::string& title, float panel_height, float modes) {
     draw_wire_title(title, 0.15f, 3.5f);
@@ -65,7 +75,7 @@ bool ask_loads(float row, int n, std::vector<complex_f>& loads) {
 }  // namespace
 
 void run_dipole_analysis() {
-    wire_inputs in;
+    wire_inputs in = screen_start("dipole");
     for (;;) {
         draw_wire_screen("Dipole Antenna", 9, in.modes);
         if (!ask_wire(in)) return;
@@ -106,9 +116,9 @@ void run_dipole_analysis() {
 }
 
 void run_dipole_rcs() {
-    wire_inputs in;
-    float incidence_deg = 0;
-    float scattering_deg = 0;
+    wire_inputs in = screen_start("dipole-rcs");
+    float incidence_deg = wire_screen_default("dipole-rcs", "incidence_deg");
+    float scattering_deg = wire_screen_default("dipole-rcs", "scattering_deg");
     for (;;) {
         draw_wire_screen("Dipole  RCS", 11, in.modes);
         if (!ask_wire(in)) return;

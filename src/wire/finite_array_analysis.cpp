@@ -10,17 +10,14 @@
 #include "plot/pattern_plot.h"
 #include "screen/screen.h"
 #include "wire/wire_analyses.h"
+#include "wire/wire_catalog.h"
 #include "wire/wire_screen.h"
 #include "wire/wire_solutions.h"
 
 namespace {
 
 struct array_state {
-    finite_array_input in = [] {
-        finite_array_input a;
-        a.table.resize(max_array_dipoles + 1);
-        return a;
-    }();
+    finite_array_input in = finite_array_screen_start();
     std::string plot_type = "P";
     std::string file_name;
     array_patterns patterns;

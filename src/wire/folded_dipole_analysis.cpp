@@ -5,6 +5,7 @@
 #include "platform/fontb.h"
 #include "screen/screen.h"
 #include "wire/wire_analyses.h"
+#include "wire/wire_catalog.h"
 #include "wire/wire_screen.h"
 #include "wire/wire_solutions.h"
 
@@ -29,7 +30,7 @@ void draw_folded_screen() {
 }  // namespace
 
 void run_folded_dipole() {
-    folded_dipole_input in;
+    folded_dipole_input in = folded_dipole_screen_start();
     for (;;) {
         draw_folded_screen();
         for (;;) {

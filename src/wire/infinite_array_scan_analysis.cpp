@@ -7,6 +7,7 @@
 #include "screen/screen.h"
 #include "wire/infinite_array.h"
 #include "wire/wire_analyses.h"
+#include "wire/wire_catalog.h"
 #include "wire/wire_screen.h"
 
 namespace {
@@ -90,7 +91,7 @@ bool ask_inputs(infinite_array_inputs& in) {
 }  // namespace
 
 void run_infinite_dipole_array() {
-    infinite_array_inputs in;
+    infinite_array_inputs in = infinite_array_screen_start();
     while (true) {
         draw_array_frame();
         if (!ask_inputs(in)) return;

@@ -7,6 +7,7 @@
 #include "screen/screen.h"
 #include "wire/lpda.h"
 #include "wire/wire_analyses.h"
+#include "wire/wire_catalog.h"
 #include "wire/wire_screen.h"
 
 namespace {
@@ -71,7 +72,7 @@ void show_dipoles(const std::vector<lpda_dipole>& d) {
 }  // namespace
 
 void run_lpda_design() {
-    lpda_input in;
+    lpda_input in = lpda_screen_start();
     while (true) {
         draw_lpda_frame();
         lpda_design design;

@@ -109,8 +109,7 @@ analysis_result run_dipole_rcs(const input_values& in, const run_options& opt) {
     return r;
 }
 
-analysis_result run_folded_dipole(const input_values& in, const run_options& opt) {
-    analysis_result r;
+folded_dipole_input folded_dipole_of(const input_values& in) {
     folded_dipole_input f;
     f.freq_ghz = in.number("freq_ghz");
     f.length_cm = in.number("length_cm");
@@ -118,7 +117,12 @@ analysis_result run_folded_dipole(const input_values& in, const run_options& opt
     f.radius2_cm = in.number("radius2_cm");
     f.separation_cm = in.number("separation_cm");
     f.modes = in.number("modes");
-    const folded_dipole_result s = solve_folded_dipole(f);
+    return f;
+}
+
+analysis_result run_folded_dipole(const input_values& in, const run_options& opt) {
+    analysis_result r;
+    const folded_dipole_result s = solve_folded_dipole(folded_dipole_of(in));
     if (s.short_segments) r.notes.push_back(caution);
     if (r.status = s.status; !r.status.ok()) return r;
     r.set("equivalent_radius_cm", static_cast<float>(s.equivalent_radius_cm));
@@ -133,8 +137,8 @@ analysis_result run_folded_dipole(const input_values& in, const run_options& opt
 
 constexpr int max_directors = max_yagi_elements - 2;
 
-analysis_result run_yagi(const input_values& in, const run_options& opt) {
-    analysis_result r;
+// Every director's entries, used or not, so the screen starts from the table's values.
+yagi_input yagi_of(const input_values& in) {
     yagi_input y;
     y.freq_ghz = in.number("freq_ghz");
     y.directors = in.number("directors");
@@ -145,11 +149,16 @@ analysis_result run_yagi(const input_values& in, const run_options& opt) {
     y.lengths_cm[1] = in.number("reflector_length_cm");
     y.lengths_cm[2] = in.number("fed_length_cm");
     y.spacings_cm[1] = in.number("fed_spacing_cm");
-    for (int m = 1; m <= max_directors && m <= y.directors; ++m) {
+    for (int m = 1; m <= max_directors; ++m) {
         y.lengths_cm[static_cast<size_t>(m + 2)] = in.number(yagi_director_input(m, "length"));
         y.spacings_cm[static_cast<size_t>(m + 1)] = in.number(yagi_director_input(m, "spacing"));
     }
-    const yagi_result s = solve_yagi_array(y, [&opt](int tenths) {
+    return y;
+}
+
+analysis_result run_yagi(const input_values& in, const run_options& opt) {
+    analysis_result r;
+    const yagi_result s = solve_yagi_array(yagi_of(in), [&opt](int tenths) {
         if (opt.progress) opt.progress(tenths / 10.0);
     });
     if (r.status = s.status; !r.status.ok()) return r;
@@ -161,8 +170,8 @@ analysis_result run_yagi(const input_values& in, const run_options& opt) {
     return r;
 }
 
-analysis_result run_finite_array(const input_values& in, const run_options& opt) {
-    analysis_result r;
+// Every dipole's entries, used or not, so the screen starts from the table's values.
+finite_array_input finite_array_of(const input_values& in) {
     finite_array_input a;
     a.freq_ghz = in.number("freq_ghz");
     a.dipoles = in.number("dipoles");
@@ -171,12 +180,18 @@ analysis_result run_finite_array(const input_values& in, const run_options& opt)
     a.modes = in.number("modes");
     a.generator_ohm = in.number("generator_ohm");
     a.table.assign(max_array_dipoles + 1, array_dipole{});
-    for (int i = 1; i <= max_array_dipoles && i <= a.dipoles; ++i) {
+    for (int i = 1; i <= max_array_dipoles; ++i) {
         array_dipole& d = a.table[static_cast<size_t>(i)];
         d.x_cm = in.number(array_dipole_input(i, "x_cm"));
         d.y_cm = in.number(array_dipole_input(i, "y_cm"));
         d.feed_v = {in.number(array_dipole_input(i, "feed_re_v")), in.number(array_dipole_input(i, "feed_im_v"))};
     }
+    return a;
+}
+
+analysis_result run_finite_array(const input_values& in, const run_options& opt) {
+    analysis_result r;
+    const finite_array_input a = finite_array_of(in);
     auto half = [&opt](double offset) {
         return [&opt, offset](int tenths) {
             if (opt.progress) opt.progress(offset + tenths / 20.0);
@@ -204,10 +219,13 @@ analysis_result run_finite_array(const input_values& in, const run_options& opt)
     return r;
 }
 
+lpda_input lpda_of(const input_values& in) {
+    return {in.number("lower_freq_ghz"), in.number("upper_freq_ghz"), in.number("gain_db"), in.number("radius_cm")};
+}
+
 analysis_result run_lpda(const input_values& in, const run_options&) {
     analysis_result r;
-    const lpda_design d = design_lpda(
-        {in.number("lower_freq_ghz"), in.number("upper_freq_ghz"), in.number("gain_db"), in.number("radius_cm")});
+    const lpda_design d = design_lpda(lpda_of(in));
     if (r.status = d.status; !r.status.ok()) return r;
     r.set("sigma", d.factors.sigma);
     r.set("tau", d.factors.tau);
@@ -219,8 +237,7 @@ analysis_result run_lpda(const input_values& in, const run_options&) {
     return r;
 }
 
-analysis_result run_infinite_array(const input_values& in, const run_options& opt) {
-    analysis_result r;
+infinite_array_inputs infinite_array_of(const input_values& in) {
     infinite_array_inputs a;
     a.e_spacing_cm = in.number("e_spacing_cm");
     a.h_spacing_cm = in.number("h_spacing_cm");
@@ -231,6 +248,12 @@ analysis_result run_infinite_array(const input_values& in, const run_options& op
     a.freq_ghz = in.number("freq_ghz");
     a.phi_deg = in.number("phi_deg");
     a.step_deg = in.number("step_deg");
+    return a;
+}
+
+analysis_result run_infinite_array(const input_values& in, const run_options& opt) {
+    analysis_result r;
+    const infinite_array_inputs a = infinite_array_of(in);
     if (r.status = infinite_array_status(a); !r.status.ok()) return r;
     const int ns = scan_angle_count(a.step_deg);
     auto& t = r.table("scan_impedance");
@@ -432,3 +455,22 @@ const std::vector<analysis_desc>& wire_catalog() {
     static const std::vector<analysis_desc> catalog = build();
     return catalog;
 }
+
+namespace {
+
+input_values defaults_of(const char* analysis) {
+    for (const auto& a : wire_catalog())
+        if (a.name == analysis) return a.defaults();
+    return {};
+}
+
+}  // namespace
+
+float wire_screen_default(const char* analysis, const char* input) {
+    return catalog_default(wire_catalog(), analysis, input);
+}
+folded_dipole_input folded_dipole_screen_start() { return folded_dipole_of(defaults_of("folded-dipole")); }
+yagi_input yagi_screen_start() { return yagi_of(defaults_of("yagi")); }
+finite_array_input finite_array_screen_start() { return finite_array_of(defaults_of("finite-array")); }
+lpda_input lpda_screen_start() { return lpda_of(defaults_of("lpda")); }
+infinite_array_inputs infinite_array_screen_start() { return infinite_array_of(defaults_of("infinite-array")); }

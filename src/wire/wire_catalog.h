@@ -6,5 +6,17 @@
 #include <vector>
 
 #include "numeric/analysis_catalog.h"
+#include "wire/infinite_array.h"
+#include "wire/lpda.h"
+#include "wire/wire_solutions.h"
 
 const std::vector<analysis_desc>& wire_catalog();
+
+// What each screen starts with: the defaults of its table, converted as the batch
+// mode converts them, so the two front ends cannot drift apart.
+float wire_screen_default(const char* analysis, const char* input);
+folded_dipole_input folded_dipole_screen_start();
+yagi_input yagi_screen_start();
+finite_array_input finite_array_screen_start();
+lpda_input lpda_screen_start();
+infinite_array_inputs infinite_array_screen_start();

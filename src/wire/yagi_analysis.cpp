@@ -5,6 +5,7 @@
 #include "platform/display.h"
 #include "screen/screen.h"
 #include "wire/wire_analyses.h"
+#include "wire/wire_catalog.h"
 #include "wire/wire_screen.h"
 #include "wire/wire_solutions.h"
 
@@ -30,9 +31,7 @@ void draw_yagi_screen() {
 }  // namespace
 
 void run_yagi_array() {
-    yagi_input in;
-    in.lengths_cm.assign(max_yagi_elements + 1, 0.0f);
-    in.spacings_cm.assign(max_yagi_elements + 1, 0.0f);
+    yagi_input in = yagi_screen_start();
     std::vector<float>& lengths_cm = in.lengths_cm;
     std::vector<float>& spacings_cm = in.spacings_cm;
     for (;;) {
