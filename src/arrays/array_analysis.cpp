@@ -78,6 +78,7 @@ array_state default_state(bool planar) {
 
 // Each field that cannot be read, or holds a value the analysis could not use, keeps its default.
 void load_settings(array_state& s) {
+    if (file_lookup_name(settings_name(s)).match == name_match::several) show_several_files(settings_name(s));
     const std::vector<settings_line> lines = read_settings_file(settings_name(s));
     const settings_line empty;
     const settings_line& l1 = lines.size() > 0 ? lines[0] : empty;
@@ -147,7 +148,8 @@ void save_settings(const array_state& s) {
                                   s.amp.pedestal_db, s.phase_kind, s.psi_x_deg, s.theta_s_deg, s.elem.kind}));
     }
     lines.push_back(csv_line(tail));
-    write_file_or_report(settings_name(s), lines);
+    // Back to the file that was read, whatever the case of its name.
+    write_file_or_report(file_find(settings_name(s)).value_or(settings_name(s)), lines);
 }
 
 bool positive_sizes(const array_state& s);

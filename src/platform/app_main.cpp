@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/backend.h"
@@ -34,17 +32,15 @@ int platform_main(int argc, char** argv, void (*program)()) {
     }
     if (!headless && (!keys_file.empty() || !snap_dir.empty())) return usage("--keys and --snap-dir need --headless");
     if (headless) {
-        std::vector<script_item> items;
+        std::unique_ptr<script_stream> script;
         if (!keys_file.empty()) {
-            std::ifstream in(keys_file, std::ios::binary);
-            if (!in) return usage(("cannot read key script " + keys_file).c_str());
-            std::ostringstream text;
-            text << in.rdbuf();
-            std::string error;
-            if (!parse_key_script(text.str(), items, error)) {
-                std::fprintf(stderr, "miran: malformed key script %s: %s\n", keys_file.c_str(), error.c_str());
+            opened_script opened = open_key_script(keys_file);
+            if (opened.unreadable) return usage(opened.error.c_str());
+            if (!opened.script) {
+                std::fprintf(stderr, "miran: malformed key script %s: %s\n", keys_file.c_str(), opened.error.c_str());
                 return 2;
             }
+            script = std::move(opened.script);
         }
         if (!snap_dir.empty()) {
             struct stat sb {};
@@ -52,7 +48,12 @@ int platform_main(int argc, char** argv, void (*program)()) {
             if (stat(snap_dir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode))
                 return usage(("snapshot directory " + snap_dir + " cannot be made").c_str());
         }
-        platform_set_backend(make_headless_backend(std::move(items), snap_dir, on_script_end::exit_program));
+        if (script)
+            platform_set_backend(
+                make_streamed_headless_backend(std::move(script), snap_dir, on_script_end::exit_program));
+        else
+            platform_set_backend(
+                make_headless_backend(std::vector<script_item>{}, snap_dir, on_script_end::exit_program));
     } else {
         std::string why;
         auto window = make_sdl_backend(why);

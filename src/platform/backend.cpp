@@ -3,6 +3,7 @@
 #include "platform/backend.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -96,46 +97,133 @@ const std::vector<named_key>& named_keys() {
 }
 }  // namespace
 
-bool parse_key_script(const std::string& text, std::vector<script_item>& items, std::string& error) {
-    items.clear();
-    int line = 1;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
+namespace {
+enum class script_status { item, end, fault };
+
+// Longest key name kept for a message; no name is longer than this.
+constexpr size_t key_name_room = 24;
+
+// Parses items one at a time from characters read in order (`get` returns
+// EOF at the end), so a script of any length takes no room.
+template <class Get>
+script_status parse_next(Get& get, int& line, script_item& item, std::string& error) {
+    for (;;) {
+        int c = get();
+        if (c == EOF) return script_status::end;
         if (c == '\n') {
             ++line;
             continue;
         }
         if (c == '\r') continue;
         if (c != '<') {
-            items.push_back({std::string(1, c), false});
-            continue;
+            item = {std::string(1, static_cast<char>(c)), false};
+            return script_status::item;
         }
-        size_t close = text.find('>', i + 1);
-        size_t nl = text.find('\n', i + 1);
-        if (close == std::string::npos || (nl != std::string::npos && nl < close)) {
-            error = "line " + std::to_string(line) + ": '<' without a closing '>' (type <lt> for '<')";
-            return false;
+        std::string name;
+        bool long_name = false;
+        for (;;) {
+            c = get();
+            if (c == EOF || c == '\n') {
+                error = "line " + std::to_string(line) + ": '<' without a closing '>' (type <lt> for '<')";
+                if (c == '\n') ++line;
+                return script_status::fault;
+            }
+            if (c == '>') break;
+            if (name.size() < key_name_room)
+                name += static_cast<char>(c);
+            else
+                long_name = true;
         }
-        std::string name = text.substr(i + 1, close - i - 1);
-        i = close;
-        if (name == "Snap") {
-            items.push_back({"", true});
-            continue;
+        if (name == "Snap" && !long_name) {
+            item = {"", true};
+            return script_status::item;
         }
-        bool found = false;
-        for (const named_key& k : named_keys()) {
-            if (name == k.name) {
-                items.push_back({k.key, false});
-                found = true;
-                break;
+        if (!long_name) {
+            for (const named_key& k : named_keys()) {
+                if (name == k.name) {
+                    item = {k.key, false};
+                    return script_status::item;
+                }
             }
         }
-        if (!found) {
-            error = "line " + std::to_string(line) + ": unknown key <" + name + ">";
-            return false;
+        error = "line " + std::to_string(line) + ": unknown key <" + name + (long_name ? "..." : "") + ">";
+        return script_status::fault;
+    }
+}
+
+struct vector_script : script_stream {
+    std::vector<script_item> items;
+    size_t next = 0;
+    explicit vector_script(std::vector<script_item> i) : items(std::move(i)) {}
+    const script_item* peek() override { return next < items.size() ? &items[next] : nullptr; }
+    void pop() override { ++next; }
+};
+
+struct file_script : script_stream {
+    std::FILE* file;
+    std::string name;
+    int line = 1;
+    script_item item;
+    bool have = false;
+    file_script(std::FILE* f, std::string n) : file(f), name(std::move(n)) {}
+    ~file_script() override { std::fclose(file); }
+    const script_item* peek() override {
+        if (have) return &item;
+        auto get = [this] { return getc_unlocked(file); };
+        std::string error;
+        script_status st = parse_next(get, line, item, error);
+        if (st == script_status::fault) {
+            // Only a script that cannot be read twice (a pipe) or one changed
+            // while it runs gets here: its fault is met as it is reached.
+            std::fprintf(stderr, "miran: malformed key script %s: %s\n", name.c_str(), error.c_str());
+            std::fflush(nullptr);
+            std::exit(2);
+        }
+        have = st == script_status::item;
+        return have ? &item : nullptr;
+    }
+    void pop() override { have = false; }
+};
+}  // namespace
+
+bool parse_key_script(const std::string& text, std::vector<script_item>& items, std::string& error) {
+    items.clear();
+    size_t at = 0;
+    auto get = [&] { return at < text.size() ? static_cast<unsigned char>(text[at++]) : EOF; };
+    int line = 1;
+    script_item item;
+    for (;;) {
+        script_status st = parse_next(get, line, item, error);
+        if (st == script_status::end) return true;
+        if (st == script_status::fault) return false;
+        items.push_back(item);
+    }
+}
+
+opened_script open_key_script(const std::string& path) {
+    opened_script r;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        r.unreadable = true;
+        r.error = "cannot read key script " + path;
+        return r;
+    }
+    struct stat sb {};
+    if (fstat(fileno(f), &sb) == 0 && S_ISREG(sb.st_mode)) {
+        auto get = [f] { return getc_unlocked(f); };
+        int line = 1;
+        script_item item;
+        script_status st;
+        while ((st = parse_next(get, line, item, r.error)) == script_status::item) {}
+        if (st == script_status::fault || std::fseek(f, 0, SEEK_SET) != 0) {
+            r.unreadable = st != script_status::fault;
+            if (r.unreadable) r.error = "cannot read key script " + path;
+            std::fclose(f);
+            return r;
         }
     }
-    return true;
+    r.script = std::make_unique<file_script>(f, path);
+    return r;
 }
 
 std::vector<std::string> screen_text_dump() {
@@ -197,8 +285,7 @@ constexpr long idle_poll_limit = 10000;
 constexpr int esc_limit = 10000;
 
 struct headless_backend : backend {
-    std::vector<script_item> items;
-    size_t next = 0;
+    std::unique_ptr<script_stream> script;
     std::string snap_dir;
     on_script_end end;
     int snap_number = 0;
@@ -206,8 +293,8 @@ struct headless_backend : backend {
     long idle_polls = 0;
     int escs_fed = 0;
 
-    headless_backend(std::vector<script_item> i, std::string dir, on_script_end e)
-        : items(std::move(i)), snap_dir(std::move(dir)), end(e) {}
+    headless_backend(std::unique_ptr<script_stream> s, std::string dir, on_script_end e)
+        : script(std::move(s)), snap_dir(std::move(dir)), end(e) {}
 
     void present() override {}
     void beep() override {}
@@ -229,12 +316,22 @@ struct headless_backend : backend {
         file_write_all(base + ".txt", text);
     }
 
-    // Snapshots asked for before the next key are taken now.
-    void take_pending_snaps() {
-        while (next < items.size() && items[next].snap) {
+    // Snapshots asked for before the next key are taken now; the next key, or
+    // nullptr at the end of the script.
+    const script_item* take_pending_snaps() {
+        const script_item* item = nullptr;
+        while ((item = script->peek()) && item->snap) {
             snapshot();
-            ++next;
+            script->pop();
         }
+        return item;
+    }
+
+    std::string next_key(const script_item* item) {
+        std::string k = item->key;
+        script->pop();
+        idle_polls = 0;
+        return k;
     }
 
     std::string script_ended() {
@@ -251,11 +348,7 @@ struct headless_backend : backend {
     }
 
     std::string poll_key() override {
-        take_pending_snaps();
-        if (next < items.size()) {
-            idle_polls = 0;
-            return items[next++].key;
-        }
+        if (const script_item* item = take_pending_snaps()) return next_key(item);
         if (++idle_polls > idle_poll_limit) {
             idle_polls = 0;
             return script_ended();
@@ -269,17 +362,18 @@ struct headless_backend : backend {
     }
 
     std::string wait_key() override {
-        take_pending_snaps();
-        if (next < items.size()) {
-            idle_polls = 0;
-            return items[next++].key;
-        }
+        if (const script_item* item = take_pending_snaps()) return next_key(item);
         return script_ended();
     }
 };
 }  // namespace
 
+std::unique_ptr<backend> make_streamed_headless_backend(std::unique_ptr<script_stream> script, std::string snap_dir,
+                                                        on_script_end end) {
+    return std::make_unique<headless_backend>(std::move(script), std::move(snap_dir), end);
+}
+
 std::unique_ptr<backend> make_headless_backend(std::vector<script_item> items, std::string snap_dir,
                                                on_script_end end) {
-    return std::make_unique<headless_backend>(std::move(items), std::move(snap_dir), end);
+    return make_streamed_headless_backend(std::make_unique<vector_script>(std::move(items)), std::move(snap_dir), end);
 }

@@ -33,6 +33,23 @@ struct script_item {
 // false and a message naming the fault when the script is malformed.
 bool parse_key_script(const std::string& text, std::vector<script_item>& items, std::string& error);
 
+// A script's items as the program uses them, the next one looked at before
+// it is taken (nullptr at the end).
+struct script_stream {
+    virtual ~script_stream() = default;
+    virtual const script_item* peek() = 0;
+    virtual void pop() = 0;
+};
+// A key script file read as it is used, in a few kilobytes whatever its
+// length. A regular file is checked whole first, so that a malformed one is
+// refused before the program starts.
+struct opened_script {
+    std::unique_ptr<script_stream> script;  // nullptr on a fault
+    bool unreadable = false;                // the fault: no such file (else malformed)
+    std::string error;
+};
+opened_script open_key_script(const std::string& path);
+
 enum class on_script_end {
     exit_program,  // final snapshot, exit status 0 (the command-line run)
     feed_esc,      // tests: Esc from then on, aborting after a bound so nothing hangs
@@ -41,6 +58,8 @@ enum class on_script_end {
 // DIR/snap-NNN.png and DIR/snap-NNN.txt (snap_dir may be empty: no files).
 std::unique_ptr<backend> make_headless_backend(std::vector<script_item> items, std::string snap_dir,
                                                on_script_end end = on_script_end::exit_program);
+std::unique_ptr<backend> make_streamed_headless_backend(std::unique_ptr<script_stream> script, std::string snap_dir,
+                                                        on_script_end end = on_script_end::exit_program);
 
 // The 25 lines of the screen as text (UTF-8, code page 437 mapped to Unicode),
 // read from the pixels as the text snapshot is.

@@ -1,16 +1,17 @@
-// Case-insensitive names, the data directory, atomic writes, directory listing.
+// Case-insensitive names, the data directory, capped reads, atomic writes
+// that keep links and permissions, directory listing.
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace {
 std::set<std::string> failing_writes;
@@ -27,15 +28,14 @@ std::string upper(std::string s) {
     return s;
 }
 
-void split_path(const std::string& name, std::string& dir, std::string& base) {
+struct path_parts {
+    std::string dir, base;
+};
+
+path_parts split_path(const std::string& name) {
     size_t slash = name.rfind('/');
-    if (slash == std::string::npos) {
-        dir = ".";
-        base = name;
-    } else {
-        dir = slash == 0 ? "/" : name.substr(0, slash);
-        base = name.substr(slash + 1);
-    }
+    if (slash == std::string::npos) return {std::string("."), name};
+    return {slash == 0 ? std::string("/") : name.substr(0, slash), name.substr(slash + 1)};
 }
 
 std::string join(const std::string& dir, const std::string& base) {
@@ -69,29 +69,42 @@ bool is_directory(const std::string& path) {
     return stat(path.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode);
 }
 
+// Among the entries of `dir` that equal `base` but for case and pass `keep`:
+// the exact one, else the only one; several and no exact one give none.
+template <class Keep>
+file_lookup match_in(const std::string& dir, const std::string& base, Keep keep) {
+    file_lookup r;
+    r.path = join(dir, base);
+    if (keep(r.path)) {
+        r.match = name_match::one;
+        return r;
+    }
+    std::vector<std::string> kept;
+    for (const std::string& n : case_variants(dir, base))
+        if (n != base && keep(join(dir, n))) kept.push_back(n);
+    if (kept.size() == 1) {
+        r.match = name_match::one;
+        r.path = join(dir, kept[0]);
+    } else if (kept.size() > 1) {
+        r.match = name_match::several;
+    }
+    return r;
+}
+
 // The folder part of a name is matched without regard to case as well.
 std::string resolve_dir(const std::string& dir) {
     if (dir.empty() || is_directory(dir)) return dir;
-    std::string parent, last;
-    split_path(dir, parent, last);
+    auto [parent, last] = split_path(dir);
     if (parent == dir) return dir;
     std::string p = resolve_dir(parent);
     if (!is_directory(p)) return dir;
-    for (const std::string& n : case_variants(p, last))
-        if (is_directory(join(p, n))) return join(p, n);
-    return dir;
+    file_lookup found = match_in(p, last, is_directory);
+    return found.match == name_match::one ? found.path : dir;
 }
 
-std::optional<std::string> find_in(const std::string& given_dir, const std::string& base) {
-    if (base.empty()) return std::nullopt;
-    std::string dir = resolve_dir(given_dir);
-    std::string exact = join(dir, base);
-    if (is_regular(exact)) return exact;
-    for (const std::string& n : case_variants(dir, base)) {
-        std::string p = join(dir, n);
-        if (is_regular(p)) return p;
-    }
-    return std::nullopt;
+file_lookup lookup_in(const std::string& given_dir, const std::string& base) {
+    if (base.empty()) return {};
+    return match_in(resolve_dir(given_dir), base, is_regular);
 }
 
 std::string executable_dir() {
@@ -102,26 +115,95 @@ std::string executable_dir() {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? "" : path.substr(0, slash);
 }
+
+// Where a write to `path` lands: the end of its chain of symbolic links
+// (which need not exist yet); nullopt for a loop.
+std::optional<std::string> follow_links(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat sb {};
+        if (lstat(path.c_str(), &sb) != 0 || !S_ISLNK(sb.st_mode)) return path;
+        std::vector<char> buf(static_cast<size_t>(sb.st_size > 0 ? sb.st_size : 255) + 1);
+        ssize_t n = readlink(path.c_str(), buf.data(), buf.size());
+        if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return std::nullopt;
+        std::string link(buf.data(), static_cast<size_t>(n));
+        path = link[0] == '/' ? link : join(split_path(path).dir, link);
+    }
+    return std::nullopt;
+}
+
+bool write_fully(int fd, const std::string& bytes, off_t at) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+mode_t new_file_mode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// A file with other hard links is overwritten in place, so every name of it
+// sees the new content. The caller has the content safe in a temporary file;
+// space is claimed before the first byte changes, so a full disk leaves the
+// old content whole. False and `touched` when the old content may be damaged.
+bool copy_over(const std::string& path, const std::string& bytes, off_t old_size, bool& touched) {
+    touched = false;
+    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const off_t size = static_cast<off_t>(bytes.size());
+    if (size > old_size && fallocate(fd, 0, 0, size) != 0 && errno != EOPNOTSUPP) {
+        close(fd);
+        return false;
+    }
+    touched = true;
+    bool ok = write_fully(fd, bytes, 0) && ftruncate(fd, size) == 0 && fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+    return ok;
+}
+
+void sync_directory(const std::string& dir) {
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
 }  // namespace
 
+file_lookup file_lookup_name(const std::string& name) {
+    auto [dir, base] = split_path(name);
+    return lookup_in(dir, base);
+}
+
 std::optional<std::string> file_find(const std::string& name) {
-    std::string dir, base;
-    split_path(name, dir, base);
-    return find_in(dir, base);
+    file_lookup found = file_lookup_name(name);
+    if (found.match != name_match::one) return std::nullopt;
+    return found.path;
 }
 
 std::optional<std::string> file_find_data(const std::string& name) {
+    // Several namesakes here match none; the shipped file is then the one used.
     if (auto p = file_find(name)) return p;
     if (skip_data_dir || name.find('/') != std::string::npos) return std::nullopt;
+    auto in = [&](const std::string& dir) -> std::optional<std::string> {
+        file_lookup found = lookup_in(dir, name);
+        if (found.match != name_match::one) return std::nullopt;
+        return found.path;
+    };
     if (!data_dir_for_tests().empty())
-        if (auto p = find_in(data_dir_for_tests(), name)) return p;
+        if (auto p = in(data_dir_for_tests())) return p;
     // Beside the executable in the build tree; the installed tree's data folder
     // relative to its bin folder (MIRAN_DATA_FROM_BIN, from the install layout).
     std::string exe = executable_dir();
     if (!exe.empty()) {
-        if (auto p = find_in(exe + "/data", name)) return p;
+        if (auto p = in(exe + "/data")) return p;
 #ifdef MIRAN_DATA_FROM_BIN
-        if (auto p = find_in(exe + "/" MIRAN_DATA_FROM_BIN, name)) return p;
+        if (auto p = in(exe + "/" MIRAN_DATA_FROM_BIN)) return p;
 #endif
     }
     return std::nullopt;
@@ -129,26 +211,86 @@ std::optional<std::string> file_find_data(const std::string& name) {
 
 bool file_exists(const std::string& name) { return file_find(name).has_value(); }
 
-std::optional<std::string> file_read_all(const std::string& name) {
-    auto path = file_find(name);
-    if (!path) return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+bool file_is_directory(const std::string& name) {
+    auto [dir, base] = split_path(name);
+    if (base.empty()) return is_directory(name);
+    if (lookup_in(dir, base).match == name_match::one) return false;
+    return match_in(resolve_dir(dir), base, is_directory).match == name_match::one;
 }
 
-std::optional<std::vector<std::string>> file_read_lines(const std::string& name) {
-    auto bytes = file_read_all(name);
-    if (!bytes) return std::nullopt;
+file_read_result file_read(const std::string& name, size_t max_bytes, bool in_part) {
+    file_read_result r;
+    file_lookup found = file_lookup_name(name);
+    r.path = found.path;
+    if (found.match == name_match::none) return r;
+    if (found.match == name_match::several) {
+        r.fault = read_fault::several;
+        return r;
+    }
+    r.fault = read_fault::unreadable;
+    int fd = open(r.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return r;
+    struct stat sb {};
+    if (fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+        close(fd);
+        return r;
+    }
+    const uint64_t size = static_cast<uint64_t>(sb.st_size);
+    if (size > max_bytes && !in_part) {
+        close(fd);
+        r.fault = read_fault::too_large;
+        return r;
+    }
+    // One byte past the cap tells a file that grew, or one that reports no size.
+    const size_t want = max_bytes == SIZE_MAX ? max_bytes : max_bytes + 1;
+    std::string out;
+    out.reserve(static_cast<size_t>(std::min<uint64_t>(size, want)));
+    char chunk[1 << 16];
+    while (out.size() < want) {
+        ssize_t n = read(fd, chunk, std::min(sizeof chunk, want - out.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            return r;
+        }
+        if (n == 0) break;
+        out.append(chunk, static_cast<size_t>(n));
+    }
+    close(fd);
+    if (out.size() > max_bytes) {
+        if (!in_part) {
+            r.fault = read_fault::too_large;
+            return r;
+        }
+        out.resize(max_bytes);
+        size_t nl = out.rfind('\n');
+        out.resize(nl == std::string::npos ? 0 : nl + 1);
+        r.cut = true;
+    }
+    r.fault = read_fault::none;
+    r.bytes = std::move(out);
+    return r;
+}
+
+std::optional<std::string> file_read_all(const std::string& name, size_t max_bytes) {
+    file_read_result r = file_read(name, max_bytes);
+    if (r.fault != read_fault::none) return std::nullopt;
+    return std::move(r.bytes);
+}
+
+std::optional<std::string> file_read_head(const std::string& name, size_t max_bytes) {
+    file_read_result r = file_read(name, max_bytes, true);
+    if (r.fault != read_fault::none) return std::nullopt;
+    return std::move(r.bytes);
+}
+
+std::vector<std::string> file_split_lines(const std::string& bytes, size_t max_lines) {
     std::vector<std::string> lines;
     size_t start = 0;
-    while (start < bytes->size()) {
-        size_t nl = bytes->find('\n', start);
-        size_t stop = nl == std::string::npos ? bytes->size() : nl;
-        std::string line = bytes->substr(start, stop - start);
+    while (start < bytes.size() && lines.size() < max_lines) {
+        size_t nl = bytes.find('\n', start);
+        size_t stop = nl == std::string::npos ? bytes.size() : nl;
+        std::string line = bytes.substr(start, stop - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
         if (nl == std::string::npos) break;
@@ -157,40 +299,50 @@ std::optional<std::vector<std::string>> file_read_lines(const std::string& name)
     return lines;
 }
 
+std::optional<std::vector<std::string>> file_read_lines(const std::string& name, size_t max_bytes) {
+    auto bytes = file_read_all(name, max_bytes);
+    if (!bytes) return std::nullopt;
+    return file_split_lines(*bytes);
+}
+
 bool file_write_all(const std::string& name, const std::string& bytes) {
-    std::string dir, base;
-    split_path(name, dir, base);
-    dir = resolve_dir(dir);
+    auto [dir, base] = split_path(name);
     if (base.empty() || failing_writes.count(upper(base))) return false;
-    std::string tmp = join(dir, "." + base + ".XXXXXX");
+    const std::optional<std::string> target = follow_links(join(resolve_dir(dir), base));
+    if (!target) return false;
+    struct stat old {};
+    const bool exists = stat(target->c_str(), &old) == 0;
+    // A folder or device in the file's place, or a file the user may not
+    // change, is left as it is.
+    if (exists && (!S_ISREG(old.st_mode) || access(target->c_str(), W_OK) != 0)) return false;
+    auto [target_dir, target_base] = split_path(*target);
+    std::string tmp = join(target_dir, "." + target_base + ".XXXXXX");
     std::vector<char> tmpl(tmp.begin(), tmp.end());
     tmpl.push_back('\0');
     int fd = mkstemp(tmpl.data());
     if (fd < 0) return false;
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
+    const std::string tmp_path(tmpl.data());
+    bool ok = write_fully(fd, bytes, 0) && fsync(fd) == 0;
+    if (exists && (old.st_uid != geteuid() || old.st_gid != getegid())) {
+        int kept = fchown(fd, old.st_uid, old.st_gid);
+        if (kept != 0) kept = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+        (void)kept;  // not permitted: the file becomes the user's own
     }
-    fchmod(fd, 0644);
+    if (fchmod(fd, exists ? old.st_mode & 07777 : new_file_mode()) != 0) ok = false;
     if (close(fd) != 0) ok = false;
-    std::string tmp_path(tmpl.data());
-    std::string target = join(dir, base);
-    if (ok && std::rename(tmp_path.c_str(), target.c_str()) != 0) ok = false;
+    if (ok && exists && old.st_nlink > 1) {
+        bool touched = false;
+        ok = copy_over(*target, bytes, old.st_size, touched);
+        // Once the old content may be damaged the new one stays safe beside it.
+        if (ok || !touched) std::remove(tmp_path.c_str());
+        return ok;
+    }
+    if (ok && std::rename(tmp_path.c_str(), target->c_str()) != 0) ok = false;
     if (!ok) {
         std::remove(tmp_path.c_str());
         return false;
     }
-    // The same name in another case is the same file to this program.
-    for (const std::string& n : case_variants(dir, base))
-        if (n != base && is_regular(join(dir, n))) std::remove(join(dir, n).c_str());
+    sync_directory(target_dir);
     return true;
 }
 
@@ -225,8 +377,7 @@ uint64_t directory_free_bytes(const std::string& dir) {
 }
 
 void files_fail_writes_for(const std::string& name) {
-    std::string dir, base;
-    split_path(name, dir, base);
+    auto [dir, base] = split_path(name);
     failing_writes.insert(upper(base));
 }
 

@@ -1,24 +1,66 @@
 #pragma once
 // File access for the whole program goes through here, so that names are
 // matched without regard to case, data files are found beside the program,
-// and every write lands atomically (temporary file in the same folder, renamed).
+// no file is read past what its reader can use, and every write lands
+// atomically (temporary file beside the file, renamed) without touching any
+// other file of the folder.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-// The actual path of `name` in the current directory, matched without regard to
-// letter case; nullopt when there is none.
+// How a name meets the files of its folder. An exact-case file wins; else the
+// one file that differs only in case; several such files and no exact one
+// match none, and the caller says so.
+enum class name_match { none, one, several };
+struct file_lookup {
+    name_match match = name_match::none;
+    std::string path;  // one: the file; otherwise the name as given (its folder matched)
+};
+file_lookup file_lookup_name(const std::string& name);
+
+// The path of `name` when it matches one regular file; nullopt otherwise.
 std::optional<std::string> file_find(const std::string& name);
 // Like file_find, then the program's data directory.
 std::optional<std::string> file_find_data(const std::string& name);
 bool file_exists(const std::string& name);
+// True when the name matches no file but a folder (exact case, or its one
+// case variant).
+bool file_is_directory(const std::string& name);
 
-// Whole file as bytes; nullopt when missing or unreadable.
-std::optional<std::string> file_read_all(const std::string& name);
-// Lines without their CR LF / LF ends.
-std::optional<std::vector<std::string>> file_read_lines(const std::string& name);
-// Writes atomically; an existing file of the same name in another case is replaced.
+// What a reader takes in at most. Readers that need a whole file refuse one
+// larger than their cap from its size, before reading any of it.
+constexpr size_t file_default_cap = 4u << 20;
+// Files read as lines are settings and lists of a few hundred lines at most.
+constexpr size_t file_lines_cap = 256u << 10;
+
+enum class read_fault { none, missing, several, unreadable, too_large };
+struct file_read_result {
+    read_fault fault = read_fault::missing;
+    std::string path;   // the file read (none, too_large)
+    std::string bytes;  // none: the content, at most the cap
+    bool cut = false;   // read in part: the file goes on past `bytes`
+};
+// The whole file, or too_large when it holds more than max_bytes. With
+// `in_part`, a longer file gives its first max_bytes instead, cut back to the
+// last line end so that no line or number is read half.
+file_read_result file_read(const std::string& name, size_t max_bytes, bool in_part = false);
+
+// Whole file as bytes; nullopt when missing, unreadable or over the cap.
+std::optional<std::string> file_read_all(const std::string& name, size_t max_bytes = file_default_cap);
+// The first max_bytes of the file at most, ending at a line end when cut.
+std::optional<std::string> file_read_head(const std::string& name, size_t max_bytes);
+// Lines without their CR LF / LF ends (at most max_lines of them).
+std::vector<std::string> file_split_lines(const std::string& bytes, size_t max_lines = SIZE_MAX);
+std::optional<std::vector<std::string>> file_read_lines(const std::string& name, size_t max_bytes = file_lines_cap);
+
+// Writes exactly the file named (its folder matched without regard to case):
+// through a symbolic link to its target, keeping the mode and, where the user
+// may, the owner of the file replaced; a file with other hard links is
+// rewritten in place once the new content is safe in a temporary file. No
+// other file of the folder is removed or replaced. False, with the old file
+// as it was, when it cannot be written.
 bool file_write_all(const std::string& name, const std::string& bytes);
 // Each line followed by CR LF.
 bool file_write_lines(const std::string& name, const std::vector<std::string>& lines);

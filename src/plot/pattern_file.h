@@ -3,10 +3,14 @@
 // one "angle,level" line per point in the general number form, CR LF line ends
 // (added by file_write_lines), read back in free format. Pure: the caller does
 // the file I/O through platform/files.h.
+#include <cstddef>
 #include <string>
 #include <vector>
 
 constexpr int max_pattern_points = 3600;
+// What a reader takes of a pattern file: its first 3,600 points with room for
+// blanks; the rest of a longer file is not read.
+constexpr size_t pattern_file_read_bytes = 1u << 20;
 
 // Angles in degrees and levels in dB, both indexed from 1 (element 0 unused);
 // the plots show the first 7 characters of the title.

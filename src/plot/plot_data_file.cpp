@@ -23,10 +23,12 @@ file_step ask_file(int k, pattern& data, float& constant) {
         status = enter_text(row, 15, prompt, name, text_mode::free_text);
         if (status == entry_status::escaped) return file_step::leave;
         if (name.empty()) return k == 1 ? file_step::leave : file_step::no_more_files;
-        const auto text = file_exists(name) ? file_read_all(name) : std::nullopt;
-        if (!text) {
+        const file_read_result read = file_read(name, pattern_file_read_bytes, true);
+        if (read.fault == read_fault::several) {
+            show_several_files(name);
+        } else if (read.fault != read_fault::none) {
             show_file_not_found();
-        } else if (read_pattern_text(*text, data) > 0) {
+        } else if (read_pattern_text(read.bytes, data) > 0) {
             break;
         } else {
             show_read_error(0, 1);  // not one angle and level in it

@@ -149,3 +149,9 @@ void show_write_error(std::string_view file_name) {
     std::string name(file_name.substr(0, 22));
     show_fixed_message({"     Error When Writing", "  " + name, " ", "       File Not Saved"});
 }
+
+void show_several_files(std::string_view file_name) {
+    std::string name(file_name.substr(0, 22));
+    show_fixed_message(
+        {"    Several Files Differ", "  From " + name, "       Only In Case", "        Re-enter Filename"});
+}

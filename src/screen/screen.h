@@ -46,6 +46,9 @@ void show_read_error(int lines_read, int lines_needed);
 void show_file_not_found();
 // A write failure, in the style of the fixed messages (2 seconds, screen restored).
 void show_write_error(std::string_view file_name);
+// A name that meets several files differing only in case and none exactly:
+// none is used (2 seconds, screen restored).
+void show_several_files(std::string_view file_name);
 
 // Menu box and highlight bar. items[0] is the title, items[1..n] the items.
 void draw_menu_box(float top, float left, int n, int w, const std::vector<std::string>& items, int fill);

@@ -58,8 +58,9 @@ void edit(editor_state& s) {
     }
 }
 
-// Asks for the name and writes the buffer; false when the write failed.
-bool save(const editor_state& s, const std::string& opened_name) {
+// Asks for the name and writes the buffer; false when the write failed. The
+// name opened goes back to the file that was read under it.
+bool save(const editor_state& s, const std::string& opened_name, const std::string& read_path) {
     display_text_cursor(false);  // the field draws its own block cursor
     paint_rows_blue(1, 25);
     draw_name_box();
@@ -68,9 +69,47 @@ bool save(const editor_state& s, const std::string& opened_name) {
     std::string name = opened_name;
     entry_status status = enter_text(12, 26, "Save filename: ", name, text_mode::free_text);
     if (status == entry_status::escaped || name.empty()) return true;
-    if (file_write_lines(name, editor_file_lines(s))) return true;
+    const std::string& target = name == opened_name && !read_path.empty() ? read_path : name;
+    if (file_write_lines(target, editor_file_lines(s))) return true;
     show_text_message({"Cannot write " + name, "The text is kept: edit on"});
     return false;
+}
+
+enum class open_step { opened, ask_again, leave };
+
+// Reads the file of that name into the buffer (a missing one opens empty).
+// A name that is no file is asked again; a file that does not fit is left.
+open_step open_file(const std::string& name, editor_state& s, std::string& read_path) {
+    if (file_is_directory(name)) {
+        show_text_message({name + " is a folder", "Type the name of a file"});
+        return open_step::ask_again;
+    }
+    file_read_result read = file_read(name, editor_max_file_bytes);
+    if (read.fault == read_fault::several) {
+        show_text_message({"Several files differ from", name, "only in case: none is opened"});
+        return open_step::ask_again;
+    }
+    if (read.fault == read_fault::too_large) {
+        show_text_message({name + " cannot be edited:", "It is over 64 KB"});
+        return open_step::leave;
+    }
+    if (read.fault == read_fault::unreadable) {
+        show_text_message({"Cannot read " + name});
+        return open_step::leave;
+    }
+    std::vector<std::string> file_lines;
+    if (read.fault == read_fault::none) {
+        // One line past the buffer is enough to tell that it does not fit.
+        file_lines = file_split_lines(read.bytes, editor_max_lines + 1);
+        read_path = read.path;
+    }
+    editor_open_result opened = editor_open(file_lines, s);
+    if (opened.fault != editor_open_fault::none) {
+        // Its fixed fields would cut the file; nothing is opened or changed.
+        show_text_message({name + " cannot be edited:", open_fault_text(opened)});
+        return open_step::leave;
+    }
+    return open_step::opened;
 }
 }  // namespace
 
@@ -78,37 +117,29 @@ void run_text_editor() {
     display_text_mode();
     display_text_cursor(false);
     display_palette(0, black);
-    paint_rows_blue(1, 25);
-    draw_name_box();
-    std::string name;
-    entry_status status = enter_text(12, 26, "Enter filename: ", name, text_mode::free_text);
-    if (status == entry_status::escaped || name.empty()) {
-        leave_text_screen();
-        return;
-    }
     editor_state s;
-    std::vector<std::string> file_lines;
-    if (auto path = file_find(name)) {
-        auto read = file_read_lines(*path);
-        if (!read) {
-            show_text_message({"Cannot read " + name});
+    std::string name, read_path;
+    for (;;) {
+        paint_rows_blue(1, 25);
+        draw_name_box();
+        name.clear();
+        entry_status status = enter_text(12, 26, "Enter filename: ", name, text_mode::free_text);
+        if (status == entry_status::escaped || name.empty()) {
             leave_text_screen();
             return;
         }
-        file_lines = *read;
-    }
-    editor_open_result opened = editor_open(file_lines, s);
-    if (opened.fault != editor_open_fault::none) {
-        // Its fixed fields would cut the file; nothing is opened or changed.
-        show_text_message({name + " cannot be edited:", open_fault_text(opened)});
-        leave_text_screen();
-        return;
+        open_step step = open_file(name, s, read_path);
+        if (step == open_step::leave) {
+            leave_text_screen();
+            return;
+        }
+        if (step == open_step::opened) break;
     }
     for (int row = 9; row <= 15; ++row)
         blank_cells(static_cast<float>(row), 22, 37);
     for (;;) {
         edit(s);
-        if (save(s, name)) break;
+        if (save(s, name, read_path)) break;
         paint_rows_blue(1, 25);
     }
     display_text_cursor(false);

@@ -1,6 +1,7 @@
 #pragma once
 // The text editor's buffer and what each key does to it, without a screen.
 // Lines are fixed fields of 73 characters, indexed from 1, each with its length.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@ constexpr int editor_max_lines = 500;
 constexpr int editor_field = 73;
 constexpr int editor_max_length = 72;
 constexpr int editor_view_rows = 22;
+// Largest file opened: 500 lines of 72 characters, with room for trailing
+// blanks and tabs; a larger one is refused from its size before it is read.
+constexpr size_t editor_max_file_bytes = 64 * 1024;
 
 struct editor_state {
     std::vector<std::string> lines{std::string()};  // [1..count], each editor_field wide

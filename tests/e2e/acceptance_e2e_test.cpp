@@ -32,6 +32,21 @@ std::vector<std::string> case_names() {
     return names;
 }
 
+// The program matches names without regard to case and rewrites a file under
+// the name it was read by, so a file named in an expectation is found so too.
+fs::path written_file(const fs::path& dir, const std::string& name) {
+    if (fs::exists(dir / name)) return dir / name;
+    auto upper = [](std::string s) {
+        for (char& c : s)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (upper(entry.path().filename().string()) == upper(name)) found.push_back(entry.path());
+    return found.size() == 1 ? found[0] : dir / name;
+}
+
 std::vector<std::string> read_lines(const fs::path& p) {
     std::vector<std::string> lines;
     std::istringstream in(e2e::read_file(p));
@@ -194,7 +209,7 @@ TEST_P(AcceptanceCase, ShowsItsExpectedScreens) {
     for (const auto& e : expected.checks) {
         const std::string where = name + ".expect line " + std::to_string(e.line_number) + ": \"" + e.text + "\"";
         if (e.is_file) {
-            const fs::path p = r.work_dir / e.file_name;
+            const fs::path p = written_file(r.work_dir, e.file_name);
             ASSERT_TRUE(fs::exists(p)) << where << ": the program wrote no " << e.file_name;
             const auto lines = read_lines(p);
             auto starts = [&](const std::string& l) { return l.rfind(e.text, 0) == 0; };

@@ -115,9 +115,9 @@ TEST(EditorE2E, EditedArraySettingsAreReadByTheLinearArray) {
                                  {{"larray.ini", settings}});
     ASSERT_GE(r.snaps.size(), 1u);
     EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 5, 33, "Number of elements in array: 12"));
-    // Written under the typed (upper-case) name, which replaces the old file.
-    EXPECT_FALSE(std::filesystem::exists(r.work_dir / "larray.ini"));
-    std::string saved = e2e::read_file(r.work_dir / "LARRAY.INI");
+    // Written back to the file that was read, under its own name; no namesake made.
+    EXPECT_FALSE(std::filesystem::exists(r.work_dir / "LARRAY.INI"));
+    std::string saved = e2e::read_file(r.work_dir / "larray.ini");
     EXPECT_EQ(saved.substr(0, 28), "12,15,1,1,20,2,-20,1,0,0,1  ");
 }
 
