@@ -16,7 +16,7 @@ int usage(const char* why) {
 }
 }  // namespace
 
-int platform_main(int argc, char** argv, void (*program)()) {
+int platform_main(int argc, char** argv, int (*program)()) {
     bool headless = false;
     std::string keys_file, snap_dir;
     for (int i = 1; i < argc; ++i) {
@@ -64,8 +64,8 @@ int platform_main(int argc, char** argv, void (*program)()) {
         platform_set_backend(std::move(window));
     }
     display_graphics_mode();
-    program();
+    const int status = program();
     platform_backend().finish();
     platform_set_backend(nullptr);
-    return 0;
+    return status;
 }

@@ -2,6 +2,8 @@
 // letterboxed, keys turned into the two-character form, the beep on the audio
 // device, PrtSc saving a PNG of the screen in the current directory.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -162,13 +164,26 @@ struct sdl_backend : backend {
     bool audio_tried = false;
     void open_audio() {
         audio_tried = true;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-        SDL_AudioSpec want{}, have{};
-        want.freq = 22050;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 1024;
-        audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        // The sound library reports a missing device on stderr by itself; the
+        // user only loses the beep, so that report is kept off the terminal.
+        std::fflush(stderr);
+        const int saved_stderr = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_stderr >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            SDL_AudioSpec want{}, have{};
+            want.freq = 22050;
+            want.format = AUDIO_S16SYS;
+            want.channels = 1;
+            want.samples = 1024;
+            audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        }
+        std::fflush(stderr);
+        if (saved_stderr >= 0) {
+            dup2(saved_stderr, STDERR_FILENO);
+            close(saved_stderr);
+        }
+        if (null >= 0) close(null);
     }
 
     void beep() override {

@@ -5,10 +5,12 @@
 #include <vector>
 
 // Title screen, font loading, the bar image, then the main menu until Esc.
-void run_miran();
+// The exit status: 1 when start-up failed.
+int run_miran();
 
 // The pieces, for tests.
-// false (with "Can't find font file..." on a cleared screen) when no font loads.
+// false (with "Can't find font file..." on a cleared screen, held until a key
+// or ten seconds, and on stderr) when no font loads.
 bool start_up();
 void main_menu_loop();
 
@@ -27,5 +29,12 @@ void dispatch_analysis(int category, int item, std::string& item_text);
 // Bytes still available to the program: the smaller of the system's available
 // memory and the address-space limit.
 uint64_t available_memory_bytes();
+// The title screen's memory line: bytes while they fit the six places, else
+// the largest unit that makes them fit, named after the field.
+struct memory_figure {
+    std::string picture;
+    double value = 0;
+};
+memory_figure available_memory_figure(uint64_t bytes);
 // The highlight bar's words read from a file's text; empty when short.
 std::vector<short> bar_words_from_text(const std::string& text);

@@ -1,8 +1,11 @@
 // Start-up: the title screen, the font check and loading, the bar image.
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "platform/display.h"
 #include "platform/files.h"
@@ -57,6 +60,26 @@ std::vector<short> bar_words_from_text(const std::string& text) {
     return words;
 }
 
+memory_figure available_memory_figure(uint64_t bytes) {
+    // The six places hold bytes below a megabyte; larger figures step up a unit.
+    const char* units[] = {"", " KB", " MB", " GB", " TB"};
+    size_t unit = 0;
+    while (bytes > 999999 && unit + 1 < std::size(units)) {
+        bytes /= 1024;
+        ++unit;
+    }
+    return {std::string("Available memory=######") + units[unit], static_cast<double>(bytes)};
+}
+
+namespace {
+// A start-up failure stays on the screen until a key or ten seconds pass.
+void hold_failure_message() {
+    const double start = clock_seconds();
+    while (key_poll().empty() && clock_seconds() - start < 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+}  // namespace
+
 bool start_up() {
     status_line_text();
     display_text_mode();
@@ -85,9 +108,11 @@ bool start_up() {
         print_at(1, 1, "Can't find font file...");
         display_present();
         std::fprintf(stderr, "Can't find font file...\n");
+        hold_failure_message();
         return false;
     }
-    print_using(21, 30, "Available memory=######", {static_cast<double>(available_memory_bytes())});
+    const memory_figure memory = available_memory_figure(available_memory_bytes());
+    print_using(21, 30, memory.picture, {memory.value});
     print_at(22, 30, "Loading screen image...");
     display_present();
     load_bar_image();
@@ -98,6 +123,8 @@ bool start_up() {
     return true;
 }
 
-void run_miran() {
-    if (start_up()) main_menu_loop();
+int run_miran() {
+    if (!start_up()) return 1;
+    main_menu_loop();
+    return 0;
 }

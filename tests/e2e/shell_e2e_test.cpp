@@ -26,8 +26,9 @@ TEST(ShellE2E, AFontFileThatCannotBeReadEndsStartUpCleanly) {
     };
     for (const auto& [what, bytes] : cases) {
         e2e::run_result r = e2e::run("<Enter><Snap>", {{"helvb.fon", bytes}}, "font");
-        EXPECT_EQ(r.exit_status, 0) << what;
+        EXPECT_EQ(r.exit_status, 1) << what;
         ASSERT_FALSE(r.snaps.empty()) << what;
         EXPECT_EQ(r.snaps.back()[0], "Can't find font file..." + std::string(57, ' ')) << what;
+        EXPECT_NE(e2e::read_file(r.work_dir / "out.txt").find("Can't find font file..."), std::string::npos) << what;
     }
 }
