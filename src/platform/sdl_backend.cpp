@@ -2,6 +2,7 @@
 // letterboxed, keys turned into the two-character form, the beep on the audio
 // device, PrtSc saving a PNG of the screen in the current directory.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -64,6 +65,18 @@ std::vector<std::string> keys_from_text(const char* utf8) {
             }
     }
     return keys;
+}
+
+extern "C" void alsa_quiet(const char*, int, const char*, int, const char*, ...) {}
+
+// SDL loads the ALSA library by name; the same copy, loaded first, gets an
+// error handler that says nothing.
+void silence_alsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+    if (!alsa) return;
+    using handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto set_handler = reinterpret_cast<int (*)(handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set_handler) set_handler(alsa_quiet);
 }
 
 struct sdl_backend : backend {
@@ -164,8 +177,10 @@ struct sdl_backend : backend {
     bool audio_tried = false;
     void open_audio() {
         audio_tried = true;
-        // The sound library reports a missing device on stderr by itself; the
-        // user only loses the beep, so that report is kept off the terminal.
+        // The sound library reports a missing device on stderr by itself, at
+        // opening and later from SDL's device thread; the user only loses the
+        // beep, so those reports are kept off the terminal.
+        silence_alsa();
         std::fflush(stderr);
         const int saved_stderr = dup(STDERR_FILENO);
         const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
