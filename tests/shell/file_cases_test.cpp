@@ -323,6 +323,18 @@ const file_case cases[] = {
          fs::permissions(work, static_cast<fs::perms>(0555));
      },
      nothing_written, limits{geteuid() == 0, false, 0}},
+    {"a read-only file",
+     [](const fs::path& work, const std::string& file, scratch&) {
+         put(work / file, old_content);
+         fs::permissions(work / file, static_cast<fs::perms>(0444));
+         if (geteuid() == 0 &&
+             (chown(work.c_str(), nobody, nobody) != 0 || chown((work / file).c_str(), nobody, nobody) != 0))
+             ADD_FAILURE() << "chown " << work;
+     },
+     [](const writer& w, const folder& set_up, const folder& ref_empty, const folder&) {
+         return with(set_up, without(ref_empty, w.file));
+     },
+     limits{geteuid() == 0, false, 0}},
     {"a full disk",
      [](const fs::path& work, const std::string& file, scratch& s) {
          // A small file system filled to the last block where one may be
