@@ -26,17 +26,17 @@ void full_wave_solver(benchmark::State& state) {
 void bisection_reference(benchmark::State& state) {
     const float f_ghz = float(state.range(0));
     const float k0 = 6.2831853f * f_ghz / 0.3f;
-    const full_wave_problem p{h_m, w_m, eps_r_fr4, k0, k0 * k0};
+    const full_wave_problem p{h_m, w_m, eps_r_fr4, k0};
     const float e_q = (eps_r_fr4 + 1) / 2 + 0.5f * (eps_r_fr4 - 1) / std::sqrt(1 + 10 * h_m / w_m);
     int evaluations = 0;
     for (auto _ : state) {
         int counter = 0;
         evaluations = 0;
         float lo = 0.9f * (e_q - 1) + 1, hi = 0.999f * eps_r_fr4;
-        float f_lo = eef_function(p, lo, counter, evaluations, {});
+        float f_lo = eef_function(p, lo, counter, evaluations, {}).value;
         while (hi - lo > 1e-4f) {
             const float mid = 0.5f * (lo + hi);
-            const float f_mid = eef_function(p, mid, counter, evaluations, {});
+            const float f_mid = eef_function(p, mid, counter, evaluations, {}).value;
             if ((f_mid < 0) == (f_lo < 0)) {
                 lo = mid;
                 f_lo = f_mid;

@@ -68,7 +68,7 @@ bool calculate_surface_wave(diagram_state& d) {
             const float k0 = float(f_ghz * 6.28318533 / 0.3);
             display_locate(24, 30);
             const surface_wave_modes modes = newrhap(er, t_cm / 100, k0, [](const std::string& m) { print_text(m); });
-            if (modes.count >= 1 && modes.beta_over_k0[1] > 0 && modes.beta_over_k0[1] <= max_dashed_radius) {
+            if (modes.status.ok() && modes.beta_over_k0[1] > 0 && modes.beta_over_k0[1] <= max_dashed_radius) {
                 draw_panel(13, 29, 47, 6, "", 0);
                 if (modes.count > 1) {
                     show_message_box(14, 23, 28, 4,

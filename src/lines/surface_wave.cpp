@@ -1,12 +1,16 @@
 #include "lines/surface_wave.h"
 
+#include <cfloat>
 #include <cmath>
 
+#include "numeric/constants.h"
+
 namespace {
-constexpr float pi = 3.141592665f;
-constexpr float half_pi = 1.5707963325f;
+constexpr float pi = konst::pi_written_f;
+constexpr float half_pi = static_cast<float>(konst::half_pi_written);
 constexpr int scan_steps = 30;
 constexpr int max_steps = 100;
+constexpr int max_halvings = 64;  // a float interval is down to its last place long before
 
 struct slab {
     float eps_r, d, k0;
@@ -30,6 +34,13 @@ float dispersion_slope(const slab& s, float beta) {
 }
 
 bool positive(float f) { return f > 0; }
+
+// A refusal holds no modes.
+surface_wave_modes no_modes(engine_status s) {
+    surface_wave_modes r;
+    r.status = std::move(s);
+    return r;
+}
 
 // Newton in single precision stops within a unit or two of the last place; take the
 // neighbouring value with the smallest residual.
@@ -110,7 +121,7 @@ float search(const slab& s, float region_lo, float lower, float upper, const sol
             if (left_pos != right_pos) {
                 // The window holds the root; a few halvings take it to the last place.
                 float a = left, b = right;
-                while (b - a > 2.5e-7f * next) {
+                for (int k = 0; k < max_halvings && b - a > 2.5e-7f * next; ++k) {
                     const float mid = 0.5f * (a + b);
                     const float fm = dispersion(s, mid);
                     if (!std::isfinite(fm)) break;
@@ -129,8 +140,19 @@ float search(const slab& s, float region_lo, float lower, float upper, const sol
 surface_wave_modes newrhap(float eps_r, float thickness_m, float k0_rad_per_m, const solver_message_fn& message) {
     surface_wave_modes r;
     const float k0 = k0_rad_per_m, d = thickness_m;
+    if (!(std::isfinite(eps_r) && eps_r >= 1)) return no_modes(refuse("eps_r", "must be 1 or more"));
+    if (!(std::isfinite(d) && d > 0)) return no_modes(refuse("height_cm", "must be positive"));
+    if (!(std::isfinite(k0) && k0 > 0)) return no_modes(refuse("freq_ghz", "must be positive"));
+    // The bounds square k0; below a normal k0^2 they lose every digit.
+    if (!(k0 * k0 >= FLT_MIN)) return no_modes(refuse("freq_ghz", "too low for single precision"));
+    if (!std::isfinite(k0 * k0)) return no_modes(refuse("freq_ghz", "too high for single precision"));
+    if (!std::isfinite(eps_r * k0 * k0)) return no_modes(refuse("eps_r", "too large for this frequency"));
+    if (!std::isfinite(2 * k0 * d)) return no_modes(refuse("height_cm", "electrically too thick"));
     const float excess = eps_r > 1 ? eps_r - 1 : 0;
-    r.count = static_cast<int>(std::floor(2 * k0 * d * std::sqrt(excess) / pi + 1));
+    const float count = std::floor(2 * k0 * d * std::sqrt(excess) / pi + 1);
+    if (!(count <= float(max_surface_wave_modes)))
+        return no_modes(refuse("height_cm", "electrically too thick: over 1000 modes"));
+    r.count = static_cast<int>(count);
     const int n = r.count;
     r.beta_over_k0.assign(size_t(n) + 1, 0.0f);
     r.is_te.assign(size_t(n) + 1, false);
@@ -147,6 +169,7 @@ surface_wave_modes newrhap(float eps_r, float thickness_m, float k0_rad_per_m, c
         // No slab (eps_r = 1): the mode is the free-space wave.
         const float root = upper > region_lo ? search(s, region_lo, lower, upper, message) : k0;
         r.beta_over_k0[size_t(i)] = root / k0;
+        if (!std::isfinite(r.beta_over_k0[size_t(i)])) return no_modes(unsolvable("the mode search failed"));
         region_lo = upper;
     }
     return r;

@@ -1,5 +1,5 @@
 // The line and waveguide calculator: one screen for the six menu items.
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,6 +8,7 @@
 #include "lines/line_calculators.h"
 #include "lines/lines_analyses.h"
 #include "lines/surface_wave.h"
+#include "numeric/constants.h"
 #include "platform/display.h"
 #include "platform/fontb.h"
 #include "platform/keyboard.h"
@@ -34,7 +35,7 @@ struct tlawg_inputs {
 };
 
 // done: wait for Esc and start over; restart: start over at once (Esc already read); leave: to the main menu.
-enum class outcome { done, restart, leave };
+enum class next_step { done, restart, leave };
 
 void draw_sketch(int choice) {
     const float cx = 1.83f, cy = 5.2f;
@@ -103,7 +104,7 @@ bool ask(float row, const std::string& prompt, float& value, number_mode mode = 
     return enter_number(row, col, prompt, value, mode) != entry_status::escaped;
 }
 
-void refuse() {
+void refuse_inputs() {
     show_input_error();
     display_color(white);
     for (int row = 3; row <= 6; ++row)
@@ -116,14 +117,8 @@ bool ask_until_valid(Ask ask_all, Valid valid) {
     for (;;) {
         if (!ask_all()) return false;
         if (valid()) return true;
-        refuse();
+        refuse_inputs();
     }
-}
-
-bool finite_all(std::initializer_list<float> v) {
-    for (float x : v)
-        if (!std::isfinite(x)) return false;
-    return true;
 }
 
 void wait_for_esc() {
@@ -137,47 +132,46 @@ const std::string prompt_z0 = "Enter characteristic impedance (" + omega + "): "
 const std::string prompt_conductivity = "Enter the conductivity (mhos/m): ";
 
 struct loss_answer {
-    loss_basis basis;
-    float tan_delta = 0;
+    loss_inputs loss;
     int result_row = 0;  // R + 3
 };
 
 // The attenuation question, frequency, loss tangent and conductor. Returns leave after Esc,
 // done with wanted = false when the answer is not Y.
-outcome attenuation_dialog(int row, bool ask_frequency, tlawg_inputs& in, bool& wanted, loss_answer& out) {
+next_step attenuation_dialog(int row, bool ask_frequency, tlawg_inputs& in, bool& wanted, loss_answer& out) {
     wanted = false;
     std::string answer = "N";
     display_color(white);
     const entry_status status =
         enter_text(float(row), col, "Calculate attenuation (Y/N)? ", answer, text_mode::one_letter);
-    if (status == entry_status::escaped) return outcome::leave;
-    if (answer != "Y") return outcome::done;
+    if (status == entry_status::escaped) return next_step::leave;
+    if (answer != "Y") return next_step::done;
     blank_cells(float(row), 58, 10);
     float f_ghz = in.f_ghz;
     if (ask_frequency) {
         for (;;) {
-            if (!ask(float(row), prompt_f, in.loss_f_ghz)) return outcome::leave;
-            if (in.loss_f_ghz > 0) break;
+            if (!ask(float(row), prompt_f, in.loss_f_ghz)) return next_step::leave;
+            if (check_loss_frequency(in.loss_f_ghz).ok()) break;
             show_input_error();
             blank_cells(float(row), col, 43);
         }
         f_ghz = in.loss_f_ghz;
         ++row;
     }
-    if (!ask(float(row), "Enter the dielectric loss tangent: ", in.tan_delta)) return outcome::leave;
+    if (!ask(float(row), "Enter the dielectric loss tangent: ", in.tan_delta)) return next_step::leave;
     const std::vector<conductor>& table = conductor_table();
     std::vector<std::string> items;
     for (const conductor& c : table)
         items.push_back(c.name);
     const int sel = choose(10, 25, 25, items, in.conductor);
-    if (sel == 0) return outcome::leave;
+    if (sel == 0) return next_step::leave;
     in.conductor = sel;
     float sigma = table[size_t(sel)].conductivity_s_per_m;
     if (sel == 6) {
         for (;;) {
             sigma = in.sigma;
-            if (!ask(float(row + 1), prompt_conductivity, sigma, number_mode::start_empty)) return outcome::leave;
-            if (sigma > 0) break;
+            if (!ask(float(row + 1), prompt_conductivity, sigma, number_mode::start_empty)) return next_step::leave;
+            if (check_conductivity(sigma).ok()) break;
             show_input_error();
             blank_cells(float(row + 1), col, 43);
         }
@@ -188,11 +182,10 @@ outcome attenuation_dialog(int row, bool ask_frequency, tlawg_inputs& in, bool& 
     // (up to the panel's outline in column 80).
     blank_cells(float(row + 1), col, 46);
     print_using(float(row + 1), col, prompt_conductivity + "#.###^^^^", {sigma});
-    out.basis = make_loss_basis(f_ghz, sigma);
-    out.tan_delta = in.tan_delta;
+    out.loss = {f_ghz, in.tan_delta, sigma};
     out.result_row = row + 3;
     wanted = true;
-    return outcome::done;
+    return next_step::done;
 }
 
 void print_attenuation(int row, const attenuation_db_per_m& a) {
@@ -203,11 +196,7 @@ void print_attenuation(int row, const attenuation_db_per_m& a) {
     print_using(float(row + 2), col, "Total attenuation       =##.#### dB/cm", {c + d});
 }
 
-bool finite_losses(const attenuation_db_per_m& a) {
-    return finite_all({a.conductor, a.dielectric, a.conductor / 100 + a.dielectric / 100});
-}
-
-// Losses past single precision cannot be shown: the dialog is asked again from its question.
+// Refused losses: the dialog is asked again from its question.
 void refuse_losses(int base_row) {
     show_input_error();
     display_color(white);
@@ -217,22 +206,22 @@ void refuse_losses(int base_row) {
 
 // Closed-form lines share the dialog and the three result lines.
 template <class Loss>
-outcome finish_with_losses(int base_row, bool ask_frequency, tlawg_inputs& in, Loss loss) {
+next_step finish_with_losses(int base_row, bool ask_frequency, tlawg_inputs& in, Loss loss) {
     for (;;) {
         bool wanted = false;
         loss_answer la;
-        if (attenuation_dialog(base_row, ask_frequency, in, wanted, la) == outcome::leave) return outcome::leave;
-        if (!wanted) return outcome::done;
+        if (attenuation_dialog(base_row, ask_frequency, in, wanted, la) == next_step::leave) return next_step::leave;
+        if (!wanted) return next_step::done;
         const attenuation_db_per_m a = loss(la);
-        if (finite_losses(a)) {
+        if (a.status.ok()) {
             print_attenuation(la.result_row, a);
-            return outcome::done;
+            return next_step::done;
         }
         refuse_losses(base_row);
     }
 }
 
-outcome microstrip_analysis_screen(tlawg_inputs& in, bool full) {
+next_step microstrip_analysis_screen(tlawg_inputs& in, bool full) {
     for (;;) {
         microstrip_line line;
         const bool ok = ask_until_valid(
@@ -241,23 +230,16 @@ outcome microstrip_analysis_screen(tlawg_inputs& in, bool full) {
                        ask(5, "Enter the line width (cm): ", in.w_cm) && (!full || ask(6, prompt_f, in.f_ghz));
             },
             [&] {
-                if (in.eps_r < 1 || in.h_cm <= 0 || in.w_cm <= 0 || (full && in.f_ghz <= 0)) return false;
-                // The spectral integral takes about 0.32 / (k0 h) points: below this
-                // electrical thickness their count runs past anything (and past an int).
-                if (full && !(double(lines::two_pi) * in.f_ghz / 0.3 * in.h_cm / 100 >= 6.4e-6)) return false;
-                // Its limits and k0 squared are single precision: they must not overflow either.
-                const float k0 = lines::two_pi * in.f_ghz / 0.3f;
-                if (full && !std::isfinite(k0 * k0 * in.eps_r * 8000)) return false;
+                if (full) return check_microstrip_full_wave(in.h_cm / 100, in.w_cm / 100, in.eps_r, in.f_ghz).ok();
                 line = microstrip_analysis(in.eps_r, in.h_cm / 100, in.w_cm / 100);
-                return finite_all({line.eps_eff, line.z0_ohm});
+                return line.status.ok();
             });
-        if (!ok) return outcome::leave;
+        if (!ok) return next_step::leave;
         if (!full) {
             print_using(7, col, "The effective dielectric constant is ##.##", {line.eps_eff});
             print_using(8, col, "The characteristic impedance is ###.# !", {line.z0_ohm, omega});
-            return finish_with_losses(10, true, in, [&](const loss_answer& la) {
-                return microstrip_attenuation(line, in.eps_r, la.tan_delta, la.basis);
-            });
+            return finish_with_losses(
+                10, true, in, [&](const loss_answer& la) { return microstrip_attenuation(line, in.eps_r, la.loss); });
         }
         show_progress(18, 5, -1);
         const full_wave_result r = microstrip_full_wave(
@@ -270,25 +252,24 @@ outcome microstrip_analysis_screen(tlawg_inputs& in, bool full) {
             [](const std::string& message) { print_at(18, col, message); });
         show_progress(18, 5, 11);
         display_color(white);
-        // Electrically thick or wide lines are beyond the one-term solution: no bound root.
-        if (!(std::isfinite(r.z0_ohm) && r.z0_ohm > 0 && r.eps_eff > 1 && r.eps_eff <= in.eps_r)) {
-            refuse();
+        if (!r.status.ok()) {
+            refuse_inputs();
             blank_cells(17, col, 43);
             blank_cells(18, col, 43);
             continue;
         }
         print_using(8, col, "The effective dielectric constant is ##.##", {r.eps_eff});
         print_using(9, col, "The characteristic impedance is ###.# !", {r.z0_ohm, omega});
-        return outcome::done;
+        return next_step::done;
     }
 }
 
-outcome microstrip(tlawg_inputs& in) {
+next_step microstrip(tlawg_inputs& in) {
     const int m = choose(16, 2, 25,
                          {"  Analysis  or  Design", " Approximate Analysis (Zo)", " Design                  (find w)",
                           " Full-wave Analysis      (Zo)"},
                          in.method);
-    if (m == 0) return outcome::leave;
+    if (m == 0) return next_step::leave;
     in.method = m;
     if (m == 1 || m == 3) return microstrip_analysis_screen(in, m == 3);
     microstrip_line line;
@@ -298,23 +279,20 @@ outcome microstrip(tlawg_inputs& in) {
                    ask(5, prompt_z0, in.z0_ohm, number_mode::start_empty);
         },
         [&] {
-            if (in.eps_r < 1 || in.h_cm <= 0 || in.z0_ohm <= 0) return false;
             line = microstrip_design(in.eps_r, in.h_cm / 100, in.z0_ohm);
-            // The width is shown in centimetres: that, too, must be a number.
-            return finite_all({line.eps_eff, line.width_m * 100}) && line.width_m > 0;
+            return line.status.ok();
         });
-    if (!ok) return outcome::leave;
+    if (!ok) return next_step::leave;
     print_using(7, col, "Effective dielectric constant= ##.##", {line.eps_eff});
     print_using(8, col, "The line width is ##.##### cm", {line.width_m * 100});
-    return finish_with_losses(10, true, in, [&](const loss_answer& la) {
-        return microstrip_attenuation(line, in.eps_r, la.tan_delta, la.basis);
-    });
+    return finish_with_losses(10, true, in,
+                              [&](const loss_answer& la) { return microstrip_attenuation(line, in.eps_r, la.loss); });
 }
 
-outcome stripline_screen(tlawg_inputs& in) {
+next_step stripline_screen(tlawg_inputs& in) {
     const int m =
         choose(17, 2, 25, {"  Analysis  or  Design", " Analysis   (find Zo)", " Design      (find w)"}, in.method);
-    if (m == 0) return outcome::leave;
+    if (m == 0) return next_step::leave;
     in.method = m;
     const std::string prompt_b = "Enter the ground plane spacing (cm): ";
     stripline line;
@@ -326,11 +304,10 @@ outcome stripline_screen(tlawg_inputs& in) {
                        ask(6, "Enter the conductor thickness (cm): ", in.t_cm);
             },
             [&] {
-                if (in.eps_r < 1 || in.b_cm <= 0 || in.w_cm <= 0 || in.b_cm <= in.t_cm) return false;
                 line = stripline_analysis(in.eps_r, in.b_cm / 100, in.w_cm / 100, in.t_cm / 100);
-                return finite_all({line.z0_ohm, line.cutoff_ghz});
+                return line.status.ok();
             });
-        if (!ok) return outcome::leave;
+        if (!ok) return next_step::leave;
         print_using(8, col, "The characteristic impedance is ###.# !", {line.z0_ohm, omega});
         print_using(9, col, "Higher order mode cutoff at ###.# GHz", {line.cutoff_ghz});
     } else {
@@ -340,20 +317,18 @@ outcome stripline_screen(tlawg_inputs& in) {
                        ask(5, "Enter the strip thickness (cm): ", in.t_cm) && ask(6, prompt_z0, in.z0_ohm);
             },
             [&] {
-                if (in.eps_r < 1 || in.b_cm <= 0 || in.b_cm <= in.t_cm || in.z0_ohm <= 0) return false;
                 line = stripline_design(in.eps_r, in.b_cm / 100, in.t_cm / 100, in.z0_ohm);
-                return line.valid && finite_all({line.width_m, line.cutoff_ghz});
+                return line.status.ok();
             });
-        if (!ok) return outcome::leave;
+        if (!ok) return next_step::leave;
         print_using(8, col, "The line width is ##.#### cm", {line.width_m * 100});
         print_using(9, col, "Higher order mode cutoff at ###.# GHz", {line.cutoff_ghz});
     }
-    return finish_with_losses(m == 1 ? 11 : 10, true, in, [&](const loss_answer& la) {
-        return stripline_attenuation(line, in.eps_r, la.tan_delta, la.basis);
-    });
+    return finish_with_losses(m == 1 ? 11 : 10, true, in,
+                              [&](const loss_answer& la) { return stripline_attenuation(line, in.eps_r, la.loss); });
 }
 
-outcome coaxial_screen(tlawg_inputs& in) {
+next_step coaxial_screen(tlawg_inputs& in) {
     two_conductor_line line;
     const bool ok = ask_until_valid(
         [&] {
@@ -361,19 +336,18 @@ outcome coaxial_screen(tlawg_inputs& in) {
                    ask(5, "Enter the outer radius (cm): ", in.outer_cm);
         },
         [&] {
-            if (in.eps_r < 1 || in.inner_cm <= 0 || in.outer_cm <= 0 || in.outer_cm <= in.inner_cm) return false;
             line = coaxial_line(in.eps_r, in.inner_cm / 100, in.outer_cm / 100);
-            return finite_all({line.z0_ohm, line.cutoff_ghz});
+            return line.status.ok();
         });
-    if (!ok) return outcome::leave;
+    if (!ok) return next_step::leave;
     print_using(7, col, "The characteristic impedance is ###.# !", {line.z0_ohm, omega});
     print_using(8, col, "Higher order mode cutoff at ###.# GHz", {line.cutoff_ghz});
     return finish_with_losses(10, true, in, [&](const loss_answer& la) {
-        return coaxial_attenuation(in.eps_r, in.inner_cm / 100, in.outer_cm / 100, line.z0_ohm, la.tan_delta, la.basis);
+        return coaxial_attenuation(in.eps_r, in.inner_cm / 100, in.outer_cm / 100, line.z0_ohm, la.loss);
     });
 }
 
-outcome two_wire_screen(tlawg_inputs& in) {
+next_step two_wire_screen(tlawg_inputs& in) {
     two_conductor_line line;
     const bool ok = ask_until_valid(
         [&] {
@@ -381,20 +355,18 @@ outcome two_wire_screen(tlawg_inputs& in) {
                    ask(5, "Enter the conductor separation (cm): ", in.separation_cm);
         },
         [&] {
-            if (in.eps_r < 1 || in.diameter_cm <= 0 || in.separation_cm <= 0 || in.separation_cm <= in.diameter_cm)
-                return false;
             line = two_wire_line(in.eps_r, in.diameter_cm / 100, in.separation_cm / 100);
-            return finite_all({line.z0_ohm});
+            return line.status.ok();
         });
-    if (!ok) return outcome::leave;
+    if (!ok) return next_step::leave;
     print_using(7, col, "The characteristic impedance is ###.# !", {line.z0_ohm, omega});
     return finish_with_losses(9, true, in, [&](const loss_answer& la) {
-        return two_wire_attenuation(in.eps_r, in.diameter_cm / 100, in.separation_cm / 100, line.z0_ohm, la.tan_delta,
-                                    la.basis);
+        return two_wire_attenuation(in.eps_r, in.diameter_cm / 100, in.separation_cm / 100, line.z0_ohm, la.loss);
     });
 }
 
-outcome waveguide_screen(tlawg_inputs& in) {
+next_step waveguide_screen(tlawg_inputs& in) {
+    waveguide_table table;
     const bool ok = ask_until_valid(
         [&] {
             return ask(3, "Enter the waveguide width (cm): ", in.wg_width_cm) &&
@@ -402,19 +374,15 @@ outcome waveguide_screen(tlawg_inputs& in) {
                    ask(6, prompt_f, in.f_ghz);
         },
         [&] {
-            if (in.wg_width_cm <= 0 || in.wg_height_cm <= 0 || in.eps_r < 1 || in.f_ghz <= 0) return false;
-            // A phase constant that overflows cannot be shown.
-            const auto modes = waveguide_modes(in.wg_width_cm / 100, in.wg_height_cm / 100, in.eps_r, in.f_ghz);
-            for (const waveguide_mode& md : modes)
-                if (!finite_all({md.cutoff_ghz, md.beta_rad_per_m})) return false;
-            return true;
+            table = waveguide_modes(in.wg_width_cm / 100, in.wg_height_cm / 100, in.eps_r, in.f_ghz);
+            return table.status.ok();
         });
-    if (!ok) return outcome::leave;
+    if (!ok) return next_step::leave;
     const float a = in.wg_width_cm / 100, b = in.wg_height_cm / 100;
     print_at(8, col, "Mode    fc (GHz)    " + beta_sign + " (rad/m)");
     display_line(33.4f, 8.9f, 63.9f, 8.9f, white);
     int row = 9;
-    for (const waveguide_mode& md : waveguide_modes(a, b, in.eps_r, in.f_ghz)) {
+    for (const waveguide_mode& md : table.modes) {
         if (md.propagates)
             print_using(float(row), col, "# , #   ###.###      ####.##",
                         {md.m, md.n, md.cutoff_ghz, md.beta_rad_per_m});
@@ -422,25 +390,26 @@ outcome waveguide_screen(tlawg_inputs& in) {
             print_using(float(row), col, "# , #   ###.###      cut-off", {md.m, md.n, md.cutoff_ghz});
         ++row;
     }
-    waveguide_attenuation w;
+    attenuation_db_per_m w;
     loss_answer la;
     for (;;) {
         bool wanted = false;
-        if (attenuation_dialog(15, false, in, wanted, la) == outcome::leave) return outcome::leave;
-        if (!wanted) return outcome::done;
-        w = waveguide_te10_attenuation(a, b, in.eps_r, in.f_ghz, la.tan_delta, la.basis);
-        if (w.below_cutoff || finite_losses(w.db_per_m)) break;
+        if (attenuation_dialog(15, false, in, wanted, la) == next_step::leave) return next_step::leave;
+        if (!wanted) return next_step::done;
+        w = waveguide_te10_attenuation(a, b, in.eps_r, la.loss);
+        if (w.status.ok() || w.status.kind == outcome::unsolvable) break;
         refuse_losses(15);
     }
-    if (w.below_cutoff) {
+    // At or below the TE10 cut-off the guide carries nothing to attenuate.
+    if (!w.status.ok()) {
         display_color(white);
         print_at(float(la.result_row), col, "Atten. due to conductor = below cut-off");
         print_at(float(la.result_row + 1), col, "Atten. due to dielectric= below cut-off");
         print_at(float(la.result_row + 2), col, "Total attenuation       = below cut-off");
     } else {
-        print_attenuation(la.result_row, w.db_per_m);
+        print_attenuation(la.result_row, w);
     }
-    return outcome::done;
+    return next_step::done;
 }
 
 // As many digit positions as the mode count has.
@@ -464,23 +433,16 @@ void show_modes(const surface_wave_modes& m, int first) {
     }
 }
 
-outcome surface_screen(tlawg_inputs& in) {
+next_step surface_screen(tlawg_inputs& in) {
+    surface_wave_modes m;
     const bool ok = ask_until_valid(
         [&] { return ask(3, prompt_eps_r, in.eps_r) && ask(4, prompt_h, in.slab_cm) && ask(5, prompt_f, in.f_ghz); },
         [&] {
-            if (in.eps_r < 1 || in.slab_cm <= 0 || in.f_ghz <= 0) return false;
-            // Past a thousand modes the list is of no use, and the count itself overflows
-            // (in single precision k0 d overflows first, even with no dielectric).
-            const double modes = 2 * (double(lines::two_pi) * in.f_ghz / 0.3) * (in.slab_cm / 100.0) *
-                                     std::sqrt(double(in.eps_r) - 1) / 3.14159265 +
-                                 1;
-            const float k0_d = lines::two_pi * in.f_ghz / 0.3f * (in.slab_cm / 100);
-            return modes <= 1000 && std::isfinite(2 * k0_d);
+            const float k0 = konst::two_pi_written_f * in.f_ghz / 0.3f;
+            m = newrhap(in.eps_r, in.slab_cm / 100, k0, [](const std::string& message) { print_line(message); });
+            return m.status.ok();
         });
-    if (!ok) return outcome::leave;
-    const float k0 = lines::two_pi * in.f_ghz / 0.3f;
-    const surface_wave_modes m =
-        newrhap(in.eps_r, in.slab_cm / 100, k0, [](const std::string& message) { print_line(message); });
+    if (!ok) return next_step::leave;
     display_color(white);
     if (m.count == 1)
         print_at(7, col, "There is 1 surface wave mode:");
@@ -488,10 +450,10 @@ outcome surface_screen(tlawg_inputs& in) {
         print_using(7, col, "There are " + digit_field(m.count) + " surface wave modes", {m.count});
     int first = 1;
     show_modes(m, first);
-    if (m.count <= 14) return outcome::done;
+    if (m.count <= 14) return next_step::done;
     // A long list scrolls with the arrows until Esc.
     scroll_until_esc(first, 1, m.count - 12, [&m](int f) { show_modes(m, f); });
-    return outcome::restart;
+    return next_step::restart;
 }
 
 }  // namespace
@@ -500,7 +462,7 @@ void tlawg(int& choice, std::string& item_text) {
     tlawg_inputs in;
     for (;;) {
         draw_frame(choice, item_text);
-        outcome o = outcome::leave;
+        next_step o = next_step::leave;
         switch (choice) {
             case 1: o = microstrip(in); break;
             case 2: o = stripline_screen(in); break;
@@ -513,7 +475,7 @@ void tlawg(int& choice, std::string& item_text) {
                 wait_for_esc();
                 return;
         }
-        if (o == outcome::leave) return;
-        if (o == outcome::done) wait_for_esc();
+        if (o == next_step::leave) return;
+        if (o == next_step::done) wait_for_esc();
     }
 }

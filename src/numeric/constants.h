@@ -33,6 +33,13 @@ constexpr double four_pi_kernel = 12.5663706;
 // 4 pi as the line calculators and the reflector write it.
 constexpr float four_pi_written_f = 12.56637066f;
 
+// The line calculators' multiples of pi_written, each as their formulas write it.
+constexpr float forty_pi_written_f = 125.6637066f;
+constexpr float quarter_pi_written_f = 0.78539816625f;
+constexpr float two_over_pi_written_f = 0.63661977005539f;
+// 377 pi of the microstrip design formula (the 377 ohm impedance, not 120 pi, times pi_written).
+constexpr float eta0_pi_design_f = 1184.380434705f;
+
 // Degrees to radians, six significant digits as every analysis converts angles.
 constexpr float deg_to_rad_f = 0.0174533f;
 
@@ -44,6 +51,9 @@ constexpr float eta0_120pi_f = 376.9911198f;
 // Permeability of free space: exact to double (line losses), and to eight digits (patches).
 constexpr double mu0_exact = 1.2566370806851832e-6;
 constexpr float mu0_patch_f = 1.2566371e-6f;
+
+// Permittivity of free space to three digits, as the line losses write it.
+constexpr float eps0_lines_f = 8.85e-12f;
 
 // Nepers to decibels as the attenuation formulas round it (20 log10 e = 8.686).
 constexpr float db_per_neper_f = 8.68f;

@@ -176,3 +176,23 @@ TEST(LinesE2E, SurfaceWaveguideModes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LinesE2E, GratingLobeSurfaceWavesRefuseASlabWithTooManyModesAndGoOn) {
+    // 6 / 2 cm / 1E10 GHz overflowed the mode count and aborted the program; now the
+    // input-error box, the three questions blanked and asked again, and a good slab taken.
+    const std::string to_calculation =
+        "<Down><Enter><Down><Down><Enter>.5<Enter>.6<Enter><Backspace><Backspace>60<Enter>"
+        "<Backspace>Y<Enter><Enter>";
+    const e2e::run_result r = e2e::run(to_calculation + "6<Enter>2<Enter>1E10<Enter><Snap>" +
+                                       "10.2<Enter>.127<Enter>10<Enter><Snap><Esc><Esc>");
+    ASSERT_EQ(r.exit_status, 0);
+    ASSERT_GE(r.snaps.size(), 2u) << r.last();
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 16, 30, "Enter the dielectric constant:  ")) << r.screen(0);
+    for (int row : {17, 18})
+        EXPECT_EQ(r.snaps[0][size_t(row - 1)].substr(29, 45), std::string(45, ' ')) << row << "\n" << r.screen(0);
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[1], 18, 3, "ß/ko=1.04")) << r.screen(1);
+}
+
+}  // namespace

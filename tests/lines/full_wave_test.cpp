@@ -38,10 +38,10 @@ TEST(FullWave, RootIsAZeroOfTheDispersionFunction) {
     float eps_r = 4.4f;
     const full_wave_result r = microstrip_full_wave(0.0016f, 0.00306f, eps_r, 10);
     const float k0 = 6.2831853f * 10 / 0.3f;
-    const full_wave_problem p{0.0016f, 0.00306f, 4.4f, k0, k0 * k0};
+    const full_wave_problem p{0.0016f, 0.00306f, 4.4f, k0};
     int counter = 0, evals = 0;
-    const float at_root = eef_function(p, r.eps_eff, counter, evals, {});
-    const float nearby = eef_function(p, r.eps_eff + 0.01f, counter, evals, {});
+    const float at_root = eef_function(p, r.eps_eff, counter, evals, {}).value;
+    const float nearby = eef_function(p, r.eps_eff + 0.01f, counter, evals, {}).value;
     EXPECT_LT(std::fabs(at_root), 0.01f * std::fabs(nearby - at_root));
 }
 

@@ -6,6 +6,9 @@
 
 namespace {
 
+// Surface resistance sqrt(pi f mu0 / sigma), in double.
+double surface_resistance(double f_ghz, double sigma) { return std::sqrt(M_PI * f_ghz * 1e9 * 4e-7 * M_PI / sigma); }
+
 TEST(Microstrip, DesignOf50OhmOnFr4IsAbout0306Cm) {
     // Textbook case: 50 ohm on eps_r 4.4, h = 1.6 mm gives w close to 3.06 mm.
     const microstrip_line d = microstrip_design(4.4f, 0.0016f, 50);
@@ -45,16 +48,15 @@ TEST(Microstrip, DesignPastTheWideStripDomainUsesNarrowForm) {
 }
 
 TEST(Microstrip, LossesScaleAndVanishWithoutDielectric) {
-    const loss_basis copper = make_loss_basis(10, 5.8e7f);
-    EXPECT_NEAR(copper.surface_resistance_ohm, 0.0261, 0.0001);  // copper at 10 GHz
     const microstrip_line l = microstrip_design(4.4f, 0.0016f, 50);
-    const attenuation_db_per_m a1 = microstrip_attenuation(l, 4.4f, 0.01f, copper);
-    const attenuation_db_per_m a2 = microstrip_attenuation(l, 4.4f, 0.02f, copper);
+    const attenuation_db_per_m a1 = microstrip_attenuation(l, 4.4f, {10, 0.01f, 5.8e7f});
+    const attenuation_db_per_m a2 = microstrip_attenuation(l, 4.4f, {10, 0.02f, 5.8e7f});
+    ASSERT_TRUE(a1.status.ok() && a2.status.ok());
     EXPECT_NEAR(a2.dielectric, 2 * a1.dielectric, 1e-5);
     EXPECT_EQ(a2.conductor, a1.conductor);
     EXPECT_GT(a1.conductor, 0);
     const microstrip_line air = microstrip_analysis(1, 0.0016f, 0.005f);
-    const attenuation_db_per_m a = microstrip_attenuation(air, 1, 0.01f, copper);
+    const attenuation_db_per_m a = microstrip_attenuation(air, 1, {10, 0.01f, 5.8e7f});
     EXPECT_EQ(a.dielectric, 0.0f);
     EXPECT_TRUE(std::isfinite(a.conductor));
 }
@@ -66,7 +68,7 @@ TEST(Stripline, DesignThenAnalysisGivesTheImpedanceBack) {
     for (c k : {c{2.2f, 0.0032f, 0, 50}, c{2.2f, 0.0032f, 0.0001f, 50}, c{4, 0.002f, 0.0002f, 30},
                 c{1, 0.01f, 0.0005f, 100}, c{10, 0.003f, 0, 70}}) {
         const stripline d = stripline_design(k.eps_r, k.b_m, k.t_m, k.z0);
-        ASSERT_TRUE(d.valid);
+        ASSERT_TRUE(d.status.ok());
         const stripline a = stripline_analysis(k.eps_r, k.b_m, d.width_m, d.thickness_m);
         EXPECT_NEAR(a.z0_ohm, k.z0, 0.02 * k.z0) << "eps_r " << k.eps_r << " Z0 " << k.z0;
     }
@@ -86,31 +88,33 @@ TEST(Stripline, ZeroThicknessStandsForAThousandthAndMatchesTheThinStripCase) {
 
 TEST(Stripline, DesignRefusesAStripThatCannotBeFormed) {
     // A thick strip at high impedance: the width correction has no real value.
-    EXPECT_FALSE(stripline_design(1, 0.002f, 0.001f, 200).valid);
+    EXPECT_EQ(stripline_design(1, 0.002f, 0.001f, 200).status.kind, outcome::unsolvable);
 }
 
 TEST(TemLines, LossesAgreeWithTheTextbookForms) {
-    const loss_basis lb = make_loss_basis(3, 5.8e7f);
+    const loss_inputs lb{3, 0.001f, 5.8e7f};
     const double k = 2 * M_PI * 3e9 * std::sqrt(2.25) / 2.998e8;
-    // Dielectric loss k tan_delta / 2 nepers per metre.
-    EXPECT_NEAR(tem_dielectric_attenuation(2.25f, 0.001f, lb), 8.686 * k * 0.001 / 2, 0.003 * 8.686 * k * 0.001 / 2);
     // Coaxial conductor loss Rs (1/a + 1/b) / (2 eta ln(b/a)).
     const float a = 0.0005f, b = 0.00175f;
     const two_conductor_line coax = coaxial_line(2.25f, a, b);
     EXPECT_NEAR(coax.z0_ohm, 60 * std::log(3.5) / 1.5, 1e-3);
     const double eta = 376.73 / 1.5;
-    const double expect = 8.686 * lb.surface_resistance_ohm * (1 / a + 1 / b) / (2 * eta * std::log(b / a));
-    EXPECT_NEAR(coaxial_attenuation(2.25f, a, b, coax.z0_ohm, 0, lb).conductor, expect, 0.003 * expect);
+    const double expect = 8.686 * surface_resistance(3, 5.8e7) * (1 / a + 1 / b) / (2 * eta * std::log(b / a));
+    const attenuation_db_per_m ca = coaxial_attenuation(2.25f, a, b, coax.z0_ohm, lb);
+    EXPECT_NEAR(ca.conductor, expect, 0.003 * expect);
+    // Dielectric loss k tan_delta / 2 nepers per metre.
+    EXPECT_NEAR(ca.dielectric, 8.686 * k * 0.001 / 2, 0.003 * 8.686 * k * 0.001 / 2);
     // Two-wire line: close to 276 log10(2D/d) for widely spaced wires.
     const two_conductor_line tw = two_wire_line(1, 0.001f, 0.05f);
     EXPECT_NEAR(tw.z0_ohm, 276 * std::log10(100.0), 0.002 * 552);
-    const attenuation_db_per_m twa = two_wire_attenuation(1, 0.001f, 0.05f, tw.z0_ohm, 0.001f, lb);
+    const attenuation_db_per_m twa = two_wire_attenuation(1, 0.001f, 0.05f, tw.z0_ohm, lb);
     EXPECT_GT(twa.conductor, 0);
-    EXPECT_FLOAT_EQ(twa.dielectric, tem_dielectric_attenuation(1, 0.001f, lb));
+    const double k_air = 2 * M_PI * 3e9 / 2.998e8;
+    EXPECT_NEAR(twa.dielectric, 8.686 * k_air * 0.001 / 2, 0.003 * 8.686 * k_air * 0.001 / 2);
 }
 
 TEST(Waveguide, StandardGuideModeTable) {
-    const std::vector<waveguide_mode> m = waveguide_modes(0.02286f, 0.01016f, 1, 10);
+    const std::vector<waveguide_mode> m = waveguide_modes(0.02286f, 0.01016f, 1, 10).modes;
     ASSERT_EQ(m.size(), 5u);
     const int expected[5][2] = {{1, 0}, {2, 0}, {0, 1}, {1, 1}, {0, 2}};
     for (size_t i = 0; i < 5; ++i) {
@@ -128,16 +132,15 @@ TEST(Waveguide, StandardGuideModeTable) {
 
 TEST(Waveguide, Te10LossMatchesTheFieldFormAndIsRefusedBelowCutoff) {
     const float a = 0.02286f, b = 0.01016f;
-    const loss_basis lb = make_loss_basis(10, 5.8e7f);
-    const waveguide_attenuation w = waveguide_te10_attenuation(a, b, 1, 10, 0, lb);
-    ASSERT_FALSE(w.below_cutoff);
+    const attenuation_db_per_m w = waveguide_te10_attenuation(a, b, 1, {10, 0, 5.8e7f});
+    ASSERT_TRUE(w.status.ok());
     // alpha_c = Rs (2 b pi^2 + a^3 k^2) / (a^3 b beta k eta), nepers per metre.
     const double k = 2 * M_PI * 10 / 0.3, beta = std::sqrt(k * k - (M_PI / a) * (M_PI / a));
-    const double expect =
-        8.68 * lb.surface_resistance_ohm * (2 * b * M_PI * M_PI + a * a * a * k * k) / (a * a * a * b * beta * k * 377);
-    EXPECT_NEAR(w.db_per_m.conductor, expect, 1e-4 * expect);
+    const double expect = 8.68 * surface_resistance(10, 5.8e7) * (2 * b * M_PI * M_PI + a * a * a * k * k) /
+                          (a * a * a * b * beta * k * 377);
+    EXPECT_NEAR(w.conductor, expect, 1e-4 * expect);
     for (float f : {6.0f, 6.5f})
-        EXPECT_TRUE(waveguide_te10_attenuation(a, b, 1, f, 0.001f, lb).below_cutoff) << f;
+        EXPECT_EQ(waveguide_te10_attenuation(a, b, 1, {f, 0.001f, 5.8e7f}).status.kind, outcome::unsolvable) << f;
 }
 
 TEST(Conductors, MenuTable) {
