@@ -185,7 +185,8 @@ stripline stripline_analysis(float eps_r, float spacing_m, float width_m, float 
     if (const engine_status st = check_eps_r(eps_r); !st.ok()) return refused<stripline>(st);
     if (!positive(spacing_m)) return refused<stripline>(must_be_positive("spacing_cm"));
     if (!positive(width_m)) return refused<stripline>(must_be_positive("width_cm"));
-    if (!(thickness_m < spacing_m)) return refused<stripline>(refuse("thickness_cm", "must be below the spacing"));
+    if (!(thickness_m < spacing_m))
+        return refused<stripline>(refuse("thickness_cm", "must be less than the ground plane spacing"));
     s.width_m = width_m;
     s.spacing_m = spacing_m;
     s.thickness_m = thickness_m <= 0 ? width_m / 1000 : thickness_m;
@@ -214,7 +215,8 @@ stripline stripline_design(float eps_r, float spacing_m, float thickness_m, floa
     stripline s;
     if (const engine_status st = check_eps_r(eps_r); !st.ok()) return refused<stripline>(st);
     if (!positive(spacing_m)) return refused<stripline>(must_be_positive("spacing_cm"));
-    if (!(thickness_m < spacing_m)) return refused<stripline>(refuse("thickness_cm", "must be below the spacing"));
+    if (!(thickness_m < spacing_m))
+        return refused<stripline>(refuse("thickness_cm", "must be less than the ground plane spacing"));
     if (!positive(z0_ohm)) return refused<stripline>(must_be_positive("z0_ohm"));
     s.spacing_m = spacing_m;
     s.z0_ohm = z0_ohm;

@@ -1,35 +1,28 @@
 #include "lines/lines_catalog.h"
 
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "lines/full_wave.h"
 #include "lines/line_calculators.h"
 #include "lines/surface_wave.h"
+#include "numeric/constants.h"
 
 namespace {
 
 using result = analysis_result;
 
-result refused_result(const std::string& input, const std::string& reason) {
-    return {refuse(input, reason), {}, {}, {}, {}};
-}
-
-bool finite_all(std::initializer_list<float> v) {
-    for (float x : v)
-        if (!std::isfinite(x)) return false;
-    return true;
-}
+// What the engine refused or could not solve, with no results.
+result failed(const engine_status& s) { return {s, {}, {}, {}, {}}; }
 
 const std::vector<std::string> conductor_names = {"copper", "gold", "silver", "brass", "aluminum", "other"};
 
 // The attenuation dialog of the screen: its question (default N), frequency, loss tangent and conductor.
-std::vector<input_desc> loss_inputs(bool ask_frequency) {
+std::vector<input_desc> loss_dialog_inputs(bool ask_frequency) {
     std::vector<input_desc> v = {choice_input("attenuation", "calculate attenuation", {"no", "yes"}, "no")};
     if (ask_frequency)
         v.push_back(number_input("freq_ghz", "GHz", "frequency of the attenuation", 0, "> 0 (with attenuation=yes)"));
-    v.push_back(number_input("tan_delta", "", "dielectric loss tangent", 0, "any"));
+    v.push_back(number_input("tan_delta", "", "dielectric loss tangent", 0, ">= 0"));
     v.push_back(choice_input("conductor", "conductor", conductor_names, "copper"));
     v.push_back(number_input("conductivity_s_per_m", "S/m", "conductivity of conductor=other", 0,
                              "> 0 (with conductor=other)"));
@@ -46,27 +39,20 @@ std::vector<output_desc> loss_outputs() {
 
 bool wants_losses(const input_values& in) { return in.text("attenuation") == "yes"; }
 
-// The loss basis the dialog builds: conductivity from the conductor table, or typed.
-engine_status loss_basis_of(const input_values& in, float freq_ghz, loss_basis& basis) {
-    if (!(freq_ghz > 0)) return refuse("freq_ghz", "must be positive");
+// The dialog's answers: the conductivity from the conductor table, or typed for conductor=other.
+loss_inputs losses_of(const input_values& in, float freq_ghz) {
     const std::string& name = in.text("conductor");
     float sigma = 0;
     for (size_t i = 0; i < conductor_names.size(); ++i)
         if (conductor_names[i] == name) sigma = conductor_table()[i + 1].conductivity_s_per_m;
-    if (name == "other") {
-        sigma = in.number("conductivity_s_per_m");
-        if (!(sigma > 0)) return refuse("conductivity_s_per_m", "must be positive");
-    }
-    basis = make_loss_basis(freq_ghz, sigma);
-    return computed();
+    if (name == "other") sigma = in.number("conductivity_s_per_m");
+    return {freq_ghz, in.number("tan_delta"), sigma};
 }
 
 // The three result lines of the dialog, in dB/cm as the screen prints them.
 engine_status add_losses(result& r, const attenuation_db_per_m& a) {
+    if (!a.status.ok()) return a.status;
     const float c = a.conductor / 100, d = a.dielectric / 100;
-    if (!std::isfinite(d)) return refuse("tan_delta", "gives a loss beyond single precision");
-    if (!std::isfinite(c) || !std::isfinite(c + d))
-        return refuse("conductivity_s_per_m", "gives a loss beyond single precision");
     r.set("conductor_loss_db_per_cm", c);
     r.set("dielectric_loss_db_per_cm", d);
     r.set("total_loss_db_per_cm", c + d);
@@ -77,56 +63,33 @@ engine_status add_losses(result& r, const attenuation_db_per_m& a) {
 template <class loss>
 result with_losses(result r, const input_values& in, loss compute) {
     if (!r.status.ok() || !wants_losses(in)) return r;
-    loss_basis basis;
-    if (auto s = loss_basis_of(in, in.number("freq_ghz"), basis); !s.ok()) return {s, {}, {}, {}, {}};
-    if (auto s = add_losses(r, compute(in.number("tan_delta"), basis)); !s.ok()) return {s, {}, {}, {}, {}};
+    if (auto s = add_losses(r, compute(losses_of(in, in.number("freq_ghz")))); !s.ok()) return failed(s);
     return r;
 }
 
-engine_status check_eps_r(float eps_r) { return eps_r >= 1 ? computed() : refuse("eps_r", "must be at least 1"); }
-
 result run_microstrip(const input_values& in, const run_options&) {
     const float eps_r = in.number("eps_r"), h_cm = in.number("height_cm"), w_cm = in.number("width_cm");
-    if (auto s = check_eps_r(eps_r); !s.ok()) return {s, {}, {}, {}, {}};
-    if (!(h_cm > 0)) return refused_result("height_cm", "must be positive");
-    if (!(w_cm > 0)) return refused_result("width_cm", "must be positive");
     const microstrip_line line = microstrip_analysis(eps_r, h_cm / 100, w_cm / 100);
-    if (!finite_all({line.eps_eff, line.z0_ohm})) return refused_result("width_cm", "gives no finite impedance");
+    if (!line.status.ok()) return failed(line.status);
     result r;
     r.set("eps_eff", line.eps_eff);
     r.set("z0_ohm", line.z0_ohm);
-    return with_losses(
-        r, in, [&](float tan_delta, const loss_basis& b) { return microstrip_attenuation(line, eps_r, tan_delta, b); });
+    return with_losses(r, in, [&](const loss_inputs& l) { return microstrip_attenuation(line, eps_r, l); });
 }
 
 result run_microstrip_design(const input_values& in, const run_options&) {
     const float eps_r = in.number("eps_r"), h_cm = in.number("height_cm"), z0 = in.number("z0_ohm");
-    if (auto s = check_eps_r(eps_r); !s.ok()) return {s, {}, {}, {}, {}};
-    if (!(h_cm > 0)) return refused_result("height_cm", "must be positive");
-    if (!(z0 > 0)) return refused_result("z0_ohm", "must be positive");
     const microstrip_line line = microstrip_design(eps_r, h_cm / 100, z0);
-    if (!finite_all({line.eps_eff, line.width_m * 100}) || !(line.width_m > 0))
-        return refused_result("z0_ohm", "gives no finite width");
+    if (!line.status.ok()) return failed(line.status);
     result r;
     r.set("eps_eff", line.eps_eff);
     r.set("width_cm", line.width_m * 100);
-    return with_losses(
-        r, in, [&](float tan_delta, const loss_basis& b) { return microstrip_attenuation(line, eps_r, tan_delta, b); });
+    return with_losses(r, in, [&](const loss_inputs& l) { return microstrip_attenuation(line, eps_r, l); });
 }
 
 result run_microstrip_full_wave(const input_values& in, const run_options& opt) {
     float eps_r = in.number("eps_r");
     const float h_cm = in.number("height_cm"), w_cm = in.number("width_cm"), f_ghz = in.number("freq_ghz");
-    if (auto s = check_eps_r(eps_r); !s.ok()) return {s, {}, {}, {}, {}};
-    if (!(h_cm > 0)) return refused_result("height_cm", "must be positive");
-    if (!(w_cm > 0)) return refused_result("width_cm", "must be positive");
-    if (!(f_ghz > 0)) return refused_result("freq_ghz", "must be positive");
-    // The spectral integral takes about 0.32 / (k0 h) points: below this electrical
-    // thickness their count runs past anything (and past an int).
-    if (!(double(lines::two_pi) * f_ghz / 0.3 * h_cm / 100 >= 6.4e-6))
-        return refused_result("freq_ghz", "makes the substrate too thin electrically for the spectral integral");
-    const float k0 = lines::two_pi * f_ghz / 0.3f;
-    if (!std::isfinite(k0 * k0 * eps_r * 8000)) return refused_result("freq_ghz", "overflows single precision");
     result r;
     const float typed_eps_r = eps_r;
     const full_wave_result fw = microstrip_full_wave(
@@ -135,132 +98,88 @@ result run_microstrip_full_wave(const input_values& in, const run_options& opt) 
             if (opt.progress) opt.progress(step / 9.0);
         },
         [&r](const std::string& message) { r.notes.push_back(message); });
+    if (!fw.status.ok()) return failed(fw.status);
     if (eps_r != typed_eps_r) r.notes.push_back("eps_r below 1.001 computed as 1.001");
-    if (!(std::isfinite(fw.z0_ohm) && fw.z0_ohm > 0 && fw.eps_eff > 1 && fw.eps_eff <= eps_r))
-        return {unsolvable("no bound root: the line is too thick or wide electrically for the one-term solution"),
-                {},
-                {},
-                {},
-                {}};
     r.set("eps_eff", fw.eps_eff);
     r.set("z0_ohm", fw.z0_ohm);
     return r;
 }
 
-engine_status check_stripline(float eps_r, float b_cm, float t_cm) {
-    if (auto s = check_eps_r(eps_r); !s.ok()) return s;
-    if (!(b_cm > 0)) return refuse("spacing_cm", "must be positive");
-    if (!(b_cm > t_cm)) return refuse("thickness_cm", "must be less than the ground plane spacing");
-    return computed();
-}
-
 result stripline_result(const stripline& line, const input_values& in, float eps_r, bool design) {
+    if (!line.status.ok()) return failed(line.status);
     result r;
     if (design)
         r.set("width_cm", line.width_m * 100);
     else
         r.set("z0_ohm", line.z0_ohm);
     r.set("cutoff_ghz", line.cutoff_ghz);
-    return with_losses(
-        r, in, [&](float tan_delta, const loss_basis& b) { return stripline_attenuation(line, eps_r, tan_delta, b); });
+    return with_losses(r, in, [&](const loss_inputs& l) { return stripline_attenuation(line, eps_r, l); });
 }
 
 result run_stripline(const input_values& in, const run_options&) {
     const float eps_r = in.number("eps_r"), b_cm = in.number("spacing_cm"), w_cm = in.number("width_cm");
     const float t_cm = in.number("thickness_cm");
-    if (auto s = check_stripline(eps_r, b_cm, t_cm); !s.ok()) return {s, {}, {}, {}, {}};
-    if (!(w_cm > 0)) return refused_result("width_cm", "must be positive");
-    const stripline line = stripline_analysis(eps_r, b_cm / 100, w_cm / 100, t_cm / 100);
-    if (!finite_all({line.z0_ohm, line.cutoff_ghz})) return refused_result("width_cm", "gives no finite impedance");
-    return stripline_result(line, in, eps_r, false);
+    return stripline_result(stripline_analysis(eps_r, b_cm / 100, w_cm / 100, t_cm / 100), in, eps_r, false);
 }
 
 result run_stripline_design(const input_values& in, const run_options&) {
     const float eps_r = in.number("eps_r"), b_cm = in.number("spacing_cm"), t_cm = in.number("thickness_cm");
     const float z0 = in.number("z0_ohm");
-    if (auto s = check_stripline(eps_r, b_cm, t_cm); !s.ok()) return {s, {}, {}, {}, {}};
-    if (!(z0 > 0)) return refused_result("z0_ohm", "must be positive");
-    const stripline line = stripline_design(eps_r, b_cm / 100, t_cm / 100, z0);
-    if (!line.valid || !finite_all({line.width_m, line.cutoff_ghz}))
-        return refused_result("z0_ohm", "gives no positive width");
-    return stripline_result(line, in, eps_r, true);
+    return stripline_result(stripline_design(eps_r, b_cm / 100, t_cm / 100, z0), in, eps_r, true);
 }
 
 result run_coaxial(const input_values& in, const run_options&) {
     const float eps_r = in.number("eps_r"), a_cm = in.number("inner_radius_cm"), b_cm = in.number("outer_radius_cm");
-    if (auto s = check_eps_r(eps_r); !s.ok()) return {s, {}, {}, {}, {}};
-    if (!(a_cm > 0)) return refused_result("inner_radius_cm", "must be positive");
-    if (!(b_cm > a_cm)) return refused_result("outer_radius_cm", "must exceed the inner radius");
     const two_conductor_line line = coaxial_line(eps_r, a_cm / 100, b_cm / 100);
-    if (!finite_all({line.z0_ohm, line.cutoff_ghz})) return refused_result("outer_radius_cm", "gives no finite line");
+    if (!line.status.ok()) return failed(line.status);
     result r;
     r.set("z0_ohm", line.z0_ohm);
     r.set("cutoff_ghz", line.cutoff_ghz);
-    return with_losses(r, in, [&](float tan_delta, const loss_basis& b) {
-        return coaxial_attenuation(eps_r, a_cm / 100, b_cm / 100, line.z0_ohm, tan_delta, b);
+    return with_losses(r, in, [&](const loss_inputs& l) {
+        return coaxial_attenuation(eps_r, a_cm / 100, b_cm / 100, line.z0_ohm, l);
     });
 }
 
 result run_two_wire(const input_values& in, const run_options&) {
     const float eps_r = in.number("eps_r"), d_cm = in.number("diameter_cm"), s_cm = in.number("separation_cm");
-    if (auto s = check_eps_r(eps_r); !s.ok()) return {s, {}, {}, {}, {}};
-    if (!(d_cm > 0)) return refused_result("diameter_cm", "must be positive");
-    if (!(s_cm > d_cm)) return refused_result("separation_cm", "must exceed the conductor diameter");
     const two_conductor_line line = two_wire_line(eps_r, d_cm / 100, s_cm / 100);
-    if (!finite_all({line.z0_ohm})) return refused_result("separation_cm", "gives no finite line");
+    if (!line.status.ok()) return failed(line.status);
     result r;
     r.set("z0_ohm", line.z0_ohm);
-    return with_losses(r, in, [&](float tan_delta, const loss_basis& b) {
-        return two_wire_attenuation(eps_r, d_cm / 100, s_cm / 100, line.z0_ohm, tan_delta, b);
+    return with_losses(r, in, [&](const loss_inputs& l) {
+        return two_wire_attenuation(eps_r, d_cm / 100, s_cm / 100, line.z0_ohm, l);
     });
 }
 
 result run_waveguide(const input_values& in, const run_options&) {
     const float a_cm = in.number("width_cm"), b_cm = in.number("height_cm"), eps_r = in.number("eps_r");
     const float f_ghz = in.number("freq_ghz");
-    if (!(a_cm > 0)) return refused_result("width_cm", "must be positive");
-    if (!(b_cm > 0)) return refused_result("height_cm", "must be positive");
-    if (auto s = check_eps_r(eps_r); !s.ok()) return {s, {}, {}, {}, {}};
-    if (!(f_ghz > 0)) return refused_result("freq_ghz", "must be positive");
     const float a = a_cm / 100, b = b_cm / 100;
-    const auto modes = waveguide_modes(a, b, eps_r, f_ghz);
+    const waveguide_table modes = waveguide_modes(a, b, eps_r, f_ghz);
+    if (!modes.status.ok()) return failed(modes.status);
     result r;
     auto& t = r.table("modes");
-    for (const waveguide_mode& m : modes) {
-        if (!finite_all({m.cutoff_ghz, m.beta_rad_per_m}))
-            return refused_result("freq_ghz", "overflows single precision");
+    for (const waveguide_mode& m : modes.modes)
         t.rows.push_back({static_cast<double>(m.m), static_cast<double>(m.n), m.cutoff_ghz, m.propagates ? 1.0 : 0.0,
                           m.propagates ? m.beta_rad_per_m : 0.0f});
-    }
     if (!wants_losses(in)) return r;
-    loss_basis basis;
-    if (auto s = loss_basis_of(in, f_ghz, basis); !s.ok()) return {s, {}, {}, {}, {}};
-    const waveguide_attenuation w = waveguide_te10_attenuation(a, b, eps_r, f_ghz, in.number("tan_delta"), basis);
-    if (w.below_cutoff) {
+    const attenuation_db_per_m w = waveguide_te10_attenuation(a, b, eps_r, losses_of(in, f_ghz));
+    if (w.status.kind == outcome::unsolvable) {
         r.notes.push_back("attenuation: TE10 is below cut-off");
         return r;
     }
-    if (auto s = add_losses(r, w.db_per_m); !s.ok()) return {s, {}, {}, {}, {}};
+    if (auto s = add_losses(r, w); !s.ok()) return failed(s);
     return r;
 }
 
 result run_surface_wave(const input_values& in, const run_options&) {
     const float eps_r = in.number("eps_r"), d_cm = in.number("thickness_cm"), f_ghz = in.number("freq_ghz");
-    if (auto s = check_eps_r(eps_r); !s.ok()) return {s, {}, {}, {}, {}};
-    if (!(d_cm > 0)) return refused_result("thickness_cm", "must be positive");
-    if (!(f_ghz > 0)) return refused_result("freq_ghz", "must be positive");
-    // Past a thousand modes the list is of no use, and the count itself overflows
-    // (in single precision k0 d overflows first, even with no dielectric).
-    const double count =
-        2 * (double(lines::two_pi) * f_ghz / 0.3) * (d_cm / 100.0) * std::sqrt(double(eps_r) - 1) / 3.14159265 + 1;
-    const float k0_d = lines::two_pi * f_ghz / 0.3f * (d_cm / 100);
-    if (!(count <= 1000 && std::isfinite(2 * k0_d)))
-        return refused_result("freq_ghz", "gives more than 1000 surface-wave modes");
     result r;
-    const float k0 = lines::two_pi * f_ghz / 0.3f;
+    const float k0 = konst::two_pi_written_f * f_ghz / 0.3f;
     const surface_wave_modes m = newrhap(eps_r, d_cm / 100, k0, [&r](const std::string& message) {
         if (r.notes.empty() || r.notes.back() != message) r.notes.push_back(message);
     });
+    if (!m.status.ok()) return failed(m.status);
     r.set("mode_count", static_cast<float>(m.count));
     auto& t = r.table("modes");
     for (int i = 1; i <= m.count; ++i)
@@ -300,10 +219,10 @@ std::vector<analysis_desc> build() {
     const auto cutoff = output("cutoff_ghz", "GHz", "higher order mode cutoff", "###.#");
     std::vector<analysis_desc> c;
     c.push_back(make("microstrip", "Microstrip Line", "microstrip line, approximate analysis (Zo)",
-                     joined({eps_r_input(), h, w}, loss_inputs(true)), joined({eps_eff, z0_out}, loss_outputs()),
+                     joined({eps_r_input(), h, w}, loss_dialog_inputs(true)), joined({eps_eff, z0_out}, loss_outputs()),
                      run_microstrip));
     c.push_back(make("microstrip-design", "Microstrip Line", "microstrip line, design (find w)",
-                     joined({eps_r_input(), h, z0}, loss_inputs(true)),
+                     joined({eps_r_input(), h, z0}, loss_dialog_inputs(true)),
                      joined({output("eps_eff", "", "effective dielectric constant", "##.##"),
                              output("width_cm", "cm", "line width", "##.#####")},
                             loss_outputs()),
@@ -315,30 +234,30 @@ std::vector<analysis_desc> build() {
         make("stripline", "Stripline", "stripline, analysis (find Zo)",
              joined({eps_r_input(), b, number_input("width_cm", "cm", "conductor width", 0, "> 0", true),
                      number_input("thickness_cm", "cm", "conductor thickness", 0, "< spacing_cm (0: width / 1000)")},
-                    loss_inputs(true)),
+                    loss_dialog_inputs(true)),
              joined({z0_out, cutoff}, loss_outputs()), run_stripline));
     c.push_back(make(
         "stripline-design", "Stripline", "stripline, design (find w)",
         joined({eps_r_input(), b,
                 number_input("thickness_cm", "cm", "strip thickness", 0, "< spacing_cm (0: spacing / 1000)"), z0},
-               loss_inputs(true)),
+               loss_dialog_inputs(true)),
         joined({output("width_cm", "cm", "line width", "##.####"), cutoff}, loss_outputs()), run_stripline_design));
     c.push_back(make("coaxial-line", "Coaxial Line", "coaxial line: impedance, cut-off and losses",
                      joined({eps_r_input(), number_input("inner_radius_cm", "cm", "inner radius", 0, "> 0", true),
                              number_input("outer_radius_cm", "cm", "outer radius", 0, "> inner_radius_cm", true)},
-                            loss_inputs(true)),
+                            loss_dialog_inputs(true)),
                      joined({z0_out, cutoff}, loss_outputs()), run_coaxial));
     c.push_back(make("two-wire-line", "Two-wire Line", "two-wire line: impedance and losses",
                      joined({eps_r_input(), number_input("diameter_cm", "cm", "conductor diameter", 0, "> 0", true),
                              number_input("separation_cm", "cm", "conductor separation", 0, "> diameter_cm", true)},
-                            loss_inputs(true)),
+                            loss_dialog_inputs(true)),
                      joined({z0_out}, loss_outputs()), run_two_wire));
     analysis_desc wg =
         make("waveguide", "Rectangular Waveguide", "rectangular waveguide: the five lowest modes and the TE10 losses",
              joined({number_input("width_cm", "cm", "waveguide width", 0, "> 0", true),
                      number_input("height_cm", "cm", "waveguide height", 0, "> 0", true), eps_r_input(),
                      number_input("freq_ghz", "GHz", "frequency", 0, "> 0", true)},
-                    loss_inputs(false)),
+                    loss_dialog_inputs(false)),
              loss_outputs(), run_waveguide);
     wg.tables = {{"modes",
                   "the modes (1,0), (2,0), (0,1), (1,1), (0,2)",

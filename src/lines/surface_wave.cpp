@@ -141,17 +141,17 @@ surface_wave_modes newrhap(float eps_r, float thickness_m, float k0_rad_per_m, c
     surface_wave_modes r;
     const float k0 = k0_rad_per_m, d = thickness_m;
     if (!(std::isfinite(eps_r) && eps_r >= 1)) return no_modes(refuse("eps_r", "must be 1 or more"));
-    if (!(std::isfinite(d) && d > 0)) return no_modes(refuse("height_cm", "must be positive"));
+    if (!(std::isfinite(d) && d > 0)) return no_modes(refuse("thickness_cm", "must be positive"));
     if (!(std::isfinite(k0) && k0 > 0)) return no_modes(refuse("freq_ghz", "must be positive"));
     // The bounds square k0; below a normal k0^2 they lose every digit.
     if (!(k0 * k0 >= FLT_MIN)) return no_modes(refuse("freq_ghz", "too low for single precision"));
     if (!std::isfinite(k0 * k0)) return no_modes(refuse("freq_ghz", "too high for single precision"));
     if (!std::isfinite(eps_r * k0 * k0)) return no_modes(refuse("eps_r", "too large for this frequency"));
-    if (!std::isfinite(2 * k0 * d)) return no_modes(refuse("height_cm", "electrically too thick"));
+    if (!std::isfinite(2 * k0 * d)) return no_modes(refuse("thickness_cm", "electrically too thick"));
     const float excess = eps_r > 1 ? eps_r - 1 : 0;
     const float count = std::floor(2 * k0 * d * std::sqrt(excess) / pi + 1);
     if (!(count <= float(max_surface_wave_modes)))
-        return no_modes(refuse("height_cm", "electrically too thick: over 1000 modes"));
+        return no_modes(refuse("thickness_cm", "electrically too thick: over 1000 modes"));
     r.count = static_cast<int>(count);
     const int n = r.count;
     r.beta_over_k0.assign(size_t(n) + 1, 0.0f);

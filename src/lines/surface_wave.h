@@ -26,5 +26,5 @@ using solver_message_fn = std::function<void(const std::string&)>;
 // the mode count, never truncated.
 // Domain: eps_r >= 1, thickness positive, k0 positive, with k0 d and eps_r k0^2 inside single
 // precision (k0 from about 1E-19 rad/m) and at most max_surface_wave_modes modes. The frequency
-// is refused as freq_ghz, the thickness as height_cm.
+// is refused as freq_ghz, the thickness as thickness_cm.
 surface_wave_modes newrhap(float eps_r, float thickness_m, float k0_rad_per_m, const solver_message_fn& message = {});
