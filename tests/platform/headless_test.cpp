@@ -61,6 +61,34 @@ TEST(KeyScript, RefusesMalformedScriptsNamingTheFault) {
     }
 }
 
+// A script file is read as it is used: the same items as the whole-text
+// parse, the same refusals before anything runs; a pipe is read as it comes.
+TEST(KeyScript, AFileStreamsTheSameItemsAndRefusals) {
+    const fs::path file = fs::temp_directory_path() / ("miran-keys-" + std::to_string(getpid()) + ".txt");
+    const std::vector<std::string> texts = {"ab <Down>\r\n<Snap><F12><lt>x", "", "abc<Foo>", "x\n<Down",
+                                            "<" + std::string(5000, 'Q') + ">"};
+    for (const std::string& text : texts) {
+        std::ofstream(file, std::ios::binary) << text;
+        std::vector<script_item> items;
+        std::string error;
+        const bool good = parse_key_script(text, items, error);
+        opened_script opened = open_key_script(file.string());
+        EXPECT_FALSE(opened.unreadable) << text;
+        ASSERT_EQ(opened.script != nullptr, good) << text;
+        if (!good) {
+            EXPECT_EQ(opened.error, error) << text;
+            EXPECT_LT(error.size(), 120u) << "a long name is cut in the message";
+            continue;
+        }
+        std::vector<script_item> streamed;
+        for (const script_item* i; (i = opened.script->peek()); opened.script->pop())
+            streamed.push_back(*i);
+        EXPECT_EQ(keys_of(streamed), keys_of(items)) << text;
+    }
+    fs::remove(file);
+    EXPECT_TRUE(open_key_script("/no/such/script").unreadable);
+}
+
 TEST(Headless, FeedsTheScriptThenEscAndRunsAVirtualClock) {
     std::vector<script_item> items;
     std::string error;
@@ -167,6 +195,26 @@ TEST(HeadlessProgram, RefusesAMalformedScriptOrBadArguments) {
     fs::remove_all(r.dir);
     int rc = std::system((std::string(MIRAN_BINARY) + " --headless --keys /no/such/file 2>/dev/null").c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 2);
+}
+
+TEST(HeadlessProgram, AScriptFromAPipeIsReadAsItComes) {
+    char tmpl[] = "/tmp/miran-headless-XXXXXX";
+    const fs::path dir = mkdtemp(tmpl);
+    auto run = [&](const std::string& script) {
+        const std::string cmd = "cd " + dir.string() + " && printf '" + script + "' | " + MIRAN_BINARY +
+                                " --headless --keys /dev/stdin --snap-dir snaps 2> err.txt";
+        const int rc = std::system(cmd.c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    };
+    EXPECT_EQ(run("<Down><Snap>"), 0);
+    EXPECT_TRUE(fs::exists(dir / "snaps/snap-001.txt"));
+    // A pipe cannot be read twice: its fault is met when the program reaches it.
+    EXPECT_EQ(run("<Down><Nope>"), 2);
+    std::ifstream in(dir / "err.txt");
+    std::stringstream err;
+    err << in.rdbuf();
+    EXPECT_NE(err.str().find("unknown key <Nope>"), std::string::npos) << err.str();
+    fs::remove_all(dir);
 }
 
 TEST(HeadlessProgram, WindowWithoutADisplaySaysSoAndFails) {
