@@ -163,6 +163,7 @@ std::string screen_text(const program_run& r) {
 struct scratch {
     fs::path base, work;
     bool mounted = false;
+    bool full_disk = false;
     explicit scratch(const std::string& tag) {
         static int counter = 0;
         base = fs::temp_directory_path() /
@@ -248,6 +249,20 @@ struct file_case {
     std::function<folder(const writer& w, const folder& set_up, const folder& ref_empty, const folder& ref_old)> expect;
     limits lim;
 };
+
+// A small file system filled to its last block where one may be mounted,
+// holding what `put_files` puts there first; otherwise the program is run
+// with no room to grow any file (limits::no_file_growth).
+void on_full_disk(const fs::path& work, scratch& s, const std::function<void()>& put_files) {
+    s.full_disk = true;
+    if (geteuid() == 0 && mount("tmpfs", work.c_str(), "tmpfs", 0, "size=256k") == 0) s.mounted = true;
+    put_files();
+    if (!s.mounted) return;
+    std::ofstream fill(work / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (fill.write(block.data(), block.size()))
+        fill.flush();
+}
 
 // The program writes nothing at all.
 folder nothing_written(const writer&, const folder& set_up, const folder&, const folder&) { return set_up; }
@@ -337,18 +352,18 @@ const file_case cases[] = {
      limits{geteuid() == 0, false, 0}},
     {"a full disk",
      [](const fs::path& work, const std::string& file, scratch& s) {
-         // A small file system filled to the last block where one may be
-         // mounted; otherwise the program may not grow any file.
-         if (geteuid() == 0 && mount("tmpfs", work.c_str(), "tmpfs", 0, "size=256k") == 0) {
-             s.mounted = true;
+         on_full_disk(work, s, [&] { put(work / file, old_content); });
+     },
+     nothing_written,
+     {}},
+    {"a hard link on a full disk",
+     [](const fs::path& work, const std::string& file, scratch& s) {
+         // Rewritten in place, but only once the new content is safe: with no
+         // room for it the old content stays whole.
+         on_full_disk(work, s, [&] {
              put(work / file, old_content);
-             std::ofstream fill(work / "filler", std::ios::binary);
-             const std::string block(4096, 'f');
-             while (fill.write(block.data(), block.size()))
-                 fill.flush();
-         } else {
-             put(work / file, old_content);
-         }
+             fs::create_hard_link(work / file, work / "twin");
+         });
      },
      nothing_written,
      {}},
@@ -388,7 +403,7 @@ TEST_P(FileCases, EachCaseLeavesExactlyTheFilesExpected) {
         scratch s("case");
         c.setup(s.work, w.file, s);
         limits lim = c.lim;
-        if (std::string(c.label) == "a full disk" && !s.mounted) lim.no_file_growth = true;
+        if (s.full_disk && !s.mounted) lim.no_file_growth = true;
         const folder set_up = look(s.work);
         const program_run r = run_program(s.work, w.keys, lim);
         EXPECT_EQ(r.status, 0) << w.label << ", " << c.label << ":\n" << r.output;
