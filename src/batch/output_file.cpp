@@ -5,12 +5,46 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The temporary files open now, for a signal to remove: an interrupted run leaves
+// nothing behind that the user did not name. Plain arrays, as a handler may touch no more.
+constexpr int max_open = 16;
+char open_temps[max_open][4096];
+volatile std::sig_atomic_t open_used[max_open];
+
+void remove_temps_and_leave(int sig) {
+    for (int i = 0; i < max_open; ++i)
+        if (open_used[i]) unlink(open_temps[i]);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void remember(const std::string& path) {
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+            std::signal(sig, remove_temps_and_leave);
+    }
+    for (int i = 0; i < max_open; ++i)
+        if (!open_used[i] && path.size() < sizeof open_temps[i]) {
+            std::memcpy(open_temps[i], path.c_str(), path.size() + 1);
+            open_used[i] = 1;
+            return;
+        }
+}
+
+void forget(const std::string& path) {
+    for (int i = 0; i < max_open; ++i)
+        if (open_used[i] && path == open_temps[i]) open_used[i] = 0;
+}
 
 bool same_ignoring_case(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
@@ -45,11 +79,13 @@ bool atomic_open(const std::string& path, atomic_output& out, std::string& error
         return false;
     }
     out.temp = tmpl;
+    remember(out.temp);
     out.file = fdopen(fd, "wb");
     if (!out.file) {
         error = "cannot write " + path + ": " + std::strerror(errno);
         close(fd);
         std::remove(out.temp.c_str());
+        forget(out.temp);
         return false;
     }
     return true;
@@ -70,6 +106,7 @@ bool atomic_commit(atomic_output& out, std::string& error) {
         error = "cannot write " + out.target + ": " + std::strerror(errno);
         std::remove(out.temp.c_str());
     }
+    forget(out.temp);
     return ok;
 }
 
@@ -77,6 +114,7 @@ void atomic_discard(atomic_output& out) {
     if (out.file) std::fclose(out.file);
     out.file = nullptr;
     if (!out.temp.empty()) std::remove(out.temp.c_str());
+    forget(out.temp);
 }
 
 bool write_file_atomically(const std::string& path, const std::string& text, std::string& error) {

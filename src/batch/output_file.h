@@ -1,6 +1,7 @@
 #pragma once
 // Files the batch mode writes: into a temporary file in the same folder, renamed
-// into place when complete, so a failed or interrupted run leaves no half file.
+// into place when complete, so a failed or interrupted run (SIGINT, SIGTERM, SIGHUP,
+// SIGPIPE) leaves no half file.
 // A name that already exists in another letter case is replaced under that name,
 // as the screens replace files.
 #include <cstdio>

@@ -193,6 +193,29 @@ TEST(BatchCommandLine, OutAndOutDirWriteTheScreensFilesAndNoTemporaryOnes) {
     EXPECT_EQ(top, (std::vector<std::string>{"files", "z.json"}));
 }
 
+TEST(BatchCommandLine, AnInterruptedRunLeavesNoTemporaryFile) {
+    // A sweep of some seconds on one core, interrupted while it writes its rows.
+    const auto r = batch_test::run(
+        "yagi freq_ghz=1 directors=2 radius_cm=.1 modes=8 reflector_length_cm=15.5 fed_length_cm=14.5 "
+        "fed_spacing_cm=6 director1_spacing_cm=6 director2_spacing_cm=6 --sweep director1_length_cm=12:14:0.02 "
+        "--sweep director2_length_cm=12:14:0.02 --jobs 1 --out rows.csv & pid=$!; sleep 1; kill -TERM $pid; wait $pid");
+    for (const auto& name : r.files())
+        EXPECT_EQ(name, "rows.csv") << "left behind: " << name;
+}
+
+TEST(BatchCommandLine, AFileOfTheSameNameInAnotherCaseIsReplaced) {
+    const auto dir = std::filesystem::temp_directory_path() / ("miran-batch-case-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "epat.dat") << "old\r\n";
+    const auto r = batch_test::run("pyramidal-horn freq_ghz=10 e_plane_cm=10 h_plane_cm=12 length_cm=30 --out-dir '" +
+                                   dir.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "EPAT.DAT"));
+    EXPECT_EQ(batch_test::slurp(dir / "epat.dat").substr(0, 10), "-90,-27.07");
+    EXPECT_TRUE(std::filesystem::exists(dir / "HPAT.DAT"));
+}
+
 TEST(BatchCommandLine, PatternFileIsTheOneTheScreenWrites) {
     // aperture_3_pyramidal_horn: the E-plane pattern written by File Options.
     const auto screen_dir = std::filesystem::temp_directory_path() / ("miran-batch-horn-" + std::to_string(getpid()));
