@@ -167,7 +167,10 @@ attenuation_db_per_m microstrip_attenuation(const microstrip_line& line, float e
     if (!basis.status.ok()) return refused<attenuation_db_per_m>(basis.status);
     const float u = line.u;
     const float w = line.width_m;
-    const float k = u <= 0.5f ? 1.0f : 0.94f + 0.132f * u - 0.0062f * u * u;
+    // The current-distribution fit peaks near u = 10.6 and goes negative past 27; beyond its
+    // range (u > 10) it is held at its value there, as a wide strip's loss levels off.
+    const float u_fit = std::fmin(u, 10.0f);
+    const float k = u <= 0.5f ? 1.0f : 0.94f + 0.132f * u_fit - 0.0062f * u_fit * u_fit;
     const float rs = basis.surface_resistance_ohm;
     const float r_strip = rs * k * (1 + std::log(konst::forty_pi_written_f * u) / pi) / (pi * w);
     const float r_ground = rs * u / ((u + 5.8f + 0.03f / u) * w);

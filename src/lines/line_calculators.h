@@ -49,7 +49,8 @@ microstrip_line microstrip_analysis(float eps_r, float height_m, float width_m);
 // Synthesis of the width; the wide-strip form when it gives w/h >= 2 and can be formed.
 // eps_r >= 1, height and z0_ohm positive; the width is positive and finite in centimetres.
 microstrip_line microstrip_design(float eps_r, float height_m, float z0_ohm);
-// line: a computed result of the two above, with the eps_r it was computed for.
+// line: a computed result of the two above, with the eps_r it was computed for. The conductor
+// loss's current-distribution factor is held at its w/h = 10 value for wider strips.
 attenuation_db_per_m microstrip_attenuation(const microstrip_line& line, float eps_r, const loss_inputs& loss);
 
 struct stripline {

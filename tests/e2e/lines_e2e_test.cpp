@@ -196,3 +196,25 @@ TEST(LinesE2E, GratingLobeSurfaceWavesRefuseASlabWithTooManyModesAndGoOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LinesE2E, WideMicrostripConductorLossLevelsOffInsteadOfTurningNegative) {
+    // eps_r 2.2, h 0.1 cm, 10 GHz, tan delta 0.001, copper. At w/h = 40 the screen showed
+    // -0.0169 dB/cm; now about its w/h = 10 value (Wheeler's rule: 0.0087 dB/cm at both).
+    const struct {
+        const char* width_cm;
+        const char* conductor;
+        const char* total;
+    } cases[] = {{"1", "Atten. due to conductor = 0.0130 dB/cm", "Total attenuation       = 0.0250 dB/cm"},
+                 {"4", "Atten. due to conductor = 0.0135 dB/cm", "Total attenuation       = 0.0265 dB/cm"}};
+    for (const auto& c : cases) {
+        const e2e::run_result r = e2e::run(to_item(1) + "<Enter>2.2<Enter>.1<Enter>" + c.width_cm + "<Enter>" + yes +
+                                           "10<Enter>.001<Enter><Enter><Snap>");
+        ASSERT_GE(r.snaps.size(), 1u) << r.last();
+        EXPECT_TRUE(row_is(r.snaps[0], 14, c.conductor)) << r.screen(0);
+        EXPECT_TRUE(row_is(r.snaps[0], 16, c.total)) << r.screen(0);
+    }
+}
+
+}  // namespace

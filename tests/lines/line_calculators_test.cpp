@@ -61,6 +61,72 @@ TEST(Microstrip, LossesScaleAndVanishWithoutDielectric) {
     EXPECT_TRUE(std::isfinite(a.conductor));
 }
 
+// Wheeler's incremental-inductance rule, in double: alpha_c = Rs / (2 Z0 eta0) dZ0a/dn, every
+// wall receding by dn (h + 2 dn, w - 2 dn, t - 2 dn), with Hammerstad and Jensen's Z0 in air
+// (thickness folded into the width) and effective permittivity. dB per metre.
+double incremental_inductance_loss(double eps_r, double h, double w, double t, double f_ghz, double sigma) {
+    const double eta0 = 376.730313668;
+    auto z0_air = [&](double w_m, double h_m, double t_m) {
+        const double coth = 1 / std::tanh(std::sqrt(6.517 * w_m / h_m));
+        const double u = (w_m + (t_m / M_PI) * std::log(1 + 4 * M_E / (t_m / h_m * coth * coth))) / h_m;
+        const double f = 6 + (2 * M_PI - 6) * std::exp(-std::pow(30.666 / u, 0.7528));
+        return eta0 / (2 * M_PI) * std::log(f / u + std::sqrt(1 + 4 / (u * u)));
+    };
+    const double u = w / h;
+    const double a = 1 + std::log((std::pow(u, 4) + std::pow(u / 52, 2)) / (std::pow(u, 4) + 0.432)) / 49 +
+                     std::log(1 + std::pow(u / 18.1, 3)) / 18.7;
+    const double b = 0.564 * std::pow((eps_r - 0.9) / (eps_r + 3), 0.053);
+    const double eps_eff = (eps_r + 1) / 2 + (eps_r - 1) / 2 * std::pow(1 + 10 / u, -a * b);
+    const double dn = 1e-9 * h;
+    const double dz_dn = (z0_air(w - 2 * dn, h + 2 * dn, t - 2 * dn) - z0_air(w, h, t)) / dn;
+    const double z0 = z0_air(w, h, t) / std::sqrt(eps_eff);
+    return 8.686 * surface_resistance(f_ghz, sigma) * dz_dn / (2 * z0 * eta0);
+}
+
+TEST(Microstrip, ConductorLossStaysPositiveAndLevelsOffPastTheFitsRange) {
+    // eps_r 2.2, h 1 mm, 10 GHz, copper. Up to w/h = 10 the loss is what it always was (the
+    // values before the fit was held, to the float); beyond, the fit used to fall and turn
+    // negative near w/h = 27 (-1.69 dB/m at 40). Wheeler's rule (35 um copper) gives about
+    // 0.87 dB/m from w/h = 10 on; the formula reads 1.50 times that at w/h = 10 itself.
+    const struct {
+        float u;
+        float before;  // dB/m, 0 where the old fit no longer held
+    } cases[] = {{0.1f, 3.27805829f},
+                 {0.3f, 1.8343513f},
+                 {0.5f, 1.4581331f},
+                 {0.7f, 1.31297219f},
+                 {1, 1.20255232f},
+                 {2, 1.11122608f},
+                 {5, 1.19406986f},
+                 {8, 1.27716672f},
+                 {10, 1.30214417f},
+                 {12, 0},
+                 {20, 0},
+                 {30, 0},
+                 {40, 0},
+                 {60, 0},
+                 {100, 0}};
+    const float h = 0.001f;
+    float at_ten = 0;
+    for (const auto& c : cases) {
+        const microstrip_line l = microstrip_analysis(2.2f, h, c.u * h);
+        const attenuation_db_per_m a = microstrip_attenuation(l, 2.2f, {10, 0.001f, 5.8e7f});
+        ASSERT_TRUE(a.status.ok()) << c.u;
+        EXPECT_GT(a.conductor, 0) << c.u;
+        if (c.u <= 10) {
+            EXPECT_EQ(a.conductor, c.before) << c.u;
+        }
+        if (c.u == 10) at_ten = a.conductor;
+        if (c.u < 10) continue;
+        const double wheeler = incremental_inductance_loss(2.2, h, c.u * h, 35e-6, 10, 5.8e7);
+        EXPECT_NEAR(wheeler, 0.87, 0.02) << c.u;
+        EXPECT_GE(a.conductor / wheeler, 1.45) << c.u;
+        EXPECT_LE(a.conductor / wheeler, 1.65) << c.u;
+        // Levelled off: within 10 % of its w/h = 10 value even at 100.
+        EXPECT_NEAR(a.conductor, at_ten, 0.1 * at_ten) << c.u;
+    }
+}
+
 TEST(Stripline, DesignThenAnalysisGivesTheImpedanceBack) {
     struct c {
         float eps_r, b_m, t_m, z0;
