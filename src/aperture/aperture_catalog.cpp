@@ -10,9 +10,7 @@
 
 namespace {
 
-analysis_result refused_result(const std::string& input, const std::string& reason) {
-    return {refuse(input, reason), {}, {}, {}, {}};
-}
+analysis_result refused_result(const engine_status& why) { return {why, {}, {}, {}, {}}; }
 
 // The pattern store as a table, and the two files File Options writes from it.
 void add_patterns(analysis_result& r, const horn_pattern_store& store, bool files) {
@@ -40,15 +38,8 @@ analysis_result run_rectangular(int kind, const input_values& v, const run_optio
     in.a_h_plane_m = v.number("h_plane_cm") / 100.0f;
     in.length_m = v.number("length_cm") / 100.0f;
     in.increment_deg = v.number("increment_deg");
-    if (!rectangular_horn_inputs_valid(in)) {
-        if (!(in.freq_ghz > 0)) return refused_result("freq_ghz", "must be positive");
-        if (!(in.b_e_plane_m > 0)) return refused_result("e_plane_cm", "must be positive");
-        if (!(in.a_h_plane_m > 0)) return refused_result("h_plane_cm", "must be positive");
-        if (!(in.length_m > 0)) return refused_result("length_cm", "must be positive");
-        return refused_result("increment_deg", "must lie above 0 and at most 90, with at most 3599 points");
-    }
     const rectangular_horn_results h = rectangular_horn_characteristics(kind, in);
-    if (!h.valid) return {unsolvable("the horn's characteristics are not finite for these dimensions"), {}, {}, {}, {}};
+    if (!h.status.ok()) return refused_result(h.status);
     analysis_result r;
     if (kind == pyramidal) {
         r.set("phase_error_e_deg", h.phase_error_e_deg);
@@ -75,14 +66,8 @@ analysis_result run_conical(int kind, const input_values& v, const run_options& 
     in.radius_m = v.number("radius_cm") / 100.0f;
     in.length_m = v.number("length_cm") / 100.0f;
     in.increment_deg = v.number("increment_deg");
-    if (!conical_horn_inputs_valid(in)) {
-        if (!(in.freq_ghz > 0)) return refused_result("freq_ghz", "must be positive");
-        if (!(in.radius_m > 0)) return refused_result("radius_cm", "must be positive");
-        if (!(in.length_m > 0)) return refused_result("length_cm", "must be positive");
-        return refused_result("increment_deg", "must lie above 0 and at most 90, with at most 3599 points");
-    }
     const conical_horn_results h = conical_horn_characteristics(kind, in);
-    if (!h.valid) return {unsolvable("the horn's characteristics are not finite for these dimensions"), {}, {}, {}, {}};
+    if (!h.status.ok()) return refused_result(h.status);
     analysis_result r;
     r.set("phase_error_deg", h.phase_error_deg);
     r.set("optimum_radius_cm", h.optimum_radius_cm);
@@ -99,23 +84,18 @@ analysis_result run_reflector(const input_values& v, const run_options&) {
     in.f_over_d = v.number("f_over_d");
     in.diameter_m = v.number("diameter_cm") / 100.0f;
     in.roughness_m = v.number("roughness_cm") / 100.0f;
-    if (!reflector_geometry_valid(in)) {
-        if (!(in.freq_ghz > 0)) return refused_result("freq_ghz", "must be positive");
-        if (!(in.f_over_d > 0)) return refused_result("f_over_d", "must be positive");
-        return refused_result("diameter_cm", "must be positive");
-    }
+    const engine_status dish = reflector_dish_check(in);
+    if (!dish.ok()) return refused_result(dish);
     const std::string& feed = v.text("feed");
     if (feed == "cos") {
         in.exponent_n = v.number("exponent_n");
-        if (!feed_exponent_valid(in.exponent_n)) return refused_result("exponent_n", "must be 2, 4, 6 or 8");
     } else {
-        const float bw = v.number("feed_beamwidth_deg");
-        if (!feed_beamwidth_valid(bw)) return refused_result("feed_beamwidth_deg", "must lie above 0 and below 180");
-        in.exponent_n = static_cast<float>(feed_exponent_from_beamwidth(bw, feed == "10db"));
+        const feed_exponent n = feed_exponent_from_beamwidth(v.number("feed_beamwidth_deg"), feed == "10db");
+        if (!n.status.ok()) return refused_result(n.status);
+        in.exponent_n = static_cast<float>(n.n);
     }
     const reflector_results x = reflector_characteristics(in);
-    // A surface so rough (or a dish so shallow) that nothing is left to print.
-    if (!x.valid) return refused_result("roughness_cm", "leaves no aperture efficiency");
+    if (!x.status.ok()) return refused_result(x.status);
     analysis_result r;
     r.set("feed_exponent_n", in.exponent_n);
     r.set("spillover", x.spillover);

@@ -3,18 +3,29 @@
 #include <algorithm>
 #include <cmath>
 
+#include "aperture/aperture_steps.h"
+#include "numeric/constants.h"
 #include "numeric/format.h"
 #include "numeric/math_functions.h"
 
 namespace {
-constexpr float two_pi = 6.2831853f;
-constexpr float deg_to_rad = 0.0174533f;
+constexpr float two_pi = konst::two_pi_k_f;
 
 float wavelength_m(float freq_ghz) { return 0.3f / freq_ghz; }
+
+engine_status positive_entry(const char* name, float v) {
+    if (!(v > 0.0f)) return refuse(name, "must be positive");
+    if (!std::isfinite(v)) return refuse(name, "must be finite");
+    return computed();
+}
 }  // namespace
 
-bool conical_horn_inputs_valid(const conical_horn_inputs& in) {
-    return in.freq_ghz > 0.0f && in.radius_m > 0.0f && in.length_m > 0.0f && pattern_increment_valid(in.increment_deg);
+engine_status conical_horn_check(int kind, const conical_horn_inputs& in) {
+    if (kind != smooth_conical && kind != corrugated_conical) return refuse("horn_type", "must be 1 or 2");
+    for (const engine_status& s : {positive_entry("freq_ghz", in.freq_ghz), positive_entry("radius_cm", in.radius_m),
+                                   positive_entry("length_cm", in.length_m)})
+        if (!s.ok()) return s;
+    return pattern_increment_check(in.increment_deg);
 }
 
 float conical_phase_parameter(const conical_horn_inputs& in) {
@@ -30,6 +41,8 @@ float corrugated_efficiency(float s) {
 
 conical_horn_results conical_horn_characteristics(int kind, const conical_horn_inputs& in) {
     conical_horn_results r;
+    r.status = conical_horn_check(kind, in);
+    if (!r.status.ok()) return r;
     const float lambda = wavelength_m(in.freq_ghz);
     const float s = conical_phase_parameter(in);
     r.phase_error_deg = 360.0f * s;
@@ -40,7 +53,17 @@ conical_horn_results conical_horn_characteristics(int kind, const conical_horn_i
     } else {
         r.directivity_db = 20.0f * log10_approx(two_pi * in.radius_m / lambda) - conical_loss_db(s);
     }
-    r.valid = std::isfinite(r.phase_error_deg) && std::isfinite(r.optimum_radius_cm) && std::isfinite(r.directivity_db);
+    engine_status status;
+    if (!std::isfinite(r.phase_error_deg))
+        status = refuse("radius_cm", "too large for this length and frequency: the phase error overflows");
+    else if (!std::isfinite(r.optimum_radius_cm))
+        status = refuse("length_cm", "too long for this frequency: the optimum radius overflows");
+    else if (!std::isfinite(r.directivity_db))
+        status = refuse("radius_cm", "out of proportion to the wavelength: the directivity leaves single precision");
+    if (!status.ok()) {
+        r = {};
+        r.status = status;
+    }
     return r;
 }
 
@@ -60,7 +83,7 @@ ring_integrals conical_ring_integrals(const conical_horn_inputs& in) {
     rings.width_m = in.radius_m / static_cast<float>(rings.count);
     rings.re.assign(static_cast<size_t>(rings.count) + 1, 0.0f);
     rings.im.assign(static_cast<size_t>(rings.count) + 1, 0.0f);
-    const float sigma = std::sqrt(in.length_m * 3.14159265f / k);
+    const float sigma = std::sqrt(in.length_m * konst::pi_f / k);
     for (int j = 1; j <= rings.count; ++j) {
         const float rho1 = static_cast<float>(j - 1) * rings.width_m;
         const float rho2 = static_cast<float>(j) * rings.width_m;
@@ -73,8 +96,10 @@ ring_integrals conical_ring_integrals(const conical_horn_inputs& in) {
     return rings;
 }
 
-void conical_horn_patterns(int kind, const conical_horn_inputs& in, horn_pattern_store& store,
-                           const progress_fn& progress) {
+engine_status conical_horn_patterns(int kind, const conical_horn_inputs& in, horn_pattern_store& store,
+                                    const progress_fn& progress) {
+    const engine_status status = conical_horn_characteristics(kind, in).status;
+    if (!status.ok()) return status;
     reset_pattern_store(store, in.increment_deg);
     const ring_integrals rings = conical_ring_integrals(in);
     const float k = two_pi / wavelength_m(in.freq_ghz);
@@ -87,7 +112,7 @@ void conical_horn_patterns(int kind, const conical_horn_inputs& in, horn_pattern
     report(-1);
     float reference = 0;
     for (int i = 0; i <= n; ++i) {
-        const float theta = static_cast<float>(i) * in.increment_deg * deg_to_rad;
+        const float theta = static_cast<float>(i) * in.increment_deg * konst::deg_to_rad_f;
         const float st = std::sin(theta), ct = std::cos(theta);
         float pe_re = 0, pe_im = 0, ph_re = 0, ph_im = 0;
         for (int j = 1; j <= rings.count; ++j) {
@@ -125,4 +150,5 @@ void conical_horn_patterns(int kind, const conical_horn_inputs& in, horn_pattern
         report(progress_step(i, n));
     }
     report(11);
+    return computed();
 }

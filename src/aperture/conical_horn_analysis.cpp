@@ -33,9 +33,8 @@ bool enter_and_compute(int kind, conical_horn_entries& e, horn_pattern_store& st
     };
     return enter_horn_data(prompts, [&] {
         const conical_horn_inputs in = in_metres(e);
-        conical_horn_results r;
-        if (conical_horn_inputs_valid(in)) r = conical_horn_characteristics(kind, in);
-        if (!r.valid) return false;
+        const conical_horn_results r = conical_horn_characteristics(kind, in);
+        if (!r.status.ok()) return false;
         blank_horn_results();
         display_color(white);
         print_using(19, 33, "Maximum phase error is ###.#!", {r.phase_error_deg, "\xF8"});

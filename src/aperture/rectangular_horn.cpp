@@ -2,24 +2,59 @@
 
 #include <cmath>
 
+#include "aperture/aperture_steps.h"
+#include "numeric/constants.h"
 #include "numeric/math_functions.h"
 
 namespace {
-constexpr float pi = 3.14159265f;
-constexpr float deg_to_rad = 0.0174533f;
+constexpr float pi = konst::pi_f;
 
 float wavelength_m(float freq_ghz) { return 0.3f / freq_ghz; }
 
 float squared(float v) { return v * v; }
+
+engine_status positive_entry(const char* name, float v) {
+    if (!(v > 0.0f)) return refuse(name, "must be positive");
+    if (!std::isfinite(v)) return refuse(name, "must be finite");
+    return computed();
+}
+
+bool usable(float v) { return v > 0.0f && std::isfinite(v); }
+
+// The entry a result that left single precision grows or shrinks with.
+engine_status overflow_status(int kind, const rectangular_horn_results& r, float e_term, float h_term) {
+    if (!std::isfinite(r.phase_error_e_deg))
+        return refuse("e_plane_cm", "too large for this length and frequency: the phase error overflows");
+    if (!std::isfinite(r.phase_error_h_deg))
+        return refuse("h_plane_cm", "too large for this length and frequency: the phase error overflows");
+    if (!std::isfinite(r.optimum_e_cm) || !std::isfinite(r.optimum_h_cm))
+        return refuse("length_cm", "too long for this frequency: the optimum dimension overflows");
+    if (kind != h_plane_sectoral && !usable(e_term))
+        return refuse("e_plane_cm", "too small for this length and frequency: the directivity vanishes");
+    if (kind != e_plane_sectoral && !usable(h_term))
+        return refuse("h_plane_cm", "too small for this length and frequency: the directivity vanishes");
+    if (std::isfinite(r.directivity))
+        return refuse(kind == e_plane_sectoral   ? "h_plane_cm"
+                      : kind == h_plane_sectoral ? "e_plane_cm"
+                                                 : "length_cm",
+                      "too small for the other entries: the directivity vanishes");
+    return refuse("length_cm", "too long for the apertures at this frequency: the directivity overflows");
+}
 }  // namespace
 
-bool rectangular_horn_inputs_valid(const rectangular_horn_inputs& in) {
-    return in.freq_ghz > 0.0f && in.b_e_plane_m > 0.0f && in.a_h_plane_m > 0.0f && in.length_m > 0.0f &&
-           pattern_increment_valid(in.increment_deg);
+engine_status rectangular_horn_check(int kind, const rectangular_horn_inputs& in) {
+    if (kind < e_plane_sectoral || kind > pyramidal) return refuse("horn_type", "must be 1, 2 or 3");
+    for (const engine_status& s :
+         {positive_entry("freq_ghz", in.freq_ghz), positive_entry("e_plane_cm", in.b_e_plane_m),
+          positive_entry("h_plane_cm", in.a_h_plane_m), positive_entry("length_cm", in.length_m)})
+        if (!s.ok()) return s;
+    return pattern_increment_check(in.increment_deg);
 }
 
 rectangular_horn_results rectangular_horn_characteristics(int kind, const rectangular_horn_inputs& in) {
     rectangular_horn_results r;
+    r.status = rectangular_horn_check(kind, in);
+    if (!r.status.ok()) return r;
     const float lambda = wavelength_m(in.freq_ghz);
     const float a = in.a_h_plane_m, b = in.b_e_plane_m, len = in.length_m;
     const float s = b * b / (8.0f * lambda * len);
@@ -36,15 +71,22 @@ rectangular_horn_results rectangular_horn_characteristics(int kind, const rectan
     fresnel_cs(0.707f * (w / a + a / w), cu, su);
     fresnel_cs(0.707f * (w / a - a / w), cv, sv);
     const float fh = squared(cu - cv) + squared(su - sv);
+    const float fe = cq * cq + sq * sq;
 
     switch (kind) {
-        case e_plane_sectoral: r.directivity = 64.0f * a * len * (cq * cq + sq * sq) / (pi * lambda * b); break;
+        case e_plane_sectoral: r.directivity = 64.0f * a * len * fe / (pi * lambda * b); break;
         case h_plane_sectoral: r.directivity = 4.0f * pi * b * len * fh / (lambda * a); break;
-        default: r.directivity = 8.0f * pi * len * len * fh * (cq * cq + sq * sq) / (a * b); break;
+        default: r.directivity = 8.0f * pi * len * len * fh * fe / (a * b); break;
     }
-    r.valid = std::isfinite(r.directivity) && r.directivity > 0.0f && std::isfinite(r.phase_error_e_deg) &&
-              std::isfinite(r.phase_error_h_deg) && std::isfinite(r.optimum_e_cm) && std::isfinite(r.optimum_h_cm);
-    r.directivity_db = r.valid ? 10.0f * log10_approx(r.directivity) : 0.0f;
+    const bool finite = std::isfinite(r.phase_error_e_deg) && std::isfinite(r.phase_error_h_deg) &&
+                        std::isfinite(r.optimum_e_cm) && std::isfinite(r.optimum_h_cm) && usable(r.directivity);
+    if (!finite) {
+        const engine_status status = overflow_status(kind, r, fe, fh);
+        r = {};
+        r.status = status;
+        return r;
+    }
+    r.directivity_db = 10.0f * log10_approx(r.directivity);
     return r;
 }
 
@@ -94,8 +136,10 @@ float flared_h_magnitude(float t, float a_w, float theta_rad) {
     return std::sqrt(re * re + im * im);
 }
 
-void rectangular_horn_patterns(int kind, const rectangular_horn_inputs& in, horn_pattern_store& store,
-                               const progress_fn& progress) {
+engine_status rectangular_horn_patterns(int kind, const rectangular_horn_inputs& in, horn_pattern_store& store,
+                                        const progress_fn& progress) {
+    const engine_status status = rectangular_horn_characteristics(kind, in).status;
+    if (!status.ok()) return status;
     reset_pattern_store(store, in.increment_deg);
     const float lambda = wavelength_m(in.freq_ghz);
     const float a_w = in.a_h_plane_m / lambda, b_w = in.b_e_plane_m / lambda;
@@ -111,7 +155,7 @@ void rectangular_horn_patterns(int kind, const rectangular_horn_inputs& in, horn
         report(-1);
         float m0 = 0;
         for (int i = 0; i <= n; ++i) {
-            const float r = static_cast<float>(i) * in.increment_deg * deg_to_rad;
+            const float r = static_cast<float>(i) * in.increment_deg * konst::deg_to_rad_f;
             float e = 0;
             if (plane == 1) {
                 e = kind == h_plane_sectoral ? uniform_field(b_w, r) : flared_e_field(s, b_w, r);
@@ -127,4 +171,5 @@ void rectangular_horn_patterns(int kind, const rectangular_horn_inputs& in, horn
         }
         report(11);
     }
+    return computed();
 }

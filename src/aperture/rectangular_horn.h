@@ -2,7 +2,17 @@
 // E-plane sectoral, H-plane sectoral and pyramidal horns fed by a rectangular
 // waveguide in its dominant mode: phase errors, optimum dimensions, directivity
 // and the two principal-plane patterns (Fresnel integrals in a flared plane).
+//
+// Domain, refused under the names the screen asks them in:
+//   horn_type      1, 2 or 3 (horn_kind)
+//   freq_ghz       positive and finite
+//   e_plane_cm, h_plane_cm, length_cm   positive and finite (held in metres)
+//   increment_deg  0 < d <= 90, at most 3,599 points (pattern_increment_check)
+// and results that stay within single precision: a phase error or optimum dimension that
+// overflows, or a directivity that overflows or vanishes, is refused naming the entry it
+// grows or shrinks with.
 #include "aperture/horn_pattern.h"
+#include "numeric/status.h"
 
 enum horn_kind : int { e_plane_sectoral = 1, h_plane_sectoral = 2, pyramidal = 3 };
 
@@ -21,24 +31,15 @@ struct rectangular_horn_results {
     float optimum_h_cm = 0;       // 100 sqrt(3 lambda L)
     float directivity = 0;        // ratio
     float directivity_db = 0;
-    bool valid = false;  // false unless every result is finite and the directivity positive
+    engine_status status;  // computed: every field finite and the directivity positive
 };
 
-// True when every input is positive and the increment is one the analyses accept.
-bool rectangular_horn_inputs_valid(const rectangular_horn_inputs& in);
+// The entries alone, before anything is computed.
+engine_status rectangular_horn_check(int kind, const rectangular_horn_inputs& in);
 
 rectangular_horn_results rectangular_horn_characteristics(int kind, const rectangular_horn_inputs& in);
 
-// The four relative-field rules; theta in radians, 1 at boresight.
-// Flared E-plane: s = b^2 / (8 lambda L), b_w = b / lambda.
-float flared_e_field(float s, float b_w, float theta_rad);
-// Unflared H-plane with its cosine aperture field.
-float cosine_field(float a_w, float theta_rad);
-// Unflared E-plane with its uniform aperture field.
-float uniform_field(float b_w, float theta_rad);
-// Flared H-plane, before its boresight normalisation and obliquity factor.
-float flared_h_magnitude(float t, float a_w, float theta_rad);
-
-// Both patterns, E-plane pass first, each reporting progress.
-void rectangular_horn_patterns(int kind, const rectangular_horn_inputs& in, horn_pattern_store& store,
-                               const progress_fn& progress = {});
+// Both patterns, E-plane pass first, each reporting progress. Refuses what
+// rectangular_horn_characteristics refuses and then leaves the store as it was.
+engine_status rectangular_horn_patterns(int kind, const rectangular_horn_inputs& in, horn_pattern_store& store,
+                                        const progress_fn& progress = {});

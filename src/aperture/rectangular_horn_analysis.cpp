@@ -55,9 +55,8 @@ bool enter_and_compute(int kind, rectangular_horn_entries& e, horn_pattern_store
     };
     return enter_horn_data(prompts, [&] {
         const rectangular_horn_inputs in = in_metres(e);
-        if (!rectangular_horn_inputs_valid(in)) return false;
         const rectangular_horn_results r = rectangular_horn_characteristics(kind, in);
-        if (!r.valid) return false;
+        if (!r.status.ok()) return false;
         blank_horn_results();
         print_results(kind, r);
         rectangular_horn_patterns(kind, in, store, horn_progress);

@@ -2,30 +2,57 @@
 
 #include <cmath>
 
+#include "aperture/aperture_steps.h"
+#include "numeric/constants.h"
 #include "numeric/math_functions.h"
 
 namespace {
-constexpr float half_pi = 1.570796f;
+constexpr float half_pi = konst::half_pi_7;
+
+engine_status positive_entry(const char* name, float v) {
+    if (!(v > 0.0f)) return refuse(name, "must be positive");
+    if (!std::isfinite(v)) return refuse(name, "must be finite");
+    return computed();
 }
 
-bool reflector_geometry_valid(const reflector_inputs& in) {
-    return in.freq_ghz > 0.0f && in.f_over_d > 0.0f && in.diameter_m > 0.0f;
+// 33700 / D in square degrees: beyond 180 degrees the dish keeps no beam to speak of.
+constexpr float widest_beam_deg = 180.0f;
+bool keeps_a_beam(float directivity) { return std::sqrt(33700.0f / directivity) <= widest_beam_deg; }
+}  // namespace
+
+engine_status reflector_dish_check(const reflector_inputs& in) {
+    for (const engine_status& s : {positive_entry("freq_ghz", in.freq_ghz), positive_entry("f_over_d", in.f_over_d),
+                                   positive_entry("diameter_cm", in.diameter_m)})
+        if (!s.ok()) return s;
+    if (!(in.roughness_m >= 0.0f)) return refuse("roughness_cm", "must not be negative");
+    if (!std::isfinite(in.roughness_m)) return refuse("roughness_cm", "must be finite");
+    return computed();
 }
 
-bool feed_exponent_valid(float n) { return n == 2.0f || n == 4.0f || n == 6.0f || n == 8.0f; }
+engine_status feed_exponent_check(float n) {
+    if (n == 2.0f || n == 4.0f || n == 6.0f || n == 8.0f) return computed();
+    return refuse("exponent_n", "must be 2, 4, 6 or 8");
+}
 
-bool feed_beamwidth_valid(float beamwidth_deg) { return beamwidth_deg > 0.0f && beamwidth_deg < 180.0f; }
-
-int feed_exponent_from_beamwidth(float beamwidth_deg, bool ten_db) {
+feed_exponent feed_exponent_from_beamwidth(float beamwidth_deg, bool ten_db) {
+    feed_exponent out;
+    if (!(beamwidth_deg > 0.0f && beamwidth_deg < 180.0f)) {
+        out.status = refuse("feed_beamwidth_deg", "must lie between 0 and 180");
+        return out;
+    }
     // -0.693 and -2.3 are ln 0.5 and ln 0.1.
-    const float log_cos = std::log(std::cos(beamwidth_deg * 0.0174533f / 2.0f));
-    if (!(log_cos < 0.0f)) return 8;  // a beam too narrow for single precision: the narrowest feed
+    const float log_cos = std::log(std::cos(beamwidth_deg * konst::deg_to_rad_f / 2.0f));
+    if (!(log_cos < 0.0f)) {
+        out.n = 8;  // a beam too narrow for single precision: the narrowest feed
+        return out;
+    }
     const float n = (ten_db ? -2.3f : -0.693f) / log_cos;
     // Reduced, not rounded: 5.9 becomes 4.
     int even = 2 * static_cast<int>(std::floor(std::fmin(n, 100.0f) / 2.0f));
     if (even < 2) even = 2;
     if (even > 8) even = 8;
-    return even;
+    out.n = even;
+    return out;
 }
 
 float subtended_half_angle(float f_over_d, float diameter_m) {
@@ -53,10 +80,27 @@ float feed_integral(int n, float t) {
         default: v = a4 - 2.0f * lc - a3 - 0.5f * s * s; return 18.0f * v * v;
     }
 }
+
+// Why a computed dish is refused, or computed() when every result is usable.
+engine_status result_status(const reflector_results& r, float smooth_directivity) {
+    const bool efficiencies = std::isfinite(r.half_angle_rad) && r.half_angle_rad > 0.0f && std::isfinite(r.taper) &&
+                              r.spillover > 0.0f && r.taper > 0.0f;
+    if (!efficiencies) return refuse("f_over_d", "too large: the rim subtends no angle at the focus");
+    if (!std::isfinite(smooth_directivity))
+        return refuse("diameter_cm", "too large for this frequency: the directivity overflows");
+    if (!(smooth_directivity > 0.0f) || !keeps_a_beam(smooth_directivity))
+        return refuse("diameter_cm", "too small for this frequency: the dish has no beam");
+    if (!(r.directivity > 0.0f) || !keeps_a_beam(r.directivity))
+        return refuse("roughness_cm", "too rough for this frequency: the dish has no beam left");
+    return computed();
+}
 }  // namespace
 
 reflector_results reflector_characteristics(const reflector_inputs& in) {
     reflector_results r;
+    r.status = reflector_dish_check(in);
+    if (r.status.ok()) r.status = feed_exponent_check(in.exponent_n);
+    if (!r.status.ok()) return r;
     const float lambda = 0.3f / in.freq_ghz;
     const int n = static_cast<int>(in.exponent_n);
     const float t = subtended_half_angle(in.f_over_d, in.diameter_m);
@@ -70,15 +114,19 @@ reflector_results reflector_characteristics(const reflector_inputs& in) {
     const float e_ap = feed_integral(n, t_feed) * k;
     r.spillover = 1.0f - std::pow(c_feed, static_cast<float>(n + 1));
     r.taper = e_ap / r.spillover;
-    const float rough = 12.56637066f * in.roughness_m / lambda;
+    const float rough = konst::four_pi_written_f * in.roughness_m / lambda;
     r.roughness = std::exp(-(rough * rough));
     r.aperture = e_ap * r.roughness;
-    const float electrical = 3.141592665f * in.diameter_m / lambda;
+    const float electrical = konst::pi_written_f * in.diameter_m / lambda;
     r.directivity = electrical * electrical * r.aperture;
-    r.valid = std::isfinite(r.directivity) && r.directivity > 0.0f && r.spillover > 0.0f;
-    if (r.valid) {
-        r.directivity_db = 10.0f * log10_approx(r.directivity);
-        r.beamwidth_deg = std::sqrt(33700.0f / r.directivity);
+    r.status = result_status(r, electrical * electrical * e_ap);
+    if (!r.status.ok()) {
+        const engine_status status = r.status;
+        r = {};
+        r.status = status;
+        return r;
     }
+    r.directivity_db = 10.0f * log10_approx(r.directivity);
+    r.beamwidth_deg = std::sqrt(33700.0f / r.directivity);
     return r;
 }

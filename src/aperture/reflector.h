@@ -2,6 +2,17 @@
 // Prime-focus paraboloid fed by a rotationally symmetric cos^N power pattern:
 // spillover, taper, roughness and aperture efficiencies, directivity and an
 // estimate of the 3 dB beamwidth, from the closed forms for N = 2, 4, 6, 8.
+//
+// Domain, refused under the names the screen asks them in:
+//   freq_ghz, f_over_d, diameter_cm   positive and finite (the diameter held in metres)
+//   roughness_cm   not negative, finite
+//   exponent_n     2, 4, 6 or 8
+//   feed_beamwidth_deg   0 < B < 180 (feed_exponent_from_beamwidth)
+// and a dish that keeps a beam: the estimate sqrt(33700 / D) holds for pencil beams, so
+// a directivity below 33700 / 180^2 (about 0.2 dB, a "beamwidth" beyond 180 degrees) is
+// refused, naming roughness_cm when the smooth dish would pass and diameter_cm otherwise.
+// A result that leaves single precision is refused naming the entry it grows with.
+#include "numeric/status.h"
 
 struct reflector_inputs {
     float freq_ghz = 0;
@@ -20,19 +31,20 @@ struct reflector_results {
     float directivity = 0;  // ratio
     float directivity_db = 0;
     float beamwidth_deg = 0;
-    bool valid = false;  // false when the surface is so rough that nothing is left
+    engine_status status;  // computed: every field finite
 };
 
-bool reflector_geometry_valid(const reflector_inputs& in);
-bool feed_exponent_valid(float n);
-// A feed beamwidth (full angle, degrees) the exponent can be derived from.
-bool feed_beamwidth_valid(float beamwidth_deg);
+// The dish entries (frequency, f/D, diameter, roughness), asked before the feed.
+engine_status reflector_dish_check(const reflector_inputs& in);
+// The feed exponent typed directly.
+engine_status feed_exponent_check(float n);
 
-// The exponent whose power pattern falls to `level` (0.5 for 3 dB, 0.1 for
-// 10 dB) at half the beamwidth, reduced to an even integer in 2..8.
-int feed_exponent_from_beamwidth(float beamwidth_deg, bool ten_db);
-
-// Half-angle of the rim seen from the focus. Beyond 90 degrees for f/D < 0.25.
-float subtended_half_angle(float f_over_d, float diameter_m);
+struct feed_exponent {
+    int n = 0;
+    engine_status status;
+};
+// The exponent whose power pattern falls to 0.5 (3 dB) or 0.1 (10 dB) at half the
+// full beamwidth in degrees, reduced to an even integer in 2..8.
+feed_exponent feed_exponent_from_beamwidth(float beamwidth_deg, bool ten_db);
 
 reflector_results reflector_characteristics(const reflector_inputs& in);

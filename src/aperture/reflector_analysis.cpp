@@ -3,6 +3,7 @@
 
 #include "aperture/aperture_analyses.h"
 #include "aperture/reflector.h"
+#include "numeric/constants.h"
 #include "platform/display.h"
 #include "platform/fontb.h"
 #include "platform/keyboard.h"
@@ -34,8 +35,8 @@ void draw_reflector_frame() {
     display_palette_reset();
     draw_centred_title_box("Parabolic Reflector", 0.15f, 3.5f, 6.7f);
     draw_picture_box(0.15f, 3.7f, 3.5f, 6.7f);
-    display_circle(2.93f, 5.2f, 1.5f, red, 2.0f, 3.14159265f);
-    display_circle(2.93f, 5.2f, 1.5f, red, 3.14159265f, 4.2832f);
+    display_circle(2.93f, 5.2f, 1.5f, red, 2.0f, konst::pi_f);
+    display_circle(2.93f, 5.2f, 1.5f, red, konst::pi_f, 4.2832f);
     display_circle(2.33f, 5.2f, 1.0f, red, 0, 0, 4.0f);
     display_paint(2.33f, 5.2f, light_grey, red);
     set_menu_window();
@@ -58,7 +59,7 @@ bool enter_dish(reflector_entries& e) {
         if (status == entry_status::escaped) return false;
         status = enter_number(8, 33, "Enter rms surface roughness (cm): ", e.roughness_cm, number_mode::show_always);
         if (status == entry_status::escaped) return false;
-        if (reflector_geometry_valid(in_metres(e))) return true;
+        if (reflector_dish_check(in_metres(e)).ok()) return true;
         show_input_error();
         for (int row = 5; row <= 8; ++row)
             blank_cells(static_cast<float>(row), 33, 46);
@@ -81,22 +82,24 @@ bool enter_feed(reflector_entries& e) {
         while (true) {
             status = enter_number(9, 33, "Enter N (2, 4, 6, or 8): ", e.exponent_n, number_mode::show_unless_zero);
             if (status == entry_status::escaped) return false;
-            if (feed_exponent_valid(e.exponent_n)) return true;
+            if (feed_exponent_check(e.exponent_n).ok()) return true;
             e.exponent_n = 0;
             show_input_error();
             blank_cells(9, 33, 46);
         }
     }
     const bool ten_db = choice == 3;
+    feed_exponent feed;
     while (true) {
         status = enter_number(9, 33, ten_db ? "Enter the 10 dB beamwidth (deg): " : "Enter the 3 dB beamwidth (deg): ",
                               e.beamwidth_deg, number_mode::show_unless_zero);
         if (status == entry_status::escaped) return false;
-        if (feed_beamwidth_valid(e.beamwidth_deg)) break;
+        feed = feed_exponent_from_beamwidth(e.beamwidth_deg, ten_db);
+        if (feed.status.ok()) break;
         show_input_error();
         blank_cells(9, 33, 46);
     }
-    e.exponent_n = static_cast<float>(feed_exponent_from_beamwidth(e.beamwidth_deg, ten_db));
+    e.exponent_n = static_cast<float>(feed.n);
     print_using(10, 33, "...will use N = #", {e.exponent_n});
     return true;
 }
@@ -120,8 +123,8 @@ void run_parabolic_reflector() {
         if (!enter_dish(e)) return;
         if (!enter_feed(e)) return;
         const reflector_results r = reflector_characteristics(in_metres(e));
-        if (!r.valid) {
-            // A surface so rough (or a dish so shallow) that nothing is left to print.
+        if (!r.status.ok()) {
+            // A dish with no beam left (too rough or too small) is asked again from the top.
             show_input_error();
             continue;
         }

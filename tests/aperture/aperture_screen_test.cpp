@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "aperture/aperture_analyses.h"
+#include "aperture/aperture_steps.h"
 #include "aperture/rectangular_horn.h"
 #include "platform/backend.h"
 #include "platform/display.h"
@@ -380,4 +381,25 @@ TEST(ReflectorScreen, RefusalsAndTheNextPass) {
     EXPECT_TRUE(at_col(again.row(0, 5), 33, "Enter the frequency (GHz): 10 ")) << again.row(0, 5);
     EXPECT_TRUE(at_col(again.row(0, 6), 33, std::string(40, ' '))) << again.row(0, 6);
     EXPECT_TRUE(at_col(again.row(0, 17), 33, "   ")) << "results erased";
+}
+
+TEST(ReflectorScreen, RoughDishesAt24GHzAreAskedAgain) {
+    // 24 GHz, f/D 0.4, 10 cm, cos^4 feed: 1 cm rms roughness printed an infinite beamwidth and
+    // 0.3 cm one of about 790 degrees. Each brings the input-error box and the dish prompts
+    // again with the values typed; 0.05 cm still keeps a pencil beam.
+    for (const char* rough : {"1", ".3"}) {
+        const screen_run r = run_dish(std::string("24<Enter>.4<Enter>10<Enter>") + rough +
+                                      "<Enter><Enter>4<Enter><Snap><Enter><Enter><Enter><Snap>");
+        ASSERT_EQ(r.snaps.size(), 2u) << rough;
+        EXPECT_EQ(r.beeps, 1) << rough;
+        EXPECT_TRUE(at_col(r.row(0, 5), 33, "Enter the frequency (GHz): 24 ")) << r.row(0, 5);
+        EXPECT_TRUE(at_col(r.row(0, 22), 33, std::string(26, ' '))) << "nothing printed: " << r.row(0, 22);
+        EXPECT_TRUE(at_col(r.row(1, 8), 33, std::string("Enter rms surface roughness (cm): ") + rough + " "))
+            << r.row(1, 8);
+    }
+    const screen_run ok = run_dish("24<Enter>.4<Enter>10<Enter>.05<Enter><Enter>4<Enter><Snap>");
+    ASSERT_EQ(ok.snaps.size(), 1u);
+    EXPECT_EQ(ok.beeps, 0);
+    EXPECT_TRUE(at_col(ok.row(0, 19), 33, "Roughness efficiency = 0.777")) << ok.row(0, 19);
+    EXPECT_TRUE(at_col(ok.row(0, 22), 33, "3 dB beamwidth = ")) << ok.row(0, 22);
 }

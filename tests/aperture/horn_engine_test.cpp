@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
+#include "aperture/aperture_steps.h"
 #include "aperture/conical_horn.h"
 #include "aperture/horn_pattern.h"
 #include "aperture/rectangular_horn.h"
@@ -54,7 +57,7 @@ TEST(PatternStore, IncrementSetsPointsAndSpan) {
     };
     for (const auto& c : cases) {
         horn_pattern_store st;
-        reset_pattern_store(st, c.d);
+        ASSERT_TRUE(reset_pattern_store(st, c.d).ok()) << c.d;
         EXPECT_EQ(st.count, c.count) << c.d;
         EXPECT_NEAR(st.angles_deg[1], -c.last, 1e-4f) << c.d;
         EXPECT_FLOAT_EQ(st.angles_deg[static_cast<size_t>(st.n + 1)], 0.0f) << c.d;
@@ -69,13 +72,19 @@ TEST(PatternStore, IncrementLimits) {
         float d;
         bool ok;
     } cases[] = {
-        {0, false},      {-2, false}, {0.02f, false},  {0.05f, false},
-        {0.0501f, true}, {90, true},  {90.01f, false}, {180, false},
+        {0, false},      {-2, false},  {0.02f, false},         {0.05f, false},    {0.0501f, true}, {90, true},
+        {90.01f, false}, {180, false}, {std::nanf(""), false}, {INFINITY, false}, {-0.0f, false},  {1e-45f, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(pattern_increment_valid(c.d), c.ok) << c.d;
+        const engine_status status = pattern_increment_check(c.d);
+        EXPECT_EQ(status.ok(), c.ok) << c.d;
+        horn_pattern_store st;
+        EXPECT_EQ(reset_pattern_store(st, c.d).ok(), c.ok) << c.d;
         if (c.ok) {
-            EXPECT_LE(2 * pattern_half_count(c.d) + 1, 3600) << c.d;
+            EXPECT_LE(st.count, 3600) << c.d;
+        } else {
+            EXPECT_EQ(status.input, "increment_deg") << c.d;
+            EXPECT_EQ(st.count, 0) << c.d;
         }
     }
 }
@@ -86,6 +95,8 @@ TEST(PatternStore, LevelFloors) {
     EXPECT_NEAR(field_level_db(0.0011f), -59.17f, 0.01f);
     EXPECT_FLOAT_EQ(field_level_db(0.0f), -60.0f);
     EXPECT_FLOAT_EQ(field_level_db(std::nanf("")), -60.0f);
+    EXPECT_FLOAT_EQ(field_level_db(INFINITY), -60.0f);
+    EXPECT_FLOAT_EQ(power_level_db(INFINITY), -60.0f);
     EXPECT_FLOAT_EQ(power_level_db(1e-6f), -60.0f);
     EXPECT_NEAR(power_level_db(0.5f), -3.0103f, 1e-3f);
 }
@@ -116,7 +127,7 @@ TEST(RectangularHorn, PhaseErrorsAndOptimumDimensions) {
     EXPECT_NEAR(r.phase_error_h_deg, 360 * 0.0196f / (8 * 0.03f * 0.3f), 1e-3f);  // 98 deg
     EXPECT_NEAR(r.optimum_e_cm, 100 * std::sqrt(2 * 0.03f * 0.3f), 1e-4f);
     EXPECT_NEAR(r.optimum_h_cm, 100 * std::sqrt(3 * 0.03f * 0.3f), 1e-4f);
-    EXPECT_TRUE(r.valid);
+    EXPECT_TRUE(r.status.ok());
     EXPECT_NEAR(r.directivity_db, 10 * std::log(r.directivity) * 0.4343f, 1e-4f);
 }
 
@@ -164,29 +175,53 @@ TEST(RectangularHorn, UnflaredRulesAtTheirSpecialPoints) {
     EXPECT_FLOAT_EQ(at_angle(st, st.e_plane_db, -30), -60.0f);
 }
 
-TEST(RectangularHorn, RefusesWhatCannotBeComputed) {
+namespace {
+rectangular_horn_inputs horn_with(std::initializer_list<std::pair<float rectangular_horn_inputs::*, float>> changes) {
     rectangular_horn_inputs in = x_band_horn();
-    EXPECT_TRUE(rectangular_horn_inputs_valid(in));
-    for (float rectangular_horn_inputs::*field :
-         {&rectangular_horn_inputs::freq_ghz, &rectangular_horn_inputs::b_e_plane_m,
-          &rectangular_horn_inputs::a_h_plane_m, &rectangular_horn_inputs::length_m,
-          &rectangular_horn_inputs::increment_deg}) {
-        rectangular_horn_inputs bad = in;
-        bad.*field = 0;
-        EXPECT_FALSE(rectangular_horn_inputs_valid(bad));
-        bad.*field = -1;
-        EXPECT_FALSE(rectangular_horn_inputs_valid(bad));
+    for (const auto& [field, value] : changes)
+        in.*field = value;
+    return in;
+}
+}  // namespace
+
+TEST(RectangularHorn, RefusalsNameTheEntry) {
+    // Each entry under the name the screen asks it in; a result that leaves single
+    // precision names the dimension it grows or shrinks with.
+    using in_t = rectangular_horn_inputs;
+    const struct {
+        const char* name;
+        int kind;
+        rectangular_horn_inputs in;
+        const char* input;
+    } cases[] = {
+        {"zero frequency", pyramidal, horn_with({{&in_t::freq_ghz, 0}}), "freq_ghz"},
+        {"NaN frequency", pyramidal, horn_with({{&in_t::freq_ghz, std::nanf("")}}), "freq_ghz"},
+        {"negative b", pyramidal, horn_with({{&in_t::b_e_plane_m, -1}}), "e_plane_cm"},
+        {"infinite a", pyramidal, horn_with({{&in_t::a_h_plane_m, INFINITY}}), "h_plane_cm"},
+        {"zero length", pyramidal, horn_with({{&in_t::length_m, 0}}), "length_cm"},
+        {"increment zero", pyramidal, horn_with({{&in_t::increment_deg, 0}}), "increment_deg"},
+        {"increment 91", pyramidal, horn_with({{&in_t::increment_deg, 91}}), "increment_deg"},
+        // b^2 overflows: an infinite phase error.
+        {"huge b", e_plane_sectoral, horn_with({{&in_t::b_e_plane_m, 1e25f}}), "e_plane_cm"},
+        // The H-plane Fresnel term cancels to 0 in single precision: no directivity in dB.
+        {"vanishing a", h_plane_sectoral, horn_with({{&in_t::a_h_plane_m, 1e-9f}}), "h_plane_cm"},
+        // lambda L overflows, and the optimum dimension with it.
+        {"long horn at a low frequency", pyramidal, horn_with({{&in_t::freq_ghz, 1e-30f}, {&in_t::length_m, 1e30f}}),
+         "length_cm"},
+    };
+    EXPECT_TRUE(rectangular_horn_check(pyramidal, x_band_horn()).ok());
+    for (const auto& c : cases) {
+        const rectangular_horn_results r = rectangular_horn_characteristics(c.kind, c.in);
+        EXPECT_EQ(r.status.kind, outcome::refused) << c.name;
+        EXPECT_EQ(r.status.input, c.input) << c.name << ": " << r.status.reason;
+        EXPECT_FALSE(r.status.reason.empty()) << c.name;
+        horn_pattern_store st;
+        EXPECT_FALSE(rectangular_horn_patterns(c.kind, c.in, st).ok()) << c.name;
+        EXPECT_EQ(st.count, 0) << c.name << ": a refused pattern leaves the store as it was";
     }
-    in.increment_deg = 91;
-    EXPECT_FALSE(rectangular_horn_inputs_valid(in));
-    // A vanishing H-plane aperture leaves no finite directivity: flagged, not printed as -inf.
-    in = x_band_horn();
-    in.a_h_plane_m = 1e-9f;
-    EXPECT_FALSE(rectangular_horn_characteristics(h_plane_sectoral, in).valid);
-    // A dimension whose square overflows single precision leaves an infinite phase error.
-    in = x_band_horn();
-    in.b_e_plane_m = 1e25f;
-    EXPECT_FALSE(rectangular_horn_characteristics(e_plane_sectoral, in).valid);
+    for (int kind : {0, 4, -1}) {
+        EXPECT_EQ(rectangular_horn_check(kind, x_band_horn()).input, "horn_type") << kind;
+    }
 }
 
 TEST(HornProgress, EachPassRunsFromMinusOneToEleven) {
@@ -280,15 +315,80 @@ TEST(ConicalHorn, PatternsNormalisedAtBoresight) {
     }
 }
 
-TEST(ConicalHorn, RefusesWhatCannotBeComputed) {
-    EXPECT_TRUE(conical_horn_inputs_valid(conical(0.06f, 0.2f)));
-    EXPECT_TRUE(conical_horn_characteristics(smooth_conical, conical(0.06f, 0.2f)).valid);
-    EXPECT_FALSE(conical_horn_characteristics(smooth_conical, conical(1e25f, 0.2f)).valid);
-    EXPECT_FALSE(conical_horn_inputs_valid(conical(0, 0.2f)));
-    EXPECT_FALSE(conical_horn_inputs_valid(conical(0.06f, -1)));
-    EXPECT_FALSE(conical_horn_inputs_valid(conical(0.06f, 0.2f, 0)));
-    EXPECT_FALSE(conical_horn_inputs_valid(conical(0.06f, 0.2f, 100)));
-    conical_horn_inputs in = conical(0.06f, 0.2f);
-    in.freq_ghz = 0;
-    EXPECT_FALSE(conical_horn_inputs_valid(in));
+TEST(ConicalHorn, RefusalsNameTheEntry) {
+    const struct {
+        const char* name;
+        conical_horn_inputs in;
+        int kind;
+        const char* input;
+    } cases[] = {
+        {"zero radius", conical(0, 0.2f), smooth_conical, "radius_cm"},
+        {"negative length", conical(0.06f, -1), smooth_conical, "length_cm"},
+        {"increment zero", conical(0.06f, 0.2f, 0), smooth_conical, "increment_deg"},
+        {"increment 100", conical(0.06f, 0.2f, 100), corrugated_conical, "increment_deg"},
+        {"zero frequency", {0, 0.06f, 0.2f, 2}, smooth_conical, "freq_ghz"},
+        {"unknown kind", conical(0.06f, 0.2f), 3, "horn_type"},
+        // a^2 overflows: the phase error and the cubic loss fit with it.
+        {"huge radius", conical(1e25f, 0.2f), smooth_conical, "radius_cm"},
+        {"huge radius, corrugated", conical(1e25f, 0.2f), corrugated_conical, "radius_cm"},
+    };
+    EXPECT_TRUE(conical_horn_characteristics(smooth_conical, conical(0.06f, 0.2f)).status.ok());
+    for (const auto& c : cases) {
+        const conical_horn_results r = conical_horn_characteristics(c.kind, c.in);
+        EXPECT_EQ(r.status.kind, outcome::refused) << c.name;
+        EXPECT_EQ(r.status.input, c.input) << c.name << ": " << r.status.reason;
+        horn_pattern_store st;
+        EXPECT_FALSE(conical_horn_patterns(c.kind, c.in, st).ok()) << c.name;
+        EXPECT_EQ(st.count, 0) << c.name;
+    }
+}
+
+TEST(Horns, EveryExtremeEntryIsRefusedOrFinite) {
+    // The float values a typo or another front end can hand over, in every entry of every
+    // horn: each answer is a refusal or finite results and a finite pattern.
+    const float extremes[] = {0.0f, -0.0f, 1e-45f,  -1e-45f,  1.17549435e-38f, 1e-30f,    1e-6f,        1,
+                              1e6f, 1e30f, 3.4e38f, -3.4e38f, INFINITY,        -INFINITY, std::nanf("")};
+    auto finite = [](const horn_pattern_store& st) {
+        for (int i = 1; i <= st.count; ++i)
+            if (!std::isfinite(st.e_plane_db[static_cast<size_t>(i)]) ||
+                !std::isfinite(st.h_plane_db[static_cast<size_t>(i)]))
+                return false;
+        return true;
+    };
+    for (int field = 0; field < 4; ++field) {
+        for (float v : extremes) {
+            rectangular_horn_inputs in = x_band_horn(10);
+            float* slot[] = {&in.freq_ghz, &in.b_e_plane_m, &in.a_h_plane_m, &in.length_m};
+            *slot[field] = v;
+            for (int kind = 1; kind <= 3; ++kind) {
+                const rectangular_horn_results r = rectangular_horn_characteristics(kind, in);
+                if (r.status.ok()) {
+                    EXPECT_TRUE(std::isfinite(r.phase_error_e_deg) && std::isfinite(r.phase_error_h_deg) &&
+                                std::isfinite(r.optimum_e_cm) && std::isfinite(r.optimum_h_cm) &&
+                                std::isfinite(r.directivity_db) && r.directivity > 0)
+                        << "field " << field << " value " << v << " kind " << kind;
+                }
+                horn_pattern_store st;
+                if (rectangular_horn_patterns(kind, in, st).ok()) {
+                    EXPECT_TRUE(finite(st)) << "field " << field << " value " << v << " kind " << kind;
+                }
+            }
+            if (field == 3) continue;
+            conical_horn_inputs cin = conical(0.06f, 0.2f, 10);
+            float* cslot[] = {&cin.freq_ghz, &cin.radius_m, &cin.length_m};
+            *cslot[field] = v;
+            for (int kind : {smooth_conical, corrugated_conical}) {
+                const conical_horn_results r = conical_horn_characteristics(kind, cin);
+                if (r.status.ok()) {
+                    EXPECT_TRUE(std::isfinite(r.phase_error_deg) && std::isfinite(r.optimum_radius_cm) &&
+                                std::isfinite(r.directivity_db))
+                        << "field " << field << " value " << v << " kind " << kind;
+                }
+                horn_pattern_store st;
+                if (conical_horn_patterns(kind, cin, st).ok()) {
+                    EXPECT_TRUE(finite(st)) << "field " << field << " value " << v << " kind " << kind;
+                }
+            }
+        }
+    }
 }

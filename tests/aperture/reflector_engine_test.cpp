@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "aperture/aperture_steps.h"
 #include "aperture/reflector.h"
 
 namespace {
@@ -80,11 +81,16 @@ TEST(Reflector, FeedExponentFromBeamwidth) {
         {90.0f, true, 6},    // 10 dB: N = 6.6
         {179.0f, true, 2},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(feed_exponent_from_beamwidth(c.beamwidth_deg, c.ten_db), c.n) << c.beamwidth_deg << " " << c.ten_db;
-    for (float b : {0.0f, -10.0f, 180.0f, 200.0f})
-        EXPECT_FALSE(feed_beamwidth_valid(b)) << b;
-    EXPECT_TRUE(feed_beamwidth_valid(179.9f));
+    for (const auto& c : cases) {
+        const feed_exponent f = feed_exponent_from_beamwidth(c.beamwidth_deg, c.ten_db);
+        EXPECT_TRUE(f.status.ok()) << c.beamwidth_deg;
+        EXPECT_EQ(f.n, c.n) << c.beamwidth_deg << " " << c.ten_db;
+    }
+    for (float b : {0.0f, -10.0f, 180.0f, 200.0f, std::nanf(""), INFINITY}) {
+        const feed_exponent f = feed_exponent_from_beamwidth(b, false);
+        EXPECT_EQ(f.status.input, "feed_beamwidth_deg") << b;
+    }
+    EXPECT_TRUE(feed_exponent_from_beamwidth(179.9f, true).status.ok());
 }
 
 TEST(Reflector, RoughnessDirectivityAndBeamwidth) {
@@ -106,18 +112,78 @@ TEST(Reflector, RoughnessDirectivityAndBeamwidth) {
     EXPECT_NEAR(forty.beamwidth_deg, 1.84f, 0.005f);
 }
 
-TEST(Reflector, RefusesWhatCannotBeComputed) {
-    EXPECT_TRUE(reflector_geometry_valid(dish(0.4f, 4)));
-    EXPECT_FALSE(reflector_geometry_valid(dish(0, 4)));
+TEST(Reflector, RefusalsNameTheEntry) {
+    const auto with = [](float reflector_inputs::*field, float v) {
+        reflector_inputs in = dish(0.4f, 4);
+        in.*field = v;
+        return in;
+    };
+    const struct {
+        const char* name;
+        reflector_inputs in;
+        const char* input;
+    } cases[] = {
+        {"zero frequency", with(&reflector_inputs::freq_ghz, 0), "freq_ghz"},
+        {"zero f/D", with(&reflector_inputs::f_over_d, 0), "f_over_d"},
+        {"NaN diameter", with(&reflector_inputs::diameter_m, std::nanf("")), "diameter_cm"},
+        {"negative roughness", with(&reflector_inputs::roughness_m, -0.001f), "roughness_cm"},
+        {"N of 5", with(&reflector_inputs::exponent_n, 5), "exponent_n"},
+        {"N of 4.5", with(&reflector_inputs::exponent_n, 4.5f), "exponent_n"},
+        // A rim seen at no angle from the focus: no efficiencies to speak of.
+        {"f/D of 1E30", with(&reflector_inputs::f_over_d, 1e30f), "f_over_d"},
+        // (pi D / lambda)^2 overflows.
+        {"dish of 1E30 m", with(&reflector_inputs::diameter_m, 1e30f), "diameter_cm"},
+        // Smaller than a wavelength: a directivity near 0 dB, no pencil beam to estimate.
+        {"dish of 1 cm", with(&reflector_inputs::diameter_m, 0.01f), "diameter_cm"},
+        // A wavelength of rms roughness leaves nothing (exp(-158), below single precision).
+        {"roughness of a wavelength", with(&reflector_inputs::roughness_m, 0.03f), "roughness_cm"},
+    };
+    EXPECT_TRUE(reflector_characteristics(dish(0.4f, 4, 0.001f)).status.ok());
+    for (const auto& c : cases) {
+        const reflector_results r = reflector_characteristics(c.in);
+        EXPECT_EQ(r.status.kind, outcome::refused) << c.name;
+        EXPECT_EQ(r.status.input, c.input) << c.name << ": " << r.status.reason;
+        EXPECT_EQ(r.beamwidth_deg, 0.0f) << c.name << ": a refusal carries no results";
+    }
+    // The dish entries are checked before the feed is asked.
+    EXPECT_TRUE(reflector_dish_check(with(&reflector_inputs::exponent_n, 5)).ok());
+    EXPECT_EQ(reflector_dish_check(with(&reflector_inputs::roughness_m, INFINITY)).input, "roughness_cm");
+}
+
+TEST(Reflector, RoughSurfacesAt24GHzKeepABeamOrAreRefused) {
+    // 24 GHz, a 10 cm dish with f/D 0.4 and a cos^4 feed: 1 cm rms roughness leaves exp(-101)
+    // of the directivity (33700 / D overflowed to an infinite beamwidth), 0.3 cm leaves
+    // exp(-9.1), a "beamwidth" of about 790 degrees. Both are refused naming the roughness;
+    // 0.05 cm, still a pencil beam, is computed.
     reflector_inputs in = dish(0.4f, 4);
-    in.freq_ghz = -1;
-    EXPECT_FALSE(reflector_geometry_valid(in));
-    in = dish(0.4f, 4);
-    in.diameter_m = 0;
-    EXPECT_FALSE(reflector_geometry_valid(in));
-    for (float n : {0.0f, 1.0f, 3.0f, 5.0f, 10.0f, 4.5f})
-        EXPECT_FALSE(feed_exponent_valid(n)) << n;
-    // A surface rough enough to leave no directivity is flagged rather than printed as -inf.
-    EXPECT_FALSE(reflector_characteristics(dish(0.4f, 4, 0.03f)).valid);
-    EXPECT_TRUE(reflector_characteristics(dish(0.4f, 4, 0.001f)).valid);
+    in.freq_ghz = 24;
+    in.diameter_m = 0.1f;
+    for (float rough_cm : {1.0f, 0.3f}) {
+        in.roughness_m = rough_cm / 100;
+        const reflector_results r = reflector_characteristics(in);
+        EXPECT_EQ(r.status.input, "roughness_cm") << rough_cm;
+    }
+    in.roughness_m = 0.0005f;
+    const reflector_results r = reflector_characteristics(in);
+    ASSERT_TRUE(r.status.ok());
+    // Ruze: exp(-(4 pi 0.05 / 1.25)^2) = 0.7767.
+    EXPECT_NEAR(r.roughness, 0.7767f, 1e-4f);
+    EXPECT_LT(r.beamwidth_deg, 180.0f);
+}
+
+TEST(Reflector, EveryExtremeEntryIsRefusedOrFinite) {
+    const float extremes[] = {0.0f,  -0.0f,   1e-45f, 1.17549435e-38f, 1e-20f,   0.25f,     1,
+                              1e20f, 3.4e38f, -1,     -3.4e38f,        INFINITY, -INFINITY, std::nanf("")};
+    for (int field = 0; field < 4; ++field)
+        for (float v : extremes)
+            for (float n : {2.0f, 4.0f, 6.0f, 8.0f}) {
+                reflector_inputs in = dish(0.4f, n, 0.0001f);
+                float* slot[] = {&in.freq_ghz, &in.f_over_d, &in.diameter_m, &in.roughness_m};
+                *slot[field] = v;
+                const reflector_results r = reflector_characteristics(in);
+                if (!r.status.ok()) continue;
+                for (float x : {r.half_angle_rad, r.spillover, r.taper, r.roughness, r.aperture, r.directivity,
+                                r.directivity_db, r.beamwidth_deg})
+                    EXPECT_TRUE(std::isfinite(x)) << "field " << field << " value " << v << " N " << n;
+            }
 }

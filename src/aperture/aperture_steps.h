@@ -1,0 +1,51 @@
+#pragma once
+// Steps of the horn and reflector computations, exposed for tests. They check
+// nothing: they assume entries that rectangular_horn_check, conical_horn_check or
+// reflector_check accepted. Every other caller goes through those headers.
+#include <vector>
+
+#include "aperture/conical_horn.h"
+
+// Writes a level at +i*d and -i*d of the store's planes (0 <= i <= n).
+void store_symmetric(std::vector<float>& levels_db, int n, int i, float level_db);
+
+// 20 log10 of a relative field, -60 at or below 0.001. A field that is not a finite
+// number (its reference vanished in single precision) is floored too: a level is always finite.
+float field_level_db(float relative_field);
+// 10 log10 of a relative power, -60 at or below 1E-6 and where not finite.
+float power_level_db(float relative_power);
+
+// The progress step after point i of n: 10 i / n rounded.
+int progress_step(int i, int n);
+
+// The four relative-field rules of the rectangular horns; theta in radians, 1 at boresight.
+// Flared E-plane: s = b^2 / (8 lambda L), b_w = b / lambda.
+float flared_e_field(float s, float b_w, float theta_rad);
+// Unflared H-plane with its cosine aperture field.
+float cosine_field(float a_w, float theta_rad);
+// Unflared E-plane with its uniform aperture field.
+float uniform_field(float b_w, float theta_rad);
+// Flared H-plane, before its boresight normalisation and obliquity factor.
+float flared_h_magnitude(float t, float a_w, float theta_rad);
+
+// s = a^2 / (2 lambda L) of a conical horn.
+float conical_phase_parameter(const conical_horn_inputs& in);
+// Directivity loss of the smooth conical horn against a uniform aperture, dB.
+float conical_loss_db(float s);
+// Aperture efficiency of the corrugated horn.
+float corrugated_efficiency(float s);
+
+// round(1.5 a / lambda + 2), at least 2 and at most 8.
+int ring_count(float radius_m, float lambda_m);
+
+// Integral of exp(-i k rho^2 / (2 L)) over each ring, indexed 1..nr.
+struct ring_integrals {
+    int count = 0;
+    float width_m = 0;
+    std::vector<float> re;
+    std::vector<float> im;
+};
+ring_integrals conical_ring_integrals(const conical_horn_inputs& in);
+
+// Half-angle of the rim seen from the focus. Beyond 90 degrees for f/D < 0.25.
+float subtended_half_angle(float f_over_d, float diameter_m);
