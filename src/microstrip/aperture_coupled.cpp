@@ -1,16 +1,36 @@
 #include "microstrip/aperture_coupled.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "microstrip/patch_pattern.h"
+#include "microstrip/patch_steps.h"
+#include "numeric/constants.h"
 #include "numeric/math_functions.h"
 
 namespace {
-constexpr double pi = 3.141592665;
-constexpr double two_pi = 6.28318533;
+constexpr double pi = konst::pi_written;
+constexpr double two_pi = konst::two_pi_written;
 
 float f(double v) { return static_cast<float>(v); }
 bool finite(float v) { return std::isfinite(v); }
+bool all_finite_f(std::initializer_list<float> values) {
+    for (float v : values)
+        if (!finite(v)) return false;
+    return true;
+}
+
+engine_status positive_entry(const char* name, float v) {
+    if (!(v > 0.0f)) return refuse(name, "must be positive");
+    if (!finite(v)) return refuse(name, "must be finite");
+    return computed();
+}
+
+engine_status permittivity_entry(const char* name, float er) {
+    if (!(er >= 1.0f)) return refuse(name, "must be at least 1");
+    if (!finite(er)) return refuse(name, "must be finite");
+    return computed();
+}
 
 // Edge extension of a microstrip patch edge for the ratio u = width / height.
 float edge_extension(float da, float ea, float u) {
@@ -21,8 +41,42 @@ float edge_extension(float da, float ea, float u) {
 float simpson_weight(int i, int last) { return (i == 1 || i == last) ? 1.0f : (i % 2 == 0 ? 4.0f : 2.0f); }
 }  // namespace
 
+engine_status aperture_patch_check(const aperture_patch_inputs& in) {
+    for (const engine_status& s :
+         {permittivity_entry("eps_r", in.ea), positive_entry("height_cm", in.da_m),
+          positive_entry("length_cm", in.length_m), positive_entry("width_cm", in.width_m),
+          permittivity_entry("feed_eps_r", in.ef), positive_entry("feed_height_cm", in.df_m),
+          positive_entry("slot_length_cm", in.slot_length_m), positive_entry("slot_width_cm", in.slot_width_m),
+          positive_entry("feed_width_cm", in.feed_width_m), positive_entry("stub_length_cm", in.stub_length_m)})
+        if (!s.ok()) return s;
+    return computed();
+}
+
+namespace {
+// Why computed statics cannot be used, naming the entry each group of them comes from.
+engine_status statics_status(const aperture_patch_static& s, float qc) {
+    if (!all_finite_f({s.eef, s.z0f, s.wfe_m}) || !(s.eef > 0) || !(s.z0f > 0))
+        return refuse("feed_width_cm",
+                      "out of proportion to the feed substrate: the feed line leaves single precision");
+    if (!all_finite_f({s.eea, s.le_m, s.we_m}) || !(s.eea > 0) || !(s.le_m > 0) || !(s.we_m > 0))
+        return refuse("height_cm", "out of proportion to the patch: its fringing leaves single precision");
+    if (!all_finite_f({s.fr_hz, s.kr, s.lr_m}) || !(s.fr_hz > 0) || !(s.kr > 0))
+        return refuse("length_cm", "out of range: the resonance leaves single precision");
+    if (!finite(s.xb) || !(s.xb > 0))
+        return refuse("slot_length_cm", "out of proportion to the patch: the back radiation leaves single precision");
+    // Qc = da / skin depth: the copper loss needs the substrate thicker than that.
+    if (!(qc > 1.0f)) return refuse("height_cm", "thinner than the copper skin depth at resonance");
+    if (!all_finite_f({s.grad, s.q, s.step_hz, s.preset_centre_ghz, s.bandwidth_percent}) || !(s.q > 0) ||
+        !(s.step_hz > 0))
+        return refuse("width_cm", "out of proportion to the patch length: its radiation leaves single precision");
+    return computed();
+}
+}  // namespace
+
 aperture_patch_static aperture_patch_statics(const aperture_patch_inputs& in) {
     aperture_patch_static s;
+    s.status = aperture_patch_check(in);
+    if (!s.status.ok()) return s;
     s.eef = (in.ef + 1.0f) / 2.0f + (in.ef - 1.0f) / (2.0f * std::sqrt(1.0f + 12.0f * in.df_m / in.feed_width_m));
     const float uf = in.feed_width_m / in.df_m;
     if (uf > 1)
@@ -60,23 +114,29 @@ aperture_patch_static aperture_patch_statics(const aperture_patch_inputs& in) {
     const float integral = sum / (et0 * et0 + ep0 * ep0) * 4.0f * step * step / 9.0f;
     s.grad = integral * s.kr * s.kr * in.width_m * in.width_m / 7441.68177f;
     const float qr = f(two_pi * s.fr_hz * cp / s.grad);
-    const float qc = 15.1f * in.da_m * std::sqrt(s.fr_hz);
+    const float qc = 15.1f * in.da_m * std::sqrt(s.fr_hz);  // copper
     s.q = 1.0f / (1.0f / qr + 1.0f / qc + 0.001f);
     s.step_hz = s.fr_hz / (1.2f * s.q);
     s.preset_centre_ghz = (1.0f - 5.0f / s.q) * s.fr_hz / 1E9f;
+    s.bandwidth_percent = patch_bandwidth_percent(s.q);
+    const engine_status status = statics_status(s, qc);
+    if (!status.ok()) {
+        s = {};
+        s.status = status;
+    }
     return s;
 }
 
-bool aperture_patch_statics_usable(const aperture_patch_static& s) {
-    for (float v : {s.eef, s.z0f, s.wfe_m, s.eea, s.le_m, s.we_m, s.fr_hz, s.kr, s.xb, s.grad, s.q, s.step_hz,
-                    s.preset_centre_ghz})
-        if (!finite(v)) return false;
-    return s.q > 0 && s.step_hz > 0 && s.eea > 0 && s.eef > 0;
-}
-
-bool aperture_table_centre_valid(const aperture_patch_static& s, float centre_ghz) {
+engine_status aperture_table_check(const aperture_patch_static& s, float centre_ghz) {
+    if (!s.status.ok()) return s.status;
+    const engine_status centre = positive_entry("centre_freq_ghz", centre_ghz);
+    if (!centre.ok()) return centre;
     const float lowest_hz = centre_ghz * 1E9f - 2.0f * s.step_hz;
-    return finite(lowest_hz) && lowest_hz > 0;
+    const float highest_hz = centre_ghz * 1E9f + 2.0f * s.step_hz;
+    if (!finite(highest_hz)) return refuse("centre_freq_ghz", "too high: a table frequency overflows");
+    if (!finite(lowest_hz) || !(lowest_hz > 0))
+        return refuse("centre_freq_ghz", "too low for this patch: a table frequency would not be positive");
+    return computed();
 }
 
 bool aperture_stub_reactance(const aperture_patch_inputs& in, const aperture_patch_static& s, float freq_hz,
@@ -168,16 +228,17 @@ aperture_row aperture_patch_impedance(const aperture_patch_inputs& in, const ape
     return row;
 }
 
-void aperture_impedance_table(const aperture_patch_inputs& in, const aperture_patch_static& s, float centre_ghz,
-                              aperture_row (&rows)[6]) {
+aperture_table aperture_impedance_table(const aperture_patch_inputs& in, const aperture_patch_static& s,
+                                        float centre_ghz) {
+    aperture_table t;
+    t.status = aperture_patch_check(in);
+    if (t.status.ok()) t.status = aperture_table_check(s, centre_ghz);
+    if (!t.status.ok()) return t;
     const float fc = centre_ghz * 1E9f;
     for (int k = 1; k <= 5; ++k)
-        rows[k] = aperture_patch_impedance(in, s, fc + static_cast<float>(k - 3) * s.step_hz);
-}
-
-bool aperture_front_to_back_db(const aperture_patch_static& s, const aperture_row& centre, float& ratio_db) {
-    const float ratio = centre.g_dominant / s.xb;
-    if (!centre.in_range || !finite(ratio) || !(ratio > 0)) return false;
-    ratio_db = 10.0f * log10_approx(ratio);
-    return true;
+        t.rows[k] = aperture_patch_impedance(in, s, fc + static_cast<float>(k - 3) * s.step_hz);
+    const float ratio = t.rows[3].g_dominant / s.xb;
+    t.has_front_to_back = t.rows[3].in_range && finite(ratio) && ratio > 0;
+    if (t.has_front_to_back) t.front_to_back_db = 10.0f * log10_approx(ratio);
+    return t;
 }

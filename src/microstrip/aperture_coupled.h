@@ -2,6 +2,19 @@
 // Aperture-coupled rectangular patch: a cavity model of the patch with a modal
 // sum over the slot, seen from the feed line through the slot coupling.
 // Lengths in metres, frequencies in Hz unless named _ghz.
+//
+// Domain, refused under the names the screen asks them in:
+//   eps_r, feed_eps_r   at least 1 and finite (antenna and feed substrates)
+//   height_cm, length_cm, width_cm, feed_height_cm, slot_length_cm,
+//   slot_width_cm, feed_width_cm, stub_length_cm   positive and finite (held in metres)
+//   and static quantities within single precision, each refused naming the entry it
+//   comes from; the copper loss Qc = 15.1 da sqrt(fr) assumes an antenna substrate
+//   thicker than the skin depth at resonance (Qc > 1), thinner is refused as
+//   height_cm.
+//   centre_freq_ghz   the table's centre frequency: every table frequency positive and finite.
+// Rows far above resonance (where the higher-mode sum has no real value) or at a zero
+// divisor of the slot formulas are computed as "out of range", not refused.
+#include "numeric/status.h"
 
 struct aperture_patch_inputs {
     float ea = 0;  // antenna substrate permittivity and thickness
@@ -24,13 +37,14 @@ struct aperture_patch_static {
     float grad = 0, q = 0;
     float step_hz = 0;  // table frequency step
     float preset_centre_ghz = 0;
+    float bandwidth_percent = 0;  // VSWR = 2
+    engine_status status;
 };
 
+// The ten entries alone, before anything is computed.
+engine_status aperture_patch_check(const aperture_patch_inputs& in);
+
 aperture_patch_static aperture_patch_statics(const aperture_patch_inputs& in);
-// Finite, with a positive Q and a positive step.
-bool aperture_patch_statics_usable(const aperture_patch_static& s);
-// False when a table frequency would be zero or negative.
-bool aperture_table_centre_valid(const aperture_patch_static& s, float centre_ghz);
 
 struct aperture_row {
     float freq_ghz = 0;
@@ -40,13 +54,14 @@ struct aperture_row {
     float g_dominant = 0;  // dominant-mode conductance (the front-to-back ratio uses the centre row's)
 };
 
-// The input impedance seen by the feed line at one frequency.
-aperture_row aperture_patch_impedance(const aperture_patch_inputs& in, const aperture_patch_static& s, float freq_hz);
-// Rows 1..5 (element 0 unused) at fc + (k - 3) step.
-void aperture_impedance_table(const aperture_patch_inputs& in, const aperture_patch_static& s, float centre_ghz,
-                              aperture_row (&rows)[6]);
-// Front-to-back ratio in dB from the centre row; false when it has no value.
-bool aperture_front_to_back_db(const aperture_patch_static& s, const aperture_row& centre, float& ratio_db);
-// The stub reactance alone (ohms); false at a zero divisor.
-bool aperture_stub_reactance(const aperture_patch_inputs& in, const aperture_patch_static& s, float freq_hz,
-                             float& xst_ohm);
+struct aperture_table {
+    aperture_row rows[6];            // 1..5 at fc + (k - 3) step, element 0 unused
+    bool has_front_to_back = false;  // false when the centre row gives it no value
+    float front_to_back_db = 0;
+    engine_status status;
+};
+
+// The centre frequency of the table for statics that aperture_patch_statics computed.
+engine_status aperture_table_check(const aperture_patch_static& s, float centre_ghz);
+aperture_table aperture_impedance_table(const aperture_patch_inputs& in, const aperture_patch_static& s,
+                                        float centre_ghz);

@@ -4,7 +4,6 @@
 
 #include "microstrip/aperture_coupled.h"
 #include "microstrip/microstrip_analyses.h"
-#include "microstrip/patch_cavity.h"
 #include "microstrip/patch_screen.h"
 #include "platform/display.h"
 #include "screen/screen.h"
@@ -32,17 +31,19 @@ bool ask_entries(aperture_entries& e, aperture_patch_static& s) {
             {11, 33, "Feedline width (cm): ", &e.feed_width_cm},   {11, 61, "stub length: ", &e.stub_cm},
         };
         if (!enter_number_prompts(prompts)) return false;
-        bool positive = true;
-        for (const number_prompt& p : prompts)
-            positive = positive && *p.value > 0;
-        if (positive) {
-            s = aperture_patch_statics(in_metres(e));
-            if (aperture_patch_statics_usable(s)) return true;
-        }
+        s = aperture_patch_statics(in_metres(e));
+        if (s.status.ok()) return true;
         show_input_error();
         for (int row = 5; row <= 10; ++row)
             blank_cells(row, 33, 45);
     }
+}
+
+patch_geometry geometry_of(const aperture_entries& e) {
+    patch_geometry g;
+    g.length_m = e.length_cm / 100;
+    g.width_m = e.width_cm / 100;
+    return g;
 }
 
 // False when Esc left an unusable centre frequency: the analysis ends.
@@ -50,22 +51,24 @@ bool impedance_table(aperture_entries& e, const aperture_patch_static& s) {
     draw_panel(14, 32, 46, 10, "Frequency (GHz)       Input Impedance    ", 2);
     display_color(white);
     e.centre_ghz = s.preset_centre_ghz;
-    if (!enter_centre_frequency(17, e.centre_ghz, [&s](float f) { return aperture_table_centre_valid(s, f); }))
-        return false;
-    aperture_row rows[6];
-    aperture_impedance_table(in_metres(e), s, e.centre_ghz, rows);
+    // The centre frequency also serves the patterns and the directivity.
+    const auto usable = [&](float f) {
+        return aperture_table_check(s, f).ok() && patch_pattern_check(geometry_of(e), f).ok();
+    };
+    if (!enter_centre_frequency(17, e.centre_ghz, usable)) return false;
+    const aperture_table table = aperture_impedance_table(in_metres(e), s, e.centre_ghz);
     for (int k = 1; k <= 5; ++k) {
+        const aperture_row& row = table.rows[k];
         blank_cells(16 + k, 33, 46);
-        if (rows[k].in_range)
+        if (row.in_range)
             print_using(16 + k, 33, "   ###.###           (####.#) +j (#####.#)",
-                        {rows[k].freq_ghz, rows[k].re_ohm, rows[k].im_ohm});
+                        {row.freq_ghz, row.re_ohm, row.im_ohm});
         else
-            print_using(16 + k, 33, "   ###.###           out of range", {rows[k].freq_ghz});
+            print_using(16 + k, 33, "   ###.###           out of range", {row.freq_ghz});
     }
-    print_using(22, 33, " Approx. bandwidth (VSWR=2) = ##.#%", {patch_bandwidth_percent(s.q)});
-    float fb_db = 0;
-    if (aperture_front_to_back_db(s, rows[3], fb_db))
-        print_using(23, 33, " Front-to-back ratio = ## dB", {fb_db});
+    print_using(22, 33, " Approx. bandwidth (VSWR=2) = ##.#%", {s.bandwidth_percent});
+    if (table.has_front_to_back)
+        print_using(23, 33, " Front-to-back ratio = ## dB", {table.front_to_back_db});
     else
         print_at(23, 33, " Front-to-back ratio = out of range");
     return true;
@@ -83,11 +86,6 @@ void run_aperture_coupled_patch() {
         if (!ask_entries(e, s)) return false;
         return impedance_table(e, s);
     };
-    const auto geometry = [&] {
-        patch_geometry g;
-        g.length_m = e.length_cm / 100;
-        g.width_m = e.width_cm / 100;
-        return g;
-    };
-    run_patch_analysis(enter_data, geometry, e.centre_ghz);
+    run_patch_analysis(
+        enter_data, [&] { return geometry_of(e); }, e.centre_ghz);
 }

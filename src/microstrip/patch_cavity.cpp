@@ -1,19 +1,64 @@
 #include "microstrip/patch_cavity.h"
 
 #include <cmath>
+#include <initializer_list>
 
+#include "microstrip/patch_steps.h"
+#include "numeric/constants.h"
 #include "numeric/math_functions.h"
 
 namespace {
 constexpr float c_m_per_s = 2.998E8f;
 constexpr float e0 = 8.854E-12f;
-constexpr float mu0 = 1.2566371E-6f;
+constexpr float mu0 = konst::mu0_patch_f;
 constexpr float tan_delta = 0.001f;
 constexpr float probe_diameter_m = 0.0009f;
-constexpr double pi = 3.141592665;
-constexpr double two_pi = 6.28318533;
+constexpr double pi = konst::pi_written;
+constexpr double two_pi = konst::two_pi_written;
 
 float f(double v) { return static_cast<float>(v); }
+
+engine_status positive_entry(const char* name, float v) {
+    if (!(v > 0.0f)) return refuse(name, "must be positive");
+    if (!std::isfinite(v)) return refuse(name, "must be finite");
+    return computed();
+}
+
+engine_status permittivity_entry(const char* name, float er) {
+    if (!(er >= 1.0f)) return refuse(name, "must be at least 1");
+    if (!std::isfinite(er)) return refuse(name, "must be finite");
+    return computed();
+}
+
+engine_status probe_entry(float probe_m, float limit_m, const char* where) {
+    if (!(probe_m >= 0.0f && probe_m <= limit_m)) return refuse("probe_cm", where);
+    return computed();
+}
+
+engine_status first_refusal(std::initializer_list<engine_status> checks) {
+    for (const engine_status& s : checks)
+        if (!s.ok()) return s;
+    return computed();
+}
+
+patch_cavity refused_model(const engine_status& why) {
+    patch_cavity p;
+    p.status = why;
+    return p;
+}
+
+// A model the table can use: finite, fr and Q positive, R not negative. Otherwise the
+// entry to blame: a substrate thicker than the patch, or a patch out of single precision.
+engine_status model_status(patch_cavity& p, float h_m, float smallest_side_m, const char* size_name) {
+    p.bandwidth_percent = patch_bandwidth_percent(p.q);
+    bool usable = p.fr_hz > 0 && p.q > 0 && p.r_ohm >= 0;
+    for (float v : {p.fr_hz, p.q, p.r_ohm, p.bandwidth_percent, p.q_radiation, p.q_conductor, p.q_dielectric,
+                    p.r_radiation_ohm, p.r_conductor_ohm, p.r_dielectric_ohm})
+        usable = usable && std::isfinite(v);
+    if (usable) return computed();
+    if (h_m >= smallest_side_m) return refuse("height_cm", "too thick for this patch: the cavity model fails");
+    return refuse(size_name, "out of proportion to the substrate: the cavity model leaves single precision");
+}
 }  // namespace
 
 float microstrip_z0(float w, float h, float er) {
@@ -23,6 +68,11 @@ float microstrip_z0(float w, float h, float er) {
 }
 
 patch_cavity rect_patch_cavity(float length_m, float width_m, float er, float h_m, float x0_m) {
+    patch_cavity p;
+    p.status = first_refusal({positive_entry("length_cm", length_m), positive_entry("width_cm", width_m),
+                              permittivity_entry("eps_r", er), positive_entry("height_cm", h_m),
+                              probe_entry(x0_m, length_m, "must lie on the patch: 0 to its length")});
+    if (!p.status.ok()) return p;
     const float l = length_m, w = width_m, h = h_m;
     const float ee = (er + 1.0f) / 2.0f + (er - 1.0f) / (2.0f * std::sqrt(1.0f + 10.0f * h / w));
     const float z0 = microstrip_z0(w, h, er);
@@ -37,7 +87,6 @@ patch_cavity rect_patch_cavity(float length_m, float width_m, float er, float h_
     const float cwa = 0.25f * l * (1.0f / (c_m_per_s * za) - e0 * w / h);
     const float cla = 0.5f * w * (1.0f / (c_m_per_s * za_l) - e0 * l / h);
     const float edyn = (2.0f * cw + c0 + 2.0f * cl) / (2.0f * cwa + c0a + 2.0f * cla);
-    patch_cavity p;
     p.h_m = h;
     p.er = er;
     p.fr_hz = c_m_per_s / (2.0f * le * std::sqrt(edyn));
@@ -49,13 +98,18 @@ patch_cavity rect_patch_cavity(float length_m, float width_m, float er, float h_
     // pi times the edge resistance over 2 Z0: taken from the edge value so a
     // probe at the centre line (cos = 0) does not make it 0 / 0.
     p.q = f(pi * edge_ohm / (2.0f * z0));
-    return p;
+    p.status = model_status(p, h, std::fmin(l, w), "length_cm");
+    return p.status.ok() ? p : refused_model(p.status);
 }
 
 patch_cavity circ_patch_cavity(float radius_m, float er, float h_m, float r0_m) {
+    patch_cavity p;
+    p.status = first_refusal({positive_entry("radius_cm", radius_m), permittivity_entry("eps_r", er),
+                              positive_entry("height_cm", h_m),
+                              probe_entry(r0_m, radius_m, "must lie on the patch: 0 to its radius")});
+    if (!p.status.ok()) return p;
     const float a = radius_m, h = h_m;
     const float ae = a * std::sqrt(1.0f + f(2.0f * h / (pi * a * er)) * (f(std::log(pi * a / (2.0f * h))) + 1.7726f));
-    patch_cavity p;
     p.h_m = h;
     p.er = er;
     p.fr_hz = f(1.841f * c_m_per_s / (two_pi * ae * std::sqrt(er)));
@@ -83,29 +137,24 @@ patch_cavity circ_patch_cavity(float radius_m, float er, float h_m, float r0_m) 
     const float x3 = x / 3.0f;
     const float j1 = x * (0.5f - 0.5625f * x3 * x3 + 0.211f * x3 * x3 * x3 * x3);
     p.r_ohm = r_edge * (j1 / 0.581f) * (j1 / 0.581f);
-    return p;
-}
-
-bool patch_cavity_usable(const patch_cavity& p) {
-    return std::isfinite(p.fr_hz) && std::isfinite(p.q) && std::isfinite(p.r_ohm) && p.fr_hz > 0 && p.q > 0 &&
-           p.r_ohm >= 0;
+    p.q_radiation = qr;
+    p.q_conductor = qcu;
+    p.q_dielectric = 1.0f / tan_delta;
+    p.r_radiation_ohm = rr;
+    p.r_conductor_ohm = rcu;
+    p.r_dielectric_ohm = 1.0f / gd;
+    p.status = model_status(p, h, a, "radius_cm");
+    // Qcu = h / skin depth: the parallel-plate loss needs the copper thicker than that.
+    if (p.status.ok() && !(qcu > 1.0f))
+        p.status = refuse("height_cm", "thinner than the copper skin depth at resonance");
+    return p.status.ok() ? p : refused_model(p.status);
 }
 
 float probe_table_step_hz(const patch_cavity& p) { return p.fr_hz / (3.0f * p.q); }
 
-bool probe_table_centre_valid(const patch_cavity& p, float centre_ghz) {
-    const float lowest_hz = centre_ghz * 1E9f - 3.0f * probe_table_step_hz(p);
-    if (!std::isfinite(lowest_hz) || !(lowest_hz > 0)) return false;
-    // Far from a resonance of a very thick or thin patch the reactance overflows.
-    impedance_row rows[8];
-    probe_impedance_table(p, centre_ghz, rows);
-    for (int k = 1; k <= 7; ++k)
-        if (!std::isfinite(rows[k].freq_ghz) || !std::isfinite(rows[k].re_ohm) || !std::isfinite(rows[k].im_ohm))
-            return false;
-    return true;
-}
-
-void probe_impedance_table(const patch_cavity& p, float centre_ghz, impedance_row (&rows)[8]) {
+namespace {
+probe_table table_rows(const patch_cavity& p, float centre_ghz) {
+    probe_table t;
     const float df = probe_table_step_hz(p);
     const float fc = centre_ghz * 1E9f;
     for (int k = 1; k <= 7; ++k) {
@@ -114,10 +163,37 @@ void probe_impedance_table(const patch_cavity& p, float centre_ghz, impedance_ro
         const float lambda_m = 0.3f / (fk / 1E9f);
         const float xp = 377.0f * p.h_m * f(std::log(lambda_m / (std::sqrt(p.er) * pi * probe_diameter_m))) / lambda_m;
         const float den = 1.0f + p.q * p.q * v * v;
-        rows[k].freq_ghz = fk / 1E9f;
-        rows[k].re_ohm = p.r_ohm / den;
-        rows[k].im_ohm = xp - p.r_ohm * p.q * v / den;
+        t.rows[k].freq_ghz = fk / 1E9f;
+        t.rows[k].re_ohm = p.r_ohm / den;
+        t.rows[k].im_ohm = xp - p.r_ohm * p.q * v / den;
     }
+    return t;
+}
+}  // namespace
+
+engine_status probe_table_check(const patch_cavity& p, float centre_ghz) {
+    if (!p.status.ok()) return p.status;
+    const engine_status centre = positive_entry("centre_freq_ghz", centre_ghz);
+    if (!centre.ok()) return centre;
+    const float lowest_hz = centre_ghz * 1E9f - 3.0f * probe_table_step_hz(p);
+    if (!std::isfinite(lowest_hz) || !(lowest_hz > 0))
+        return refuse("centre_freq_ghz", "too low for this patch: a table frequency would not be positive");
+    // Far from a resonance of a very thick or thin patch the reactance overflows.
+    const probe_table t = table_rows(p, centre_ghz);
+    for (int k = 1; k <= 7; ++k)
+        if (!std::isfinite(t.rows[k].freq_ghz) || !std::isfinite(t.rows[k].re_ohm) || !std::isfinite(t.rows[k].im_ohm))
+            return refuse("centre_freq_ghz", "too far from this patch's resonance: the table overflows");
+    return computed();
+}
+
+probe_table probe_impedance_table(const patch_cavity& p, float centre_ghz) {
+    const engine_status status = probe_table_check(p, centre_ghz);
+    if (!status.ok()) {
+        probe_table refused;
+        refused.status = status;
+        return refused;
+    }
+    return table_rows(p, centre_ghz);
 }
 
 float patch_bandwidth_percent(float q) { return 70.7f / q; }

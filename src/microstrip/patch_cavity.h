@@ -1,17 +1,33 @@
 #pragma once
 // Cavity models of the probe-fed rectangular and circular patches and their
 // impedance table. Lengths in metres, frequencies in Hz unless named _ghz.
-
-// Characteristic impedance (ohms) of a microstrip line of width w on a
-// substrate of thickness h (same unit); one formula for every width.
-float microstrip_z0(float w, float h, float er);
+//
+// Domain, refused under the names the screen asks them in:
+//   length_cm, width_cm, radius_cm, height_cm   positive and finite (held in metres)
+//   eps_r       at least 1 and finite (no substrate is thinner than vacuum)
+//   probe_cm    on the patch: 0 to the length from the radiating edge, 0 to the radius
+//               from the centre (the circular J1 fit holds only there)
+//   and a model within single precision (fr and Q positive and finite, R finite and not
+//   negative): a substrate too thick for the patch is refused as height_cm, a patch whose
+//   cavity leaves single precision as length_cm or radius_cm. The circular patch's copper
+//   loss assumes a substrate thicker than the skin depth at resonance (Qcu > 1): thinner
+//   is refused as height_cm.
+//   centre_freq_ghz   the table's centre frequency: every table frequency positive and
+//                     every row finite (probe_table_check).
+#include "numeric/status.h"
 
 struct patch_cavity {
-    float fr_hz = 0;  // resonant frequency
-    float q = 0;      // quality factor used by the table
-    float r_ohm = 0;  // resonant input resistance at the probe
-    float h_m = 0;    // substrate thickness and permittivity (probe reactance)
+    float fr_hz = 0;              // resonant frequency
+    float q = 0;                  // quality factor used by the table
+    float r_ohm = 0;              // resonant input resistance at the probe
+    float bandwidth_percent = 0;  // VSWR = 2
+    float h_m = 0;                // substrate thickness and permittivity (probe reactance)
     float er = 0;
+    // The circular patch's loss terms at the edge (0 for the rectangle): radiation,
+    // conductor and dielectric quality factors and resistances.
+    float q_radiation = 0, q_conductor = 0, q_dielectric = 0;
+    float r_radiation_ohm = 0, r_conductor_ohm = 0, r_dielectric_ohm = 0;
+    engine_status status;
 };
 
 // Dynamic-capacitance model with fringing; x0 is the probe distance from the
@@ -20,21 +36,20 @@ patch_cavity rect_patch_cavity(float length_m, float width_m, float er, float h_
 // Effective-radius model; r0 is the probe distance from the centre.
 patch_cavity circ_patch_cavity(float radius_m, float er, float h_m, float r0_m);
 
-// A model the table can use: finite, fr and Q positive, R not negative.
-bool patch_cavity_usable(const patch_cavity& p);
-
 struct impedance_row {
     float freq_ghz = 0;
     float re_ohm = 0;
     float im_ohm = 0;
 };
 
-// Frequency step of the seven-row table.
-float probe_table_step_hz(const patch_cavity& p);
-// False when a table frequency would be zero or negative, or a row would overflow.
-bool probe_table_centre_valid(const patch_cavity& p, float centre_ghz);
-// Rows 1..7 (element 0 unused) at fc + (k - 4) step: parallel resonance plus the
-// probe reactance.
-void probe_impedance_table(const patch_cavity& p, float centre_ghz, impedance_row (&rows)[8]);
-// VSWR = 2 bandwidth in percent.
-float patch_bandwidth_percent(float q);
+struct probe_table {
+    impedance_row rows[8];  // 1..7, element 0 unused
+    engine_status status;
+};
+
+// The centre frequency of the seven-row table, refused as centre_freq_ghz: a table frequency
+// at or below 0, or a row that overflows (far from the resonance of a very thick or thin
+// patch). A model the cavity functions refused is refused again.
+engine_status probe_table_check(const patch_cavity& p, float centre_ghz);
+// Rows at fc + (k - 4) fr / (3 Q): parallel resonance plus the probe reactance.
+probe_table probe_impedance_table(const patch_cavity& p, float centre_ghz);

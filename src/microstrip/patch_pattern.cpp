@@ -3,15 +3,50 @@
 #include <cmath>
 
 #include "arrays/element_fields.h"
+#include "microstrip/patch_steps.h"
+#include "numeric/constants.h"
 #include "numeric/format.h"
 #include "numeric/math_functions.h"
 
 namespace {
-constexpr float deg_to_rad = 0.0174533f;
-constexpr double pi = 3.141592665;
+constexpr float deg_to_rad = konst::deg_to_rad_f;
+constexpr double pi = konst::pi_written;
 
-float level_db(float ratio) { return ratio > 1E-6f ? 10.0f * log10_approx(ratio) : -60.0f; }
+float level_db(float ratio) { return ratio > 1E-6f && std::isfinite(ratio) ? 10.0f * log10_approx(ratio) : -60.0f; }
+
+// k = 2 pi f / c as both patch analyses write it.
+float wavenumber(float freq_ghz) { return static_cast<float>(konst::two_pi_written * (freq_ghz * 1E9f) / 3E8); }
+
+engine_status positive_entry(const char* name, float v) {
+    if (!(v > 0.0f)) return refuse(name, "must be positive");
+    if (!std::isfinite(v)) return refuse(name, "must be finite");
+    return computed();
+}
+
+// The widest and narrowest sides that the directivity integral and the field resolve.
+constexpr float most_wavelengths = 10.0f;
+constexpr float fewest_wavelengths = 1E-6f;
+
+engine_status size_in_wavelengths(float side_m, float freq_ghz) {
+    const float wavelengths = side_m * freq_ghz / 0.3f;  // over lambda = 0.3 / f metres
+    if (!(wavelengths <= most_wavelengths))
+        return refuse("centre_freq_ghz", "too high for this patch: more than 10 wavelengths across");
+    if (!(wavelengths >= fewest_wavelengths))
+        return refuse("centre_freq_ghz", "too low for this patch: under 1E-6 wavelengths across");
+    return computed();
+}
 }  // namespace
+
+engine_status patch_pattern_check(const patch_geometry& g, float freq_ghz) {
+    const bool rect = g.shape == patch_shape::rectangular;
+    for (const engine_status& s :
+         {rect ? positive_entry("length_cm", g.length_m) : positive_entry("radius_cm", g.radius_m),
+          rect ? positive_entry("width_cm", g.width_m) : computed(), positive_entry("centre_freq_ghz", freq_ghz)})
+        if (!s.ok()) return s;
+    if (!rect) return size_in_wavelengths(2.0f * g.radius_m, freq_ghz);
+    const engine_status along = size_in_wavelengths(g.length_m, freq_ghz);
+    return along.ok() ? size_in_wavelengths(g.width_m, freq_ghz) : along;
+}
 
 void patch_field(const patch_geometry& g, float k_rad_per_m, float sin_theta, float cos_theta, float sin_phi,
                  float cos_phi, float& e_theta, float& e_phi) {
@@ -24,8 +59,11 @@ void patch_field(const patch_geometry& g, float k_rad_per_m, float sin_theta, fl
         circ_patch_field('X', sin_theta, cos_theta, sin_phi, cos_phi, g.radius_m, k_rad_per_m, e_theta, e_phi);
 }
 
-void patch_pattern_cuts(const patch_geometry& g, float k_rad_per_m, patch_pattern_store& out,
-                        const std::function<void(int)>& progress) {
+engine_status patch_pattern_cuts(const patch_geometry& g, float freq_ghz, patch_pattern_store& out,
+                                 const std::function<void(int)>& progress) {
+    const engine_status status = patch_pattern_check(g, freq_ghz);
+    if (!status.ok()) return status;
+    const float k_rad_per_m = wavenumber(freq_ghz);
     if (progress) progress(-1);
     float p_e[91], p_h[91];
     float peak = 0;
@@ -52,11 +90,17 @@ void patch_pattern_cuts(const patch_geometry& g, float k_rad_per_m, patch_patter
         }
     }
     if (progress) progress(11);
+    return computed();
 }
 
-float patch_directivity_db(const patch_geometry& g, float k_rad_per_m, const std::function<void(int)>& progress) {
+patch_directivity patch_directivity_db(const patch_geometry& g, float freq_ghz,
+                                       const std::function<void(int)>& progress) {
+    patch_directivity out;
+    out.status = patch_pattern_check(g, freq_ghz);
+    if (!out.status.ok()) return out;
+    const float k_rad_per_m = wavenumber(freq_ghz);
     if (progress) progress(-1);
-    const float step = static_cast<float>(1.5707963325 / 24.0);
+    const float step = static_cast<float>(konst::half_pi_written / 24.0);
     float sum = 0;
     for (int a = 1; a <= 25; ++a) {
         const float theta = static_cast<float>(a - 1) * step;
@@ -77,5 +121,11 @@ float patch_directivity_db(const patch_geometry& g, float k_rad_per_m, const std
     const float u0 = et * et + ep * ep;
     const float d = static_cast<float>(4.0 * pi * u0 / total);
     if (progress) progress(11);
-    return 10.0f * log10_approx(d);
+    out.db = 10.0f * log10_approx(d);
+    // Within the domain above the integral stays positive and finite; this is the backstop.
+    if (!std::isfinite(out.db)) {
+        out.db = 0;
+        out.status = unsolvable("the directivity integral left single precision");
+    }
+    return out;
 }

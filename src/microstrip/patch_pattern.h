@@ -1,7 +1,20 @@
 #pragma once
 // E- and H-plane cuts and the directivity of a single patch, from the patch
 // element fields. Both patch analyses use these.
+//
+// Domain, refused under the names the screen asks them in:
+//   length_cm, width_cm (rectangular), radius_cm (circular)   positive and finite
+//   centre_freq_ghz   the frequency they are computed at (the table's centre in both
+//                     screens): positive and finite, with every side of the patch (the
+//                     circle's diameter) between 1E-6 and 10 wavelengths. Simpson's rule
+//                     with 24 intervals an angle holds the directivity within about 0.2 dB
+//                     up to 10 wavelengths across; beyond, the lobes fall between its
+//                     points and the integral drifts (negative dB from a few hundred
+//                     wavelengths). Below 1E-6 the rectangular field's (pi / k L)^2 leaves
+//                     single precision.
 #include <functional>
+
+#include "numeric/status.h"
 
 enum class patch_shape { rectangular, circular };
 
@@ -20,13 +33,17 @@ struct patch_pattern_store {
     float h_plane_db[182] = {};
 };
 
-// progress(-1), 1..10 while computing, 11 at the end.
-void patch_pattern_cuts(const patch_geometry& g, float k_rad_per_m, patch_pattern_store& out,
-                        const std::function<void(int)>& progress = {});
+// The geometry and the frequency the patterns and the directivity are computed at.
+engine_status patch_pattern_check(const patch_geometry& g, float freq_ghz);
 
+// progress(-1), 1..10 while computing, 11 at the end. A refusal leaves the store as it was.
+engine_status patch_pattern_cuts(const patch_geometry& g, float freq_ghz, patch_pattern_store& out,
+                                 const std::function<void(int)>& progress = {});
+
+struct patch_directivity {
+    float db = 0;
+    engine_status status;
+};
 // Directivity in dB over the upper hemisphere (Simpson's rule, 24 intervals per angle).
-float patch_directivity_db(const patch_geometry& g, float k_rad_per_m, const std::function<void(int)>& progress = {});
-
-// Etheta and Ephi of the patch (polarization X) in a direction.
-void patch_field(const patch_geometry& g, float k_rad_per_m, float sin_theta, float cos_theta, float sin_phi,
-                 float cos_phi, float& e_theta, float& e_phi);
+patch_directivity patch_directivity_db(const patch_geometry& g, float freq_ghz,
+                                       const std::function<void(int)>& progress = {});

@@ -17,10 +17,11 @@ void draw_patch_frame(const std::string& title, const std::string& subtitle, pat
 // 3 Compute Directivity; `choice` is the item highlighted first.
 int select_patch_action(int choice);
 
-// Computes both cuts and shows them on the polar plot; the screen is restored after.
-void plot_patch_patterns(const patch_geometry& g, float k_rad_per_m);
+// Computes both cuts at the frequency and shows them on the polar plot; the screen is
+// restored after. The centre-frequency prompt has checked the frequency already.
+void plot_patch_patterns(const patch_geometry& g, float freq_ghz);
 // Integrates and prints the directivity at row 24.
-void print_patch_directivity(const patch_geometry& g, float k_rad_per_m);
+void print_patch_directivity(const patch_geometry& g, float freq_ghz);
 
 // The centre-frequency prompt of an impedance table at (row, 33), asked until
 // valid accepts it. Esc counts as Enter, but on a refused value it leaves: false.

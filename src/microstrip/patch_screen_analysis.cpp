@@ -90,18 +90,25 @@ int select_patch_action(int choice) {
     return choice;
 }
 
-void plot_patch_patterns(const patch_geometry& g, float k_rad_per_m) {
+void plot_patch_patterns(const patch_geometry& g, float freq_ghz) {
     display_fill_box(2, 17, 29, 24.5f, light_grey);
     patch_pattern_store store;
-    patch_pattern_cuts(g, k_rad_per_m, store, progress_box);
+    if (!patch_pattern_cuts(g, freq_ghz, store, progress_box).ok()) {
+        show_input_error();
+        return;
+    }
     show_pattern_plot("P", plane_pattern(store, true), plane_pattern(store, false), 2, 30);
 }
 
-void print_patch_directivity(const patch_geometry& g, float k_rad_per_m) {
+void print_patch_directivity(const patch_geometry& g, float freq_ghz) {
     display_fill_box(2, 17, 29, 24.5f, light_grey);
-    const float d_db = patch_directivity_db(g, k_rad_per_m, progress_box);
+    const patch_directivity d = patch_directivity_db(g, freq_ghz, progress_box);
+    if (!d.status.ok()) {
+        show_input_error();
+        return;
+    }
     display_color(white);
-    print_using(24, 33, " Directivity = #.## dB", {d_db});
+    print_using(24, 33, " Directivity = #.## dB", {d.db});
 }
 
 bool enter_centre_frequency(float row, float& centre_ghz, const std::function<bool(float)>& valid) {
@@ -129,12 +136,11 @@ void run_patch_analysis(const std::function<bool()>& enter_data, const std::func
             continue;
         }
         // Patterns and directivity use the centre frequency last entered for the table.
-        const float k = static_cast<float>(6.28318533 * (centre_ghz * 1E9f) / 3E8);
         if (action == 2) {
-            plot_patch_patterns(geometry(), k);
+            plot_patch_patterns(geometry(), centre_ghz);
             choice = 3;
         } else if (action == 3) {
-            print_patch_directivity(geometry(), k);
+            print_patch_directivity(geometry(), centre_ghz);
             choice = 1;
         }
     }

@@ -44,16 +44,9 @@ bool ask_patch(bool rect, probe_inputs& in, patch_cavity& model) {
                 enter_number(8, 33, "Enter probe distance from center (cm): ", in.probe_cm, number_mode::show_always);
             if (status == entry_status::escaped) return false;
         }
-        const bool valid = rect ? (in.length_cm > 0 && in.width_cm > 0 && in.er > 0 && in.h_cm > 0)
-                                : (in.radius_cm > 0 && in.er > 0 && in.h_cm > 0);
-        if (valid) {
-            model =
-                rect ? rect_patch_cavity(in.length_cm / 100, in.width_cm / 100, in.er, in.h_cm / 100, in.probe_cm / 100)
+        model = rect ? rect_patch_cavity(in.length_cm / 100, in.width_cm / 100, in.er, in.h_cm / 100, in.probe_cm / 100)
                      : circ_patch_cavity(in.radius_cm / 100, in.er, in.h_cm / 100, in.probe_cm / 100);
-            // Entries the model cannot evaluate (a thick substrate under a small
-            // patch, a permittivity far below 1) are refused like bad entries.
-            if (patch_cavity_usable(model)) return true;
-        }
+        if (model.status.ok()) return true;
         show_input_error();
         for (int row = 5; row <= 10; ++row)
             blank_cells(row, 33, 45);
@@ -62,20 +55,20 @@ bool ask_patch(bool rect, probe_inputs& in, patch_cavity& model) {
 
 // The centre-frequency prompt and the seven-row table; false when Esc left
 // an unusable centre frequency: the analysis ends.
-bool impedance_table(const patch_cavity& model, probe_inputs& in) {
+bool impedance_table(const patch_cavity& model, const patch_geometry& g, probe_inputs& in) {
     draw_panel(13, 32, 46, 11, "Frequency (GHz)       Input Impedance    ", 2);
     display_color(white);
     in.centre_ghz = model.fr_hz / 1E9f;
-    if (!enter_centre_frequency(16, in.centre_ghz, [&model](float f) { return probe_table_centre_valid(model, f); }))
-        return false;
-    impedance_row rows[8];
-    probe_impedance_table(model, in.centre_ghz, rows);
+    // The centre frequency also serves the patterns and the directivity.
+    const auto usable = [&](float f) { return probe_table_check(model, f).ok() && patch_pattern_check(g, f).ok(); };
+    if (!enter_centre_frequency(16, in.centre_ghz, usable)) return false;
+    const probe_table table = probe_impedance_table(model, in.centre_ghz);
     for (int k = 1; k <= 7; ++k) {
         blank_cells(15 + k, 33, 46);
         print_using(15 + k, 33, "   ###.###           (####.#) +j (#####.#)",
-                    {rows[k].freq_ghz, rows[k].re_ohm, rows[k].im_ohm});
+                    {table.rows[k].freq_ghz, table.rows[k].re_ohm, table.rows[k].im_ohm});
     }
-    print_using(23, 33, " Approx. bandwidth (VSWR=2) = ##.#%", {patch_bandwidth_percent(model.q)});
+    print_using(23, 33, " Approx. bandwidth (VSWR=2) = ##.#%", {model.bandwidth_percent});
     return true;
 }
 
@@ -86,12 +79,6 @@ void run_probe_fed_patch(int& kind) {
     draw_patch_frame(rect ? "Rectangular Patch" : "Circular Patch", "( Probe Fed )", patch_sketch::probe_fed);
     probe_inputs in;
     patch_cavity model;
-    const auto enter_data = [&] {
-        draw_panel(2, 32, 46, 8, "Input Data", 2);
-        display_color(white);
-        if (!ask_patch(rect, in, model)) return false;
-        return impedance_table(model, in);
-    };
     const auto geometry = [&] {
         patch_geometry g;
         g.shape = rect ? patch_shape::rectangular : patch_shape::circular;
@@ -99,6 +86,12 @@ void run_probe_fed_patch(int& kind) {
         g.width_m = in.width_cm / 100;
         g.radius_m = in.radius_cm / 100;
         return g;
+    };
+    const auto enter_data = [&] {
+        draw_panel(2, 32, 46, 8, "Input Data", 2);
+        display_color(white);
+        if (!ask_patch(rect, in, model)) return false;
+        return impedance_table(model, geometry(), in);
     };
     run_patch_analysis(enter_data, geometry, in.centre_ghz);
 }

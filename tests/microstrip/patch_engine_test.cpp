@@ -6,6 +6,7 @@
 #include "microstrip/aperture_coupled.h"
 #include "microstrip/patch_cavity.h"
 #include "microstrip/patch_pattern.h"
+#include "microstrip/patch_steps.h"
 
 namespace {
 
@@ -23,19 +24,20 @@ TEST(RectPatch, TextbookResonanceAndProbePosition) {
     const patch_cavity edge = rect_patch_cavity(0.03f, 0.04f, 2.2f, 0.00158f, 0);
     EXPECT_GT(edge.fr_hz, 3.1e9f);
     EXPECT_LT(edge.fr_hz, 3.35e9f);
-    EXPECT_TRUE(patch_cavity_usable(edge));
+    EXPECT_TRUE(edge.status.ok());
     const patch_cavity quarter = rect_patch_cavity(0.03f, 0.04f, 2.2f, 0.00158f, 0.0075f);
     const patch_cavity centre = rect_patch_cavity(0.03f, 0.04f, 2.2f, 0.00158f, 0.015f);
     EXPECT_NEAR(quarter.r_ohm / edge.r_ohm, 0.5f, 1e-4f);  // cos^2 of 45 degrees
     EXPECT_LT(centre.r_ohm, 1e-6f);
     EXPECT_EQ(centre.q, edge.q);  // Q is the patch's, not the probe's
-    EXPECT_TRUE(patch_cavity_usable(centre));
+    EXPECT_TRUE(centre.status.ok());
 }
 
 TEST(ProbeTable, ResonanceSitsInTheFourthRow) {
     const patch_cavity p = rect_patch_cavity(0.03f, 0.04f, 2.2f, 0.00158f, 0);
-    impedance_row rows[8];
-    probe_impedance_table(p, p.fr_hz / 1e9f, rows);
+    const probe_table t = probe_impedance_table(p, p.fr_hz / 1e9f);
+    ASSERT_TRUE(t.status.ok());
+    const impedance_row* rows = t.rows;
     EXPECT_NEAR(rows[4].re_ohm, p.r_ohm, 1e-3f * p.r_ohm);
     for (int k = 1; k <= 7; ++k)
         EXPECT_LE(rows[k].re_ohm, rows[4].re_ohm) << "row " << k;
@@ -43,17 +45,18 @@ TEST(ProbeTable, ResonanceSitsInTheFourthRow) {
     EXPECT_NEAR(rows[5].freq_ghz - rows[4].freq_ghz, p.fr_hz / (3 * p.q) / 1e9f, 1e-4f);
     // The reactance falls through resonance (parallel circuit above its resonance is capacitive).
     EXPECT_GT(rows[3].im_ohm, rows[5].im_ohm);
-    EXPECT_NEAR(patch_bandwidth_percent(p.q), 70.7f / p.q, 1e-6f);
+    EXPECT_NEAR(p.bandwidth_percent, 70.7f / p.q, 1e-6f);
 }
 
 TEST(ProbeTable, CentreFrequencyMustKeepEveryRowPositive) {
     const patch_cavity p = rect_patch_cavity(0.03f, 0.04f, 2.2f, 0.00158f, 0);
     const float three_steps_ghz = 3 * probe_table_step_hz(p) / 1e9f;
-    EXPECT_TRUE(probe_table_centre_valid(p, p.fr_hz / 1e9f));
-    EXPECT_TRUE(probe_table_centre_valid(p, three_steps_ghz * 1.01f));
-    EXPECT_FALSE(probe_table_centre_valid(p, three_steps_ghz * 0.99f));
-    EXPECT_FALSE(probe_table_centre_valid(p, 0));
-    EXPECT_FALSE(probe_table_centre_valid(p, -1));
+    EXPECT_TRUE(probe_table_check(p, p.fr_hz / 1e9f).ok());
+    EXPECT_TRUE(probe_table_check(p, three_steps_ghz * 1.01f).ok());
+    for (float bad : {three_steps_ghz * 0.99f, 0.0f, -1.0f, std::nanf(""), INFINITY}) {
+        EXPECT_EQ(probe_table_check(p, bad).input, "centre_freq_ghz") << bad;
+        EXPECT_FALSE(probe_impedance_table(p, bad).status.ok()) << bad;
+    }
 }
 
 TEST(CircPatch, CentreProbeLeavesOnlyTheProbeReactance) {
@@ -64,17 +67,48 @@ TEST(CircPatch, CentreProbeLeavesOnlyTheProbeReactance) {
     EXPECT_GT(edge.fr_hz, 2.5e9f);
     EXPECT_GT(edge.r_ohm, 50.0f);
     EXPECT_EQ(centre.r_ohm, 0.0f);
-    impedance_row rows[8];
-    probe_impedance_table(centre, centre.fr_hz / 1e9f, rows);
+    const probe_table t = probe_impedance_table(centre, centre.fr_hz / 1e9f);
+    ASSERT_TRUE(t.status.ok());
+    const impedance_row* rows = t.rows;
     for (int k = 1; k <= 7; ++k) {
         EXPECT_EQ(rows[k].re_ohm, 0.0f);
         EXPECT_GT(rows[k].im_ohm, 0.0f);  // the probe is inductive
     }
 }
 
-TEST(CavityModels, UncomputableSubstratesAreNotUsable) {
-    // A substrate much thicker than the patch leaves the effective radius undefined.
-    EXPECT_FALSE(patch_cavity_usable(circ_patch_cavity(0.001f, 1.0f, 0.5f, 0)));
+TEST(CavityModels, RefusalsNameTheEntry) {
+    const struct {
+        const char* name;
+        patch_cavity model;
+        const char* input;
+    } cases[] = {
+        {"zero length", rect_patch_cavity(0, 0.04f, 2.2f, 0.00158f, 0), "length_cm"},
+        {"NaN width", rect_patch_cavity(0.03f, std::nanf(""), 2.2f, 0.00158f, 0), "width_cm"},
+        {"permittivity below 1", rect_patch_cavity(0.03f, 0.04f, 0.5f, 0.00158f, 0), "eps_r"},
+        {"infinite thickness", rect_patch_cavity(0.03f, 0.04f, 2.2f, INFINITY, 0), "height_cm"},
+        {"probe beyond the patch", rect_patch_cavity(0.03f, 0.04f, 2.2f, 0.00158f, 0.031f), "probe_cm"},
+        {"probe before the edge", rect_patch_cavity(0.03f, 0.04f, 2.2f, 0.00158f, -0.001f), "probe_cm"},
+        {"zero radius", circ_patch_cavity(0, 2.2f, 0.00158f, 0), "radius_cm"},
+        // The listed case: a dielectric of 0.1 under a radius of 1E39 cm (the entry field's 3.4E38).
+        {"dielectric of 0.1", circ_patch_cavity(3.4e36f, 0.1f, 0.00158f, 3.4e36f), "eps_r"},
+        {"circular probe beyond the rim", circ_patch_cavity(0.02f, 2.2f, 0.00158f, 0.021f), "probe_cm"},
+        // A substrate much thicker than the patch leaves the effective radius undefined.
+        {"thick substrate", circ_patch_cavity(0.001f, 1.0f, 0.5f, 0), "height_cm"},
+        // A radius of 1E30 m resonates at 6E-23 Hz, where the copper skin depth is 9E9 m:
+        // Qcu = h / skin depth is far below 1 and the bandwidth came out near 4E14 %.
+        {"thinner than the skin depth", circ_patch_cavity(1e30f, 2.2f, 0.00158f, 0), "height_cm"},
+        // At 3.4E36 m the radiation Q overflows.
+        {"radius of 3.4E36 m", circ_patch_cavity(3.4e36f, 2.2f, 0.00158f, 0), "radius_cm"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.model.status.kind, outcome::refused) << c.name;
+        EXPECT_EQ(c.model.status.input, c.input) << c.name << ": " << c.model.status.reason;
+        EXPECT_FALSE(probe_table_check(c.model, 3).ok()) << c.name << ": the table refuses a refused model";
+    }
+    // The edges of the patch are on it.
+    EXPECT_TRUE(rect_patch_cavity(0.03f, 0.04f, 2.2f, 0.00158f, 0.03f).status.ok());
+    EXPECT_TRUE(circ_patch_cavity(0.02f, 2.2f, 0.00158f, 0.02f).status.ok());
+    EXPECT_TRUE(circ_patch_cavity(0.02f, 1.0f, 0.00158f, 0.01f).status.ok());
 }
 
 TEST(PatchPatterns, BoresightAndSymmetry) {
@@ -82,10 +116,10 @@ TEST(PatchPatterns, BoresightAndSymmetry) {
                              patch_geometry{patch_shape::circular, 0, 0, 0.02f}}) {
         patch_pattern_store s;
         int calls = 0, last = 0;
-        patch_pattern_cuts(g, 6.28318533f * 3.2e9f / 3e8f, s, [&](int step) {
-            ++calls;
-            last = step;
-        });
+        ASSERT_TRUE(patch_pattern_cuts(g, 3.2f, s, [&](int step) {
+                        ++calls;
+                        last = step;
+                    }).ok());
         EXPECT_EQ(calls, 93);
         EXPECT_EQ(last, 11);
         EXPECT_EQ(s.angle_deg[91], 0.0f);
@@ -102,13 +136,14 @@ TEST(PatchPatterns, BoresightAndSymmetry) {
 }
 
 TEST(PatchPatterns, DirectivityOfSmallAndLargePatches) {
-    const float k = 6.28318533f * 3.2e9f / 3e8f;
-    const float small_db = patch_directivity_db({patch_shape::rectangular, 0.03f, 0.04f, 0}, k);
+    const patch_directivity small = patch_directivity_db({patch_shape::rectangular, 0.03f, 0.04f, 0}, 3.2f);
+    ASSERT_TRUE(small.status.ok());
+    const float small_db = small.db;
     // A single half-wave patch: 6 to 8 dB.
     EXPECT_GT(small_db, 6.0f);
     EXPECT_LT(small_db, 8.0f);
     // A patch three wavelengths wide narrows the H-plane beam to past 10 dB.
-    EXPECT_GT(patch_directivity_db({patch_shape::rectangular, 0.03f, 0.28f, 0}, k), 10.0f);
+    EXPECT_GT(patch_directivity_db({patch_shape::rectangular, 0.03f, 0.28f, 0}, 3.2f).db, 10.0f);
 }
 
 aperture_patch_inputs aperture_example() {
@@ -119,11 +154,12 @@ aperture_patch_inputs aperture_example() {
 TEST(ApertureCoupled, PatchAboveThreeGigahertzKeepsItsResistance) {
     const aperture_patch_inputs in = aperture_example();
     const aperture_patch_static s = aperture_patch_statics(in);
-    ASSERT_TRUE(aperture_patch_statics_usable(s));
+    ASSERT_TRUE(s.status.ok());
     EXPECT_NEAR(s.fr_hz, 3e8f / (2 * 0.02f * std::sqrt(2.55f)), 1e3f);
     EXPECT_NEAR(s.preset_centre_ghz, (1 - 5 / s.q) * s.fr_hz / 1e9f, 1e-5f);
-    aperture_row rows[6];
-    aperture_impedance_table(in, s, s.preset_centre_ghz, rows);
+    const aperture_table t = aperture_impedance_table(in, s, s.preset_centre_ghz);
+    ASSERT_TRUE(t.status.ok());
+    const aperture_row* rows = t.rows;
     EXPECT_NEAR(rows[3].freq_ghz, s.preset_centre_ghz, 1e-5f);
     for (int k = 1; k <= 5; ++k) {
         ASSERT_TRUE(rows[k].in_range) << "row " << k;
@@ -131,9 +167,8 @@ TEST(ApertureCoupled, PatchAboveThreeGigahertzKeepsItsResistance) {
         EXPECT_GT(rows[k].re_ohm, 1.0f) << "row " << k;
         EXPECT_GT(rows[k].g_dominant, 0.0f) << "row " << k;
     }
-    float fb_db = 0;
-    ASSERT_TRUE(aperture_front_to_back_db(s, rows[3], fb_db));
-    EXPECT_GT(fb_db, 0.0f);
+    ASSERT_TRUE(t.has_front_to_back);
+    EXPECT_GT(t.front_to_back_db, 0.0f);
 }
 
 TEST(ApertureCoupled, QuarterWaveStubHasNoReactance) {
@@ -156,10 +191,71 @@ TEST(ApertureCoupled, FarAboveResonanceIsOutOfRange) {
     // (3 pi / Le)^2 < k0^2 eea well above the third mode: the higher-mode root has no real value.
     const aperture_row far = aperture_patch_impedance(in, s, 20e9f);
     EXPECT_FALSE(far.in_range);
-    float fb_db;
-    EXPECT_FALSE(aperture_front_to_back_db(s, far, fb_db));
-    EXPECT_FALSE(aperture_table_centre_valid(s, 2 * s.step_hz / 1e9f * 0.99f));
-    EXPECT_TRUE(aperture_table_centre_valid(s, s.preset_centre_ghz));
+    const aperture_table t = aperture_impedance_table(in, s, 20);
+    ASSERT_TRUE(t.status.ok()) << "out of range is a row state, not a refusal";
+    EXPECT_FALSE(t.rows[3].in_range);
+    EXPECT_FALSE(t.has_front_to_back);
+    EXPECT_EQ(aperture_table_check(s, 2 * s.step_hz / 1e9f * 0.99f).input, "centre_freq_ghz");
+    EXPECT_TRUE(aperture_table_check(s, s.preset_centre_ghz).ok());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PatchPatterns, FrequencyMustKeepThePatchWithinTenWavelengths) {
+    // 3 x 4 cm: 10 wavelengths across its width at 75 GHz. The listed cases: 1E4 GHz gave a
+    // negative directivity, 1E15 GHz "%NaN".
+    const patch_geometry rect{patch_shape::rectangular, 0.03f, 0.04f, 0};
+    const patch_geometry circ{patch_shape::circular, 0, 0, 0.02f};
+    const struct {
+        patch_geometry g;
+        float freq_ghz;
+        const char* input;  // nullptr: computed
+    } cases[] = {
+        {rect, 3.2f, nullptr},
+        {rect, 74, nullptr},
+        {rect, 76, "centre_freq_ghz"},
+        {rect, 1e4f, "centre_freq_ghz"},
+        {rect, 1e15f, "centre_freq_ghz"},
+        {rect, 0, "centre_freq_ghz"},
+        {rect, std::nanf(""), "centre_freq_ghz"},
+        {rect, 1e-6f, "centre_freq_ghz"},  // 1E-7 wavelengths: (pi / k L)^2 would overflow
+        {circ, 74, nullptr},
+        {circ, 76, "centre_freq_ghz"},
+        {circ, 1e15f, "centre_freq_ghz"},
+        {{patch_shape::rectangular, 0, 0.04f, 0}, 3, "length_cm"},
+        {{patch_shape::rectangular, 0.03f, INFINITY, 0}, 3, "width_cm"},
+        {{patch_shape::circular, 0, 0, -1}, 3, "radius_cm"},
+    };
+    for (const auto& c : cases) {
+        const engine_status s = patch_pattern_check(c.g, c.freq_ghz);
+        const patch_directivity d = patch_directivity_db(c.g, c.freq_ghz);
+        patch_pattern_store store;
+        store.e_plane_db[91] = 5;
+        const engine_status cuts = patch_pattern_cuts(c.g, c.freq_ghz, store);
+        if (!c.input) {
+            EXPECT_TRUE(s.ok() && d.status.ok() && cuts.ok()) << c.freq_ghz << ": " << s.reason;
+            EXPECT_TRUE(std::isfinite(d.db) && d.db > 0) << c.freq_ghz;
+            continue;
+        }
+        EXPECT_EQ(s.input, c.input) << c.freq_ghz;
+        EXPECT_EQ(d.status.input, c.input) << c.freq_ghz;
+        EXPECT_EQ(cuts.input, c.input) << c.freq_ghz;
+        EXPECT_EQ(store.e_plane_db[91], 5) << "a refused cut leaves the store as it was";
+    }
+}
+
+TEST(PatchPatterns, DirectivityHoldsAtTheWidestAcceptedPatch) {
+    // At 9.9 wavelengths the 24-interval rule is still within 0.25 dB of a fine integration
+    // (independent double-precision Simpson with 240 intervals, rectangular, and 160 with
+    // exact Bessel functions, circular: 20.641 and 18.396 dB).
+    const float freq_ghz = 3;  // lambda = 10 cm
+    const patch_directivity rect = patch_directivity_db({patch_shape::rectangular, 0.05f, 0.99f, 0}, freq_ghz);
+    const patch_directivity circ = patch_directivity_db({patch_shape::circular, 0, 0, 0.495f}, freq_ghz);
+    ASSERT_TRUE(rect.status.ok() && circ.status.ok());
+    EXPECT_NEAR(rect.db, 20.641f, 0.25f);
+    EXPECT_NEAR(circ.db, 18.396f, 0.25f);
 }
 
 }  // namespace
