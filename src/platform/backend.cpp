@@ -18,18 +18,43 @@
 namespace {
 std::unique_ptr<backend> current_backend;
 int beeps = 0;
+bool closing = false;
+int close_holds = 0;
+long close_answers = 0;
+// Esc answers after a close within which every screen has always unwound; past
+// it a screen that ignores Esc would keep the program alive, so it ends.
+constexpr long close_answer_limit = 100000;
+
+std::string answer_close() {
+    if (++close_answers > close_answer_limit) {
+        std::fprintf(stderr, "miran: still asked for keys after the window was closed; ending\n");
+        std::fflush(nullptr);
+        std::exit(0);
+    }
+    return std::string(1, key::esc);
+}
 }  // namespace
+
+void request_close() { closing = true; }
+bool close_requested() { return closing; }
+bool close_answers_keys() { return closing && close_holds == 0; }
+close_hold::close_hold() { ++close_holds; }
+close_hold::~close_hold() { --close_holds; }
 
 std::string backend::wait_key() {
     for (;;) {
         std::string k = poll_key();
-        if (!k.empty()) return k;
+        if (!k.empty() || close_answers_keys()) return k;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         present();
     }
 }
 
-void platform_set_backend(std::unique_ptr<backend> b) { current_backend = std::move(b); }
+void platform_set_backend(std::unique_ptr<backend> b) {
+    current_backend = std::move(b);
+    closing = false;  // a new backend is a new session
+    close_answers = 0;
+}
 
 backend& platform_backend() {
     // Code that runs without a chosen backend (unit tests) gets a headless one
@@ -41,13 +66,18 @@ backend& platform_backend() {
 std::string key_poll() {
     backend& b = platform_backend();
     b.present();
-    return b.poll_key();
+    if (close_answers_keys()) return answer_close();
+    std::string k = b.poll_key();
+    return close_answers_keys() ? answer_close() : k;
 }
 
 std::string key_wait() {
     backend& b = platform_backend();
     b.present();
-    return b.wait_key();
+    if (close_answers_keys()) return answer_close();
+    std::string k = b.wait_key();
+    // The close came while waiting: it, not the key typed before it, is answered.
+    return close_answers_keys() ? answer_close() : k;
 }
 
 void beep() {
@@ -134,8 +164,8 @@ script_status parse_next(Get& get, int& line, script_item& item, std::string& er
             else
                 long_name = true;
         }
-        if (name == "Snap" && !long_name) {
-            item = {"", true};
+        if ((name == "Snap" || name == "Close") && !long_name) {
+            item = {"", name == "Snap", name == "Close"};
             return script_status::item;
         }
         if (!long_name) {
@@ -316,13 +346,21 @@ struct headless_backend : backend {
         file_write_all(base + ".txt", text);
     }
 
-    // Snapshots asked for before the next key are taken now; the next key, or
-    // nullptr at the end of the script.
+    // Snapshots before the next key are taken now and a close request is
+    // carried out; the next key, or nullptr at the end of the script or after a
+    // close the program now answers (a snapshot after it then waits to show
+    // what the close leads to).
     const script_item* take_pending_snaps() {
         const script_item* item = nullptr;
-        while ((item = script->peek()) && item->snap) {
-            snapshot();
+        while ((item = script->peek()) && (item->snap || item->close)) {
+            const bool close = item->close;
             script->pop();
+            if (!close) {
+                snapshot();
+                continue;
+            }
+            request_close();
+            if (close_answers_keys()) return nullptr;
         }
         return item;
     }
@@ -348,7 +386,10 @@ struct headless_backend : backend {
     }
 
     std::string poll_key() override {
-        if (const script_item* item = take_pending_snaps()) return next_key(item);
+        const script_item* item = take_pending_snaps();
+        // The keys after <Close> are kept for what the program asks while it closes.
+        if (close_answers_keys()) return "";
+        if (item) return next_key(item);
         if (++idle_polls > idle_poll_limit) {
             idle_polls = 0;
             return script_ended();
@@ -362,7 +403,9 @@ struct headless_backend : backend {
     }
 
     std::string wait_key() override {
-        if (const script_item* item = take_pending_snaps()) return next_key(item);
+        const script_item* item = take_pending_snaps();
+        if (close_answers_keys()) return "";
+        if (item) return next_key(item);
         return script_ended();
     }
 };

@@ -27,8 +27,9 @@ std::unique_ptr<backend> make_sdl_backend(std::string& why);
 // Key scripts of the automation interface: every character other than '<' and
 // line ends is one key; <Name> is a named key; <Snap> asks for a snapshot.
 struct script_item {
-    std::string key;  // empty for a snapshot request
+    std::string key;  // empty for a snapshot or close request
     bool snap = false;
+    bool close = false;  // <Close>: the window's close button
 };
 // false and a message naming the fault when the script is malformed.
 bool parse_key_script(const std::string& text, std::vector<script_item>& items, std::string& error);

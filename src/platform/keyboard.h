@@ -8,6 +8,20 @@
 std::string key_poll();
 std::string key_wait();
 
+// A request to close the window (its close button; <Close> in a key script).
+// From then on every wait for a key answers Esc, so the program leaves through
+// its ordinary Esc paths and writes what Esc writes (the array settings); a
+// screen that must ask before anything is lost (the editor holding unsaved
+// text) holds a close_hold while it asks, and keys come from the user again.
+void request_close();
+bool close_requested();
+struct close_hold {
+    close_hold();
+    ~close_hold();
+    close_hold(const close_hold&) = delete;
+    close_hold& operator=(const close_hold&) = delete;
+};
+
 void beep();
 // Seconds since start (the headless backend runs a virtual clock that moves on
 // whenever the program polls it, so timed boxes pass at once).

@@ -127,7 +127,7 @@ struct sdl_backend : backend {
 
     void handle(const SDL_Event& e) {
         if (e.type == SDL_QUIT) {
-            std::exit(0);
+            request_close();
         } else if (e.type == SDL_KEYDOWN) {
             SDL_Keycode sym = e.key.keysym.sym;
             if (sym == SDLK_PRINTSCREEN) {
@@ -166,11 +166,11 @@ struct sdl_backend : backend {
 
     std::string wait_key() override {
         draw();
-        while (queue.empty()) {
+        while (queue.empty() && !close_answers_keys()) {
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, 100)) handle(e);
         }
-        return take();
+        return queue.empty() ? "" : take();
     }
 
     // The audio device opens at the first beep; without one the beep is silent.

@@ -109,6 +109,28 @@ TEST(Headless, FeedsTheScriptThenEscAndRunsAVirtualClock) {
     platform_set_backend(nullptr);
 }
 
+TEST(Headless, CloseAnswersEscUntilAHoldLetsTheScriptKeysThrough) {
+    std::vector<script_item> items;
+    std::string error;
+    ASSERT_TRUE(parse_key_script("a<Close>bc", items, error)) << error;
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_TRUE(items[1].close);
+    platform_set_backend(make_headless_backend(items, "", on_script_end::feed_esc));
+    EXPECT_EQ(key_wait(), "a");
+    EXPECT_FALSE(close_requested());
+    EXPECT_EQ(key_wait(), "\x1b");
+    EXPECT_TRUE(close_requested());
+    EXPECT_EQ(key_poll(), "\x1b");
+    {
+        close_hold hold;
+        EXPECT_EQ(key_wait(), "b") << "the keys after the close wait for the screen that asks";
+    }
+    EXPECT_EQ(key_wait(), "\x1b");
+    platform_set_backend(make_headless_backend({}, "", on_script_end::feed_esc));
+    EXPECT_FALSE(close_requested()) << "a new session";
+    platform_set_backend(nullptr);
+}
+
 TEST(Headless, EndlessPollingAfterTheScriptCountsAsWaiting) {
     platform_set_backend(make_headless_backend({}, "", on_script_end::feed_esc));
     std::string k;
