@@ -1,4 +1,6 @@
 // "Edit File": the full-screen editor of text files in the 80 x 25 text mode.
+#include <optional>
+
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
@@ -59,20 +61,32 @@ void edit(editor_state& s) {
 }
 
 // Asks for the name and writes the buffer; false when the write failed. The
-// name opened goes back to the file that was read under it.
-bool save(const editor_state& s, const std::string& opened_name, const std::string& read_path) {
+// name opened goes back to the file that was read under it. When the window
+// is being closed, changed text is not dropped by the Esc answers of the
+// close: the name is asked of the user, who may still quit with Esc.
+bool save(const editor_state& s, const std::string& opened_name, const std::string& read_path, bool changed) {
+    if (close_requested() && !changed) return true;
+    std::optional<close_hold> hold;
+    if (close_requested()) hold.emplace();
     display_text_cursor(false);  // the field draws its own block cursor
     paint_rows_blue(1, 25);
     draw_name_box();
     print_at(24, 1, std::string(80, '\xCD'));
     print_at(25, 1, std::string(21, ' ') + "Enter to save and quit;   Esc to quit");
     std::string name = opened_name;
-    entry_status status = enter_text(12, 26, "Save filename: ", name, text_mode::free_text);
-    if (status == entry_status::escaped || name.empty()) return true;
-    const std::string& target = name == opened_name && !read_path.empty() ? read_path : name;
-    if (file_write_lines(target, editor_file_lines(s))) return true;
-    show_text_message({"Cannot write " + name, "The text is kept: edit on"});
-    return false;
+    for (;;) {
+        if (hold) print_at(10, 26, "Closing: save the text first?");
+        const entry_status status = enter_text(12, 26, "Save filename: ", name, text_mode::free_text);
+        if (status == entry_status::escaped && changed && close_requested() && !hold) {
+            hold.emplace();  // the close came while the name was asked
+            continue;
+        }
+        if (status == entry_status::escaped || name.empty()) return true;
+        const std::string& target = name == opened_name && !read_path.empty() ? read_path : name;
+        if (file_write_lines(target, editor_file_lines(s))) return true;
+        show_text_message({"Cannot write " + name, "The text is kept: edit on"});
+        return false;
+    }
 }
 
 enum class open_step { opened, ask_again, leave };
@@ -137,9 +151,10 @@ void run_text_editor() {
     }
     for (int row = 9; row <= 15; ++row)
         blank_cells(static_cast<float>(row), 22, 37);
+    const std::vector<std::string> as_opened = editor_file_lines(s);
     for (;;) {
         edit(s);
-        if (save(s, name, read_path)) break;
+        if (save(s, name, read_path, editor_file_lines(s) != as_opened)) break;
         paint_rows_blue(1, 25);
     }
     display_text_cursor(false);
