@@ -7,6 +7,7 @@
 #include "lines/full_wave.h"
 #include "lines/line_calculators.h"
 #include "lines/lines_analyses.h"
+#include "lines/lines_catalog.h"
 #include "lines/surface_wave.h"
 #include "numeric/constants.h"
 #include "platform/display.h"
@@ -33,6 +34,33 @@ struct tlawg_inputs {
     int method = 1;     // analysis-or-design item
     int conductor = 1;  // conductor menu item
 };
+
+// What the calculator starts with: the defaults of the line catalog's descriptions.
+tlawg_inputs start_values() {
+    const auto d = [](const char* analysis, const char* input) {
+        return catalog_default(lines_catalog(), analysis, input);
+    };
+    tlawg_inputs in = start_values();
+    in.eps_r = d("microstrip", "eps_r");
+    in.h_cm = d("microstrip", "height_cm");
+    in.w_cm = d("microstrip", "width_cm");
+    in.f_ghz = d("microstrip-full-wave", "freq_ghz");
+    in.z0_ohm = d("microstrip-design", "z0_ohm");
+    in.b_cm = d("stripline", "spacing_cm");
+    in.t_cm = d("stripline", "thickness_cm");
+    in.inner_cm = d("coaxial-line", "inner_radius_cm");
+    in.outer_cm = d("coaxial-line", "outer_radius_cm");
+    in.diameter_cm = d("two-wire-line", "diameter_cm");
+    in.separation_cm = d("two-wire-line", "separation_cm");
+    in.wg_width_cm = d("waveguide", "width_cm");
+    in.wg_height_cm = d("waveguide", "height_cm");
+    in.slab_cm = d("surface-wave", "thickness_cm");
+    in.loss_f_ghz = d("microstrip", "freq_ghz");
+    in.tan_delta = d("microstrip", "tan_delta");
+    in.sigma = d("microstrip", "conductivity_s_per_m");
+    in.conductor = catalog_default_choice(lines_catalog(), "microstrip", "conductor");
+    return in;
+}
 
 // done: wait for Esc and start over; restart: start over at once (Esc already read); leave: to the main menu.
 enum class next_step { done, restart, leave };

@@ -61,6 +61,16 @@ float catalog_default(const std::vector<analysis_desc>& catalog, std::string_vie
     throw std::out_of_range("no catalog default for " + std::string(analysis) + " " + std::string(input_name));
 }
 
+int catalog_default_choice(const std::vector<analysis_desc>& catalog, std::string_view analysis,
+                           std::string_view input_name) {
+    for (const auto& a : catalog)
+        if (a.name == analysis)
+            if (const input_desc* in = a.input(input_name))
+                for (size_t i = 0; i < in->choices.size(); ++i)
+                    if (in->choices[i] == in->default_text) return static_cast<int>(i) + 1;
+    throw std::out_of_range("no catalog choice for " + std::string(analysis) + " " + std::string(input_name));
+}
+
 input_desc number_input(std::string name, std::string unit, std::string label, double default_value, std::string range,
                         bool required) {
     input_desc d;

@@ -120,6 +120,11 @@ struct analysis_desc {
 float catalog_default(const std::vector<analysis_desc>& catalog, std::string_view analysis,
                       std::string_view input_name);
 
+// The same for a choice: the position of its default among the choices, from 1
+// (a menu's item number).
+int catalog_default_choice(const std::vector<analysis_desc>& catalog, std::string_view analysis,
+                           std::string_view input_name);
+
 // Short builders, so that a catalog reads as one line per input or output.
 input_desc number_input(std::string name, std::string unit, std::string label, double default_value, std::string range,
                         bool required = false);
