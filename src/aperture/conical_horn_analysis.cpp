@@ -1,6 +1,7 @@
 #include <string>
 
 #include "aperture/aperture_analyses.h"
+#include "aperture/aperture_catalog.h"
 #include "aperture/conical_horn.h"
 #include "aperture/horn_screen.h"
 #include "platform/display.h"
@@ -45,11 +46,23 @@ bool enter_and_compute(int kind, conical_horn_entries& e, horn_pattern_store& st
     });
 }
 
+// The entries the screen starts with: the defaults of the horn's description.
+conical_horn_entries start_entries(int kind) {
+    const char* name = kind == corrugated_conical ? "corrugated-horn" : "conical-horn";
+    const auto d = [name](const char* input) { return catalog_default(aperture_catalog(), name, input); };
+    conical_horn_entries e;
+    e.freq_ghz = d("freq_ghz");
+    e.radius_cm = d("radius_cm");
+    e.length_cm = d("length_cm");
+    e.increment_deg = d("increment_deg");
+    return e;
+}
+
 }  // namespace
 
 void run_conical_horn(int& horn_type) {
     const int kind = horn_type == corrugated_conical ? corrugated_conical : smooth_conical;
-    conical_horn_entries entries;
+    conical_horn_entries entries = start_entries(kind);
     horn_pattern_store store;
     const std::string title = kind == corrugated_conical ? "Corrugated Conical Horn" : "Conical Horn";
     draw_horn_frame(title, kind == corrugated_conical ? horn_sketch::corrugated : horn_sketch::conical);

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "aperture/aperture_analyses.h"
+#include "aperture/aperture_catalog.h"
 #include "aperture/horn_screen.h"
 #include "aperture/rectangular_horn.h"
 #include "platform/display.h"
@@ -64,11 +65,26 @@ bool enter_and_compute(int kind, rectangular_horn_entries& e, horn_pattern_store
     });
 }
 
+// The entries the screen starts with: the defaults of the horn's description.
+rectangular_horn_entries start_entries(int kind) {
+    const char* name = kind == e_plane_sectoral   ? "e-sectoral-horn"
+                       : kind == h_plane_sectoral ? "h-sectoral-horn"
+                                                  : "pyramidal-horn";
+    const auto d = [name](const char* input) { return catalog_default(aperture_catalog(), name, input); };
+    rectangular_horn_entries e;
+    e.freq_ghz = d("freq_ghz");
+    e.b_cm = d("e_plane_cm");
+    e.a_cm = d("h_plane_cm");
+    e.length_cm = d("length_cm");
+    e.increment_deg = d("increment_deg");
+    return e;
+}
+
 }  // namespace
 
 void run_rectangular_horn(int& horn_type, std::string& item_text) {
     const int kind = horn_type >= 1 && horn_type <= 3 ? horn_type : pyramidal;
-    rectangular_horn_entries entries;
+    rectangular_horn_entries entries = start_entries(kind);
     horn_pattern_store store;
     draw_horn_frame(item_text, horn_sketch::rectangular);
     run_horn_actions([&] { return enter_and_compute(kind, entries, store); }, store, true,

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "aperture/aperture_analyses.h"
+#include "aperture/aperture_catalog.h"
 #include "aperture/reflector.h"
 #include "numeric/constants.h"
 #include "platform/display.h"
@@ -114,10 +115,24 @@ void print_results(const reflector_results& r) {
     print_using(22, 33, "3 dB beamwidth = ##.## deg", {r.beamwidth_deg});
 }
 
+// The entries the screen starts with: the defaults of the reflector's description.
+reflector_entries start_entries() {
+    const auto d = [](const char* input) { return catalog_default(aperture_catalog(), "reflector", input); };
+    reflector_entries e;
+    e.freq_ghz = d("freq_ghz");
+    e.f_over_d = d("f_over_d");
+    e.diameter_cm = d("diameter_cm");
+    e.roughness_cm = d("roughness_cm");
+    e.exponent_n = d("exponent_n");
+    e.beamwidth_deg = d("feed_beamwidth_deg");
+    e.feed_choice = catalog_default_choice(aperture_catalog(), "reflector", "feed");
+    return e;
+}
+
 }  // namespace
 
 void run_parabolic_reflector() {
-    reflector_entries e;
+    reflector_entries e = start_entries();
     while (true) {
         draw_reflector_frame();
         if (!enter_dish(e)) return;

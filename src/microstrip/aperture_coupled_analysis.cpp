@@ -4,6 +4,7 @@
 
 #include "microstrip/aperture_coupled.h"
 #include "microstrip/microstrip_analyses.h"
+#include "microstrip/microstrip_catalog.h"
 #include "microstrip/patch_screen.h"
 #include "platform/display.h"
 #include "screen/screen.h"
@@ -72,6 +73,23 @@ bool impedance_table(aperture_entries& e, const aperture_patch_static& s) {
     else
         print_at(23, 33, " Front-to-back ratio = out of range");
     return true;
+}
+
+// The entries the screen starts with: the defaults of the patch's description.
+aperture_entries start_entries() {
+    const auto d = [](const char* input) { return catalog_default(microstrip_catalog(), "aperture-patch", input); };
+    aperture_entries e = start_entries();
+    e.ea = d("eps_r");
+    e.da_cm = d("height_cm");
+    e.length_cm = d("length_cm");
+    e.width_cm = d("width_cm");
+    e.ef = d("feed_eps_r");
+    e.df_cm = d("feed_height_cm");
+    e.slot_length_cm = d("slot_length_cm");
+    e.slot_width_cm = d("slot_width_cm");
+    e.feed_width_cm = d("feed_width_cm");
+    e.stub_cm = d("stub_length_cm");
+    return e;
 }
 
 }  // namespace

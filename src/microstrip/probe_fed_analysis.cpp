@@ -3,6 +3,7 @@
 #include <string>
 
 #include "microstrip/microstrip_analyses.h"
+#include "microstrip/microstrip_catalog.h"
 #include "microstrip/patch_cavity.h"
 #include "microstrip/patch_screen.h"
 #include "platform/display.h"
@@ -70,6 +71,24 @@ bool impedance_table(const patch_cavity& model, const patch_geometry& g, probe_i
     }
     print_using(23, 33, " Approx. bandwidth (VSWR=2) = ##.#%", {model.bandwidth_percent});
     return true;
+}
+
+// The entries the screen starts with: the defaults of the patch's description
+// (the circular patch's probe stands in for "the radius" until a distance is typed).
+probe_inputs start_inputs(bool rect) {
+    const char* name = rect ? "rect-patch" : "circ-patch";
+    const auto d = [name](const char* input) { return catalog_default(microstrip_catalog(), name, input); };
+    probe_inputs in = start_inputs(rect);
+    if (rect) {
+        in.length_cm = d("length_cm");
+        in.width_cm = d("width_cm");
+    } else {
+        in.radius_cm = d("radius_cm");
+    }
+    in.er = d("eps_r");
+    in.h_cm = d("height_cm");
+    in.probe_cm = d("probe_cm");
+    return in;
 }
 
 }  // namespace
