@@ -12,7 +12,6 @@
 #include "numeric/constants.h"
 #include "platform/display.h"
 #include "platform/fontb.h"
-#include "platform/keyboard.h"
 #include "screen/screen.h"
 
 namespace {
@@ -147,10 +146,6 @@ bool ask_until_valid(Ask ask_all, Valid valid) {
         if (valid()) return true;
         refuse_inputs();
     }
-}
-
-void wait_for_esc() {
-    while (key_wait() != std::string(1, key::esc)) {}
 }
 
 const std::string prompt_eps_r = "Enter the dielectric constant: ";

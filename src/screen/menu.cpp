@@ -49,9 +49,9 @@ void set_highlight_bar_image_words(const std::vector<short>& words) {
 
 menu_result menu_step(int current, int n, const std::string& key) {
     menu_result r{current, menu_action::none};
-    if (key.size() == 1 && key[0] == key::esc) {
+    if (key_is_char(key, key::esc)) {
         r.action = menu_action::backed_out;
-    } else if (key.size() == 1 && key[0] == key::enter) {
+    } else if (key_is_char(key, key::enter)) {
         r.action = menu_action::chosen;
     } else if (key_is_extended(key, key::up) || key_is_extended(key, key::down)) {
         r.current += key_is_extended(key, key::up) ? -1 : 1;
@@ -113,10 +113,14 @@ int choose_menu_item(float top, float left, int n, int w, const std::vector<std:
     return selection;
 }
 
+void wait_for_esc() {
+    while (!key_is_char(key_wait(), key::esc)) {}
+}
+
 void scroll_until_esc(int first, int lowest, int highest, const std::function<void(int)>& show) {
     for (;;) {
         const std::string k = key_wait();
-        if (k.size() == 1 && k[0] == key::esc) return;
+        if (key_is_char(k, key::esc)) return;
         int next = first;
         if (key_is_extended(k, key::up) && first > lowest) next = first - 1;
         if (key_is_extended(k, key::down) && first < highest) next = first + 1;

@@ -130,7 +130,7 @@ void show_message_box(float top, float left, float width, int count, const std::
         wait_seconds(delay);
         return;
     }
-    while (key_wait() != std::string(1, key::esc)) {}
+    wait_for_esc();
 }
 
 void show_input_error() {

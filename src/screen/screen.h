@@ -57,6 +57,8 @@ void select_menu_item(float top, float left, int n, int w, int& selection);
 // A menu box drawn over the screen, chosen from, and the screen under it put
 // back, white text after: the item chosen, or 0 after Esc.
 int choose_menu_item(float top, float left, int n, int w, const std::vector<std::string>& items, int fill, int current);
+// Waits for Esc, ignoring every other key (a results screen).
+void wait_for_esc();
 // Waits for Esc; Up and Down move the first row shown of a result list by one
 // within lowest..highest, and show(first) redraws the rows after each move.
 void scroll_until_esc(int first, int lowest, int highest, const std::function<void(int)>& show);

@@ -28,7 +28,5 @@ void print_unsolvable(float row, float col);
 void print_segment_caution(float row);
 // An entry field left with Esc: the caller backs out.
 inline bool escaped(entry_status s) { return s == entry_status::escaped; }
-// Waits for Esc, ignoring every other key.
-void wait_for_esc();
 // Row 25: the text centred between blanks, in white.
 void print_centred_status_line(const std::string& text);

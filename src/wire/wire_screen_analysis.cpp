@@ -5,7 +5,6 @@
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/fontb.h"
-#include "platform/keyboard.h"
 #include "screen/screen.h"
 
 void draw_wire_title(const std::string& title, float left, float right) {
@@ -57,10 +56,6 @@ void print_unsolvable(float row, float col) {
 }
 
 void print_segment_caution(float row) { print_at(row, 1, "CAUTION - SEGMENT LENGTH < 0.01 WVL."); }
-
-void wait_for_esc() {
-    while (key_wait() != std::string(1, key::esc)) {}
-}
 
 void print_centred_status_line(const std::string& text) {
     display_color(white);
