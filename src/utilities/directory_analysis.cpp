@@ -45,7 +45,7 @@ void run_directory_listing() {
     display_text_cursor(false);
     for (;;) {
         std::string k = key_wait();
-        if (k == std::string(1, key::esc)) break;
+        if (key_is_char(k, key::esc)) break;
         int next = listing_scroll_step(first, static_cast<int>(lines.size()), rows_shown, k);
         if (next != first) {
             first = next;

@@ -32,7 +32,7 @@ void show_text_message(const std::vector<std::string>& lines) {
     print_at(14, 34, "Esc to go back");
     beep();
     display_text_cursor(false);
-    while (key_wait() != std::string(1, key::esc)) {}
+    wait_for_esc();
 }
 
 void leave_text_screen() {
