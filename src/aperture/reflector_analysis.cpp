@@ -7,7 +7,6 @@
 #include "numeric/constants.h"
 #include "platform/display.h"
 #include "platform/fontb.h"
-#include "platform/keyboard.h"
 #include "screen/screen.h"
 
 namespace {
@@ -144,6 +143,6 @@ void run_parabolic_reflector() {
             continue;
         }
         print_results(r);
-        while (key_wait() != std::string(1, key::esc)) {}
+        wait_for_esc();
     }
 }
