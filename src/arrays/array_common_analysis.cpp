@@ -192,20 +192,17 @@ void show_coefficient_table(float top, float left, float bottom, float right, in
                 print_at(top + 3 + float(v - (r - s)), left + 1, line(s));
         }
         const std::string k = key_poll();
-        if (k.size() == 1 && k[0] == key::esc) return;
+        if (key_is_char(k, key::esc)) return;
         if (k == " ") {
             // Paused until the space bar again; Esc still leaves.
             for (;;) {
                 const std::string w = key_wait();
                 if (w == " ") break;
-                if (w.size() == 1 && w[0] == key::esc) return;
+                if (key_is_char(w, key::esc)) return;
             }
         }
     }
-    for (;;) {
-        const std::string k = key_wait();
-        if (k.size() == 1 && k[0] == key::esc) return;
-    }
+    wait_for_esc();
 }
 
 void print_amplitude_lines(const amplitude_choice& a) {
@@ -307,10 +304,7 @@ void show_directivity(const array_setup& setup, float peak) {
         print_at(20, 3, " Excitation is zero");
     else
         print_using(20, 3, " Directivity = ##.## dB", {d.directivity_db});
-    for (;;) {
-        const std::string k = key_wait();
-        if (k.size() == 1 && k[0] == key::esc) return;
-    }
+    wait_for_esc();
 }
 
 bool write_file_or_report(const std::string& name, const std::vector<std::string>& lines) {

@@ -29,8 +29,6 @@ struct diagram_state {
     float beta_k0 = 0;
 };
 
-bool is_esc(const std::string& k) { return k.size() == 1 && k[0] == key::esc; }
-
 void draw_input_screen() {
     draw_title_box("Grating Lobe Diagram", 0.1f, 3.1f, 6.7f, 0.16f);
     draw_picture_box(0.1f, 3.7f, 3.1f, 6.7f);
@@ -241,7 +239,7 @@ void run_cursor() {
         print_using(22, 3, "u=##.###,     v=##.###", {u, v});
         diagram_view();
         const std::string k = key_wait();
-        if (is_esc(k)) break;
+        if (key_is_char(k, key::esc)) break;
         s = crosshair_after_key(s, k);
     }
     display_view_reset();
