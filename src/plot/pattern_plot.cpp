@@ -103,7 +103,7 @@ void run_cursor(const pattern& p1, const pattern& p2, int pattern_count, float l
             print_readout(p1, p2, pattern_count, p, lowest_db, row, col);
         }
         const std::string k = key_wait();
-        if (k.size() == 1 && k[0] == key::esc) break;
+        if (key_is_char(k, key::esc)) break;
         if (n1 > 0) {
             plot_area();
             restore_area(under);
