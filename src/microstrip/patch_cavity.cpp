@@ -130,7 +130,9 @@ patch_cavity circ_patch_cavity(float radius_m, float er, float h_m, float r0_m) 
     const float qcu = 15.1f * h * std::sqrt(p.fr_hz);
     p.q = 1.0f / (1.0f / qr + 1.0f / qcu + tan_delta);
     const float rr = 283.0f * er / integral;
-    const float rcu = 8366000.0f * p.fr_hz * std::sqrt(p.fr_hz) * mu0 * mu0 * h * h;
+    // Copper, as in Qcu (15.1 = sqrt(pi mu0 5.8E7)). 8366000, the same loss at 1E7 S/m, broke
+    // the parallel-RLC rule Rcu / Qcu = Rrad / Qrad by sqrt(5.8): 2.016E7 = 8366000 sqrt(5.8).
+    const float rcu = 2.016E7f * p.fr_hz * std::sqrt(p.fr_hz) * mu0 * mu0 * h * h;
     const float gd = p.fr_hz * e0 * er * tan_delta * a * a / (0.1437f * h);
     const float r_edge = 1.0f / (1.0f / rr + 1.0f / rcu + gd);
     const float x = 1.841f * r0_m / a;

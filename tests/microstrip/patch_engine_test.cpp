@@ -259,3 +259,24 @@ TEST(PatchPatterns, DirectivityHoldsAtTheWidestAcceptedPatch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CircPatch, EveryLossObeysTheParallelResonatorRatio) {
+    // In a parallel RLC each loss has R / Q = 1 / (w C): conductor and dielectric must match
+    // radiation. On substrates thin enough that the effective radius is the radius (within
+    // 0.1 %), the ratios agree within the 0.3 % of the rounded coefficients; a conductor
+    // constant for 1E7 S/m against Qcu's copper was off by sqrt(5.8) = 2.41.
+    const struct {
+        float radius_m, er, h_m;
+    } cases[] = {{0.0165f, 4.4f, 1e-5f}, {0.02f, 2.2f, 1e-5f}, {0.005f, 10.2f, 2e-6f}};
+    for (const auto& c : cases) {
+        const patch_cavity p = circ_patch_cavity(c.radius_m, c.er, c.h_m, c.radius_m);
+        ASSERT_TRUE(p.status.ok()) << c.radius_m << ": " << p.status.reason;
+        const double radiation = p.r_radiation_ohm / p.q_radiation;
+        EXPECT_NEAR(p.r_conductor_ohm / p.q_conductor / radiation, 1.0, 0.005) << c.radius_m;
+        EXPECT_NEAR(p.r_dielectric_ohm / p.q_dielectric / radiation, 1.0, 0.005) << c.radius_m;
+    }
+}
+
+}  // namespace

@@ -118,4 +118,17 @@ TEST(PatchScreens, CentreFrequencyBeyondTenWavelengthsIsAskedAgain) {
     }
 }
 
+TEST(PatchScreens, CircularPatchEdgeResistanceWithCopperLoss) {
+    // 1.65 cm on eps_r 4.4, h 0.0625 cm, the probe at the edge (its preset), the resonance
+    // accepted: the fourth row holds R. The cavity model with copper in both conductor terms,
+    // evaluated independently in double precision (exact Bessel functions in the radiation
+    // integral): 404.26 ohms; the conductance at 1E7 S/m gave 297.1. Q, and so the
+    // bandwidth, is unchanged.
+    const screen_run r = run_keys("1.65<Enter>4.4<Enter>.0625<Enter><Enter><Enter><Snap>", run_circ);
+    ASSERT_EQ(r.snaps.size(), 1u);
+    EXPECT_NE(row_of(r.snaps[0], 19).find("     2.501           ( 404.3) +j (    5.9)"), std::string::npos)
+        << r.snaps[0];
+    EXPECT_NE(row_of(r.snaps[0], 23).find(" Approx. bandwidth (VSWR=2) =  0.6%"), std::string::npos) << r.snaps[0];
+}
+
 }  // namespace
