@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "arrays/array_screens.h"
 #include "arrays/synthesis.h"
 #include "fuzz_util.h"
+#include "numeric/format.h"
+#include "platform/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::enter_scratch_dir();
@@ -15,16 +16,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const int count = (data[0] | (data[1] << 8)) % 10001;
     fuzz::write_file("COEF.DAT", data + 2, size - 2);
-    std::vector<float> values;
-    const int got = read_coefficient_file("coef.dat", count, values);
-    FUZZ_REQUIRE(got >= 0 && got <= count && values.size() == static_cast<size_t>(count) + 1);
+    const auto text = file_read_all("coef.dat");
+    FUZZ_REQUIRE(text.has_value());
+    const coefficient_values c = read_coefficient_text(*text, count);
+    // Counts beyond any array are refused, and nothing is read.
+    FUZZ_REQUIRE(c.status.ok() == (count <= max_planar_elements));
+    if (!c.status.ok()) return 0;
+    const int got = c.got;
+    FUZZ_REQUIRE(got >= 0 && got <= count && c.values.size() == static_cast<size_t>(count) + 1);
     for (int i = 1; i <= got; ++i)
-        FUZZ_REQUIRE(std::isfinite(values[size_t(i)]));
+        FUZZ_REQUIRE(std::isfinite(c.values[size_t(i)]));
 
     // A coefficient file the program writes from these values reads back whole.
-    const std::vector<std::string> lines = number_lines(values, got);
-    std::vector<float> back;
-    FUZZ_REQUIRE(parse_coefficients(fuzz::join_lines(lines), got, back) == got);
-    FUZZ_REQUIRE(number_lines(back, got) == lines);
+    std::vector<std::string> lines;
+    for (int i = 1; i <= got; ++i)
+        lines.push_back(csv_line({c.values[size_t(i)]}));
+    const coefficient_values back = read_coefficient_text(fuzz::join_lines(lines), got);
+    FUZZ_REQUIRE(back.got == got);
+    for (int i = 1; i <= got; ++i)
+        FUZZ_REQUIRE(csv_line({back.values[size_t(i)]}) == lines[size_t(i - 1)]);
     return 0;
 }

@@ -10,8 +10,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    pattern p;
-    const int pairs = read_pattern_text(text, p);
+    const pattern_read r = read_pattern_text(text);
+    const pattern& p = r.p;
+    const int pairs = r.pairs;
+    FUZZ_REQUIRE(r.status.ok() == (pairs > 0));
     FUZZ_REQUIRE(pairs >= 0 && p.count == (pairs < max_pattern_points ? pairs : max_pattern_points));
     FUZZ_REQUIRE(p.angles_deg.size() == static_cast<size_t>(p.count) + 1 && p.levels_db.size() == p.angles_deg.size());
     for (int i = 1; i <= p.count; ++i)
@@ -21,8 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // writing that again must give the same lines.
     const std::vector<std::string> lines = pattern_file_lines(p);
     FUZZ_REQUIRE(lines.size() == static_cast<size_t>(p.count));
-    pattern back;
-    FUZZ_REQUIRE(read_pattern_text(fuzz::join_lines(lines), back) == p.count);
-    FUZZ_REQUIRE(pattern_file_lines(back) == lines);
+    const pattern_read back = read_pattern_text(fuzz::join_lines(lines));
+    FUZZ_REQUIRE(back.pairs == p.count);
+    FUZZ_REQUIRE(pattern_file_lines(back.p) == lines);
+
+    // Shifted by any finite constant and normalised, every level stays finite and
+    // none lies above 0 dB.
+    if (p.count > 0) {
+        pattern shifted = p;
+        const float constant = p.angles_deg[1];
+        FUZZ_REQUIRE(shift_and_normalise({&shifted}, {constant}).ok());
+        for (int i = 1; i <= shifted.count; ++i)
+            FUZZ_REQUIRE(std::isfinite(shifted.levels_db[size_t(i)]) && shifted.levels_db[size_t(i)] <= 0);
+    }
     return 0;
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The array analyses read their settings file on entry and rewrite it on the
-// way out. Run the real analysis on the fuzzed file with Esc at every prompt;
-// the file it writes must, read in again, be written back unchanged.
+// way out. Any text, read and written back twice, gives the same bytes: first
+// through the settings module alone, then through the real analysis with Esc
+// at every prompt (the file it writes must, read in again, be written back unchanged).
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "arrays/array_settings.h"
 #include "fuzz_util.h"
 #include "platform/backend.h"
 #include "platform/display.h"
@@ -30,6 +32,11 @@ inline void start_headless_screen() {
 }
 
 inline int settings_round_trip(const char* name, void (*run)(), const uint8_t* data, size_t size) {
+    const bool planar = std::string(name) == array_settings_name(true);
+    const std::string once = join_lines(
+        array_settings_lines(read_array_settings(planar, std::string(reinterpret_cast<const char*>(data), size))));
+    const std::string twice = join_lines(array_settings_lines(read_array_settings(planar, once)));
+    FUZZ_REQUIRE(once == twice);
     enter_scratch_dir();
     write_file(name, data, size);
     start_headless_screen();

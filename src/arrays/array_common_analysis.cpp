@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "arrays/array_screens.h"
+#include "arrays/array_settings.h"
 #include "arrays/directivity.h"
 #include "arrays/synthesis.h"
 #include "numeric/format.h"
@@ -48,60 +49,79 @@ const std::vector<std::string>& select_entry_menu() {
 
 namespace {
 const std::string blank46(46, ' ');
+
+// The fixed-message box of the screen kit for the arrays' own messages.
+void show_array_message(const std::vector<std::string>& lines) {
+    display_image saved = display_get(25, 12, 52, 18);
+    beep();
+    show_message_box(12, 25, 25, 4, lines, light_green, 2);
+    display_put(25, 12, saved, put_mode::pset);
+    display_color(white);
+}
 }  // namespace
 
+bool enter_data_file_name(float row, float col, std::string& name) {
+    for (;;) {
+        entry_status st = entry_status::entered;
+        st = enter_text(row, col, "Data file name: ", name, text_mode::free_text);
+        if (st == entry_status::escaped) return false;
+        if (!storable_text(name)) {
+            show_unstorable_name();
+        } else if (!name.empty() && file_exists(name)) {
+            return true;
+        } else {
+            show_file_not_found();
+        }
+        print_at(row, 33, blank46);
+        name.clear();
+    }
+}
+
 void enter_amplitude_distribution(float top, float left, int n, int width, const std::vector<std::string>& menu,
-                                  amplitude_choice& a, int& status) {
-    const int sel = choose_menu_item(top, left, n, width, menu, light_blue, a.kind);
+                                  amplitude_entries& a, int& status) {
+    const int sel = choose_menu_item(top, left, n, width, menu, light_blue, int(a.kind));
     if (sel == 0) {
         status = 2;
         return;
     }
-    a.kind = sel;
+    a.kind = amplitude_kind(sel);
     print_at(9, 33, "Amplitude Distribution:" + menu[size_t(sel)]);
     print_at(10, 33, blank46);
     entry_status st = entry_status::entered;
     status = 1;
     switch (a.kind) {
-        case 2:
+        case amplitude_kind::chebyshev:
             for (;;) {
                 st = enter_number(10, 35, "Sidelobe level (+dB): ", a.sidelobe_db, number_mode::show_unless_zero);
                 if (st == entry_status::escaped) return;
-                if (a.sidelobe_db > 0) break;
+                if (amplitude_check(a).ok()) break;
                 show_input_error();
                 print_at(10, 33, blank46);
             }
             break;
-        case 3:
+        case amplitude_kind::taylor:
             for (;;) {
                 st = enter_number(10, 35, "Sidelobe level (+dB): ", a.sidelobe_db, number_mode::show_unless_zero);
                 if (st == entry_status::escaped) return;
                 st = enter_number(10, 63, "n-bar: ", a.nbar, number_mode::show_unless_zero);
                 if (st == entry_status::escaped) return;
                 a.nbar = std::trunc(a.nbar);
-                if (a.sidelobe_db > 0 && a.nbar > 0) break;
+                if (amplitude_check(a).ok()) break;
                 show_input_error();
                 print_at(10, 33, blank46);
             }
             break;
-        case 4:
+        case amplitude_kind::pedestal:
             for (;;) {
                 st = enter_number(10, 35, "Pedestal level (-dB): ", a.pedestal_db, number_mode::show_unless_zero);
                 if (st == entry_status::escaped) return;
-                if (a.pedestal_db <= 0) break;
+                if (amplitude_check(a).ok()) break;
                 show_input_error();
                 print_at(10, 33, blank46);
             }
             break;
-        case 5:
-            for (;;) {
-                st = enter_text(10, 35, "Data file name: ", a.file, text_mode::free_text);
-                if (st == entry_status::escaped) return;
-                if (!a.file.empty() && file_exists(a.file)) break;
-                show_file_not_found();
-                print_at(10, 33, blank46);
-                a.file.clear();
-            }
+        case amplitude_kind::file:
+            if (!enter_data_file_name(10, 35, a.file)) return;
             break;
         default: break;
     }
@@ -109,7 +129,7 @@ void enter_amplitude_distribution(float top, float left, int n, int width, const
 }
 
 void enter_element_type(float top, float left, int n, int width, const std::vector<std::string>& menu,
-                        element_choice& e, int& status) {
+                        element_entries& e, int& status) {
     const int sel = choose_menu_item(top, left, n, width, menu, light_blue, e.kind);
     if (sel == 0) {
         status = 2;
@@ -168,11 +188,6 @@ void enter_element_type(float top, float left, int n, int width, const std::vect
     status = -1;
 }
 
-int read_coefficient_file(const std::string& name, int count, std::vector<float>& values) {
-    const auto text = file_read_all(name);
-    return parse_coefficients(text ? *text : std::string(), count, values);
-}
-
 void show_coefficient_table(float top, float left, float bottom, float right, int ntot,
                             const std::vector<float>& amplitude, const std::vector<float>& phase_deg) {
     display_fill_box(left, top, right, bottom, blue);
@@ -205,22 +220,26 @@ void show_coefficient_table(float top, float left, float bottom, float right, in
     wait_for_esc();
 }
 
-void print_amplitude_lines(const amplitude_choice& a) {
+void print_amplitude_lines(const amplitude_entries& a) {
     print_at(9, 33, "Amplitude Distribution:" + amplitude_menu()[size_t(a.kind)]);
     print_at(10, 33, blank46);
     switch (a.kind) {
-        case 2: print_at(10, 35, "Sidelobe level (+dB): " + general_number(a.sidelobe_db)); break;
-        case 3:
+        case amplitude_kind::chebyshev:
+            print_at(10, 35, "Sidelobe level (+dB): " + general_number(a.sidelobe_db));
+            break;
+        case amplitude_kind::taylor:
             print_at(10, 35, "Sidelobe level (+dB): " + general_number(a.sidelobe_db));
             print_at(10, 63, "n-bar: " + general_number(a.nbar));
             break;
-        case 4: print_at(10, 35, "Pedestal level (-dB): " + general_number(a.pedestal_db)); break;
-        case 5: print_at(10, 35, "Data file name: " + a.file); break;
+        case amplitude_kind::pedestal:
+            print_at(10, 35, "Pedestal level (-dB): " + general_number(a.pedestal_db));
+            break;
+        case amplitude_kind::file: print_at(10, 35, "Data file name: " + a.file); break;
         default: break;
     }
 }
 
-void print_element_lines(const element_choice& e) {
+void print_element_lines(const element_entries& e) {
     print_at(16, 33, "Element type:" + element_menu()[size_t(e.kind)]);
     for (int r = 17; r <= 19; ++r)
         print_at(float(r), 33, blank46);
@@ -261,36 +280,6 @@ void draw_array_title(const std::string& title, float left, float right) {
     draw_picture_box(left, 3.7f, right, 6.7f);
 }
 
-element_desc element_in_metres(const element_choice& e) {
-    element_desc d;
-    d.kind = e.kind;
-    d.polarization = e.polarization.empty() ? 'X' : e.polarization[0];
-    d.length_m = e.length_cm / 100;
-    d.width_m = e.width_cm / 100;
-    d.height_m = e.height_cm / 100;
-    d.radius_m = e.radius_cm / 100;
-    return d;
-}
-
-bool synthesised_weights(const amplitude_choice& a, int n, float spacing_m, std::vector<float>& w) {
-    switch (a.kind) {
-        case 2:
-            if (n > chebyshev_max_elements) return false;
-            w = chebyshev_weights(n, a.sidelobe_db);
-            break;
-        case 3:
-            if (n > taylor_max_elements) return false;
-            w = taylor_weights(n, a.sidelobe_db, int(a.nbar));
-            break;
-        case 4: w = pedestal_weights(n, spacing_m, a.pedestal_db); break;
-        default: w.assign(size_t(n) + 1, 1.0f); break;
-    }
-    // A sidelobe level of thousands of dB overflows the syntheses.
-    for (int i = 1; i <= n; ++i)
-        if (!std::isfinite(w[size_t(i)])) return false;
-    return true;
-}
-
 void erase_action_area() { display_fill_box(2, 14.7f, 29, 24.7f, light_grey); }
 
 void run_progress(int step) { show_progress(18, 5, step); }
@@ -302,10 +291,19 @@ void show_directivity(const array_setup& setup, float peak) {
     display_color(white);
     if (d.zero_excitation)
         print_at(20, 3, " Excitation is zero");
+    else if (!d.status.ok())
+        print_at(20, 3, " Directivity too large");
     else
         print_using(20, 3, " Directivity = ##.## dB", {d.directivity_db});
     wait_for_esc();
 }
+
+// The settings file keeps a name in double quotes, with no escape for one inside.
+void show_unstorable_name() {
+    show_array_message({"     No \" In A File Name", " ", "        Re-enter Filename", " "});
+}
+
+void show_no_pattern() { show_array_message({"     No Pattern On Hand", " ", "  Choose Compute Pattern", " "}); }
 
 bool write_file_or_report(const std::string& name, const std::vector<std::string>& lines) {
     if (file_write_lines(name, lines)) return true;
@@ -317,83 +315,5 @@ std::vector<std::string> number_lines(const std::vector<float>& values, int coun
     std::vector<std::string> out;
     for (int i = 1; i <= count; ++i)
         out.push_back(csv_line({values[size_t(i)]}));
-    return out;
-}
-
-// Settings files: items split at commas and blanks, quoted texts kept whole.
-bool settings_line::quoted_at(size_t i) const { return i < items.size() && !items[i].empty() && items[i][0] == '"'; }
-
-namespace {
-bool strict_number(const std::string& s, float& v) {
-    if (s.empty() || s[0] == '"') return false;
-    char* end = nullptr;
-    const float x = std::strtof(s.c_str(), &end);
-    if (end == s.c_str() || *end != '\0' || !std::isfinite(x)) return false;
-    v = x;
-    return true;
-}
-}  // namespace
-
-void settings_line::number(size_t i, float& value) const {
-    float v = 0;
-    if (i < items.size() && strict_number(items[i], v)) value = v;
-}
-
-void settings_line::positive(size_t i, float& value) const {
-    float v = 0;
-    if (i < items.size() && strict_number(items[i], v) && v > 0) value = v;
-}
-
-void settings_line::whole(size_t i, float& value, float lo, float hi) const {
-    float v = 0;
-    if (i < items.size() && strict_number(items[i], v) && v == std::floor(v) && v >= lo && v <= hi) value = v;
-}
-
-void settings_line::kind(size_t i, int& value, int lo, int hi) const {
-    float v = 0;
-    if (i < items.size() && strict_number(items[i], v) && v == std::floor(v) && v >= float(lo) && v <= float(hi))
-        value = int(v);
-}
-
-void settings_line::text(size_t i, std::string& value) const {
-    if (!quoted_at(i)) return;
-    const std::string& s = items[i];
-    value = s.size() >= 2 && s.back() == '"' ? s.substr(1, s.size() - 2) : s.substr(1);
-}
-
-void settings_line::letter(size_t i, std::string& value, const std::string& allowed) const {
-    std::string t;
-    text(i, t);
-    for (char& c : t)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    if (t.size() == 1 && allowed.find(t[0]) != std::string::npos) value = t;
-}
-
-std::vector<settings_line> read_settings_file(const std::string& name) {
-    std::vector<settings_line> out;
-    const auto lines = file_read_lines(name);
-    if (!lines) return out;
-    for (const std::string& l : *lines) {
-        settings_line sl;
-        size_t p = 0;
-        while (p < l.size()) {
-            const char c = l[p];
-            if (c == ',' || c == ' ' || c == '\t' || c == '\r') {
-                ++p;
-                continue;
-            }
-            size_t q = p;
-            if (c == '"') {
-                q = l.find('"', p + 1);
-                q = q == std::string::npos ? l.size() : q + 1;
-            } else {
-                while (q < l.size() && l[q] != ',' && l[q] != ' ' && l[q] != '\t' && l[q] != '\r')
-                    ++q;
-            }
-            sl.items.push_back(l.substr(p, q - p));
-            p = q;
-        }
-        out.push_back(sl);
-    }
     return out;
 }

@@ -42,17 +42,30 @@ grid directivity_grid(const array_setup& a) {
     return g;
 }
 
+directivity_result checked_inputs(const array_setup& a, float retained_peak) {
+    directivity_result r;
+    r.status = array_setup_check(a);
+    if (r.status.ok() && !(retained_peak >= 0 && std::isfinite(retained_peak)))
+        r.status = refuse("retained_peak", "must be zero or positive and finite");
+    return r;
+}
+
 directivity_result finish_directivity(const array_setup& a, double peak, double sum, const grid& g) {
     directivity_result r;
     r.peak = float(peak);
     const double t = sum * g.scale;
     if (!(t > 0) || !(peak > 0)) {
         r.zero_excitation = true;
+        r.status = unsolvable("the excitation is zero: nothing radiates");
         return r;
     }
     float d = float(peak * 4 * pi_d / t);
     if (doubles_ground(a.element)) d *= 2;
     r.directivity_db = 10 * log10_approx(d);
+    if (!std::isfinite(r.directivity_db) || !std::isfinite(r.peak)) {
+        r = directivity_result{};
+        r.status = unsolvable("the directivity is beyond single precision");
+    }
     return r;
 }
 
@@ -90,6 +103,7 @@ bool symmetric_about_xz(const array_setup& a) {
 
 directivity_result compute_directivity_reference(const array_setup& a, float retained_peak,
                                                  const progress_fn& progress) {
+    if (directivity_result r = checked_inputs(a, retained_peak); !r.status.ok()) return r;
     const grid g = directivity_grid(a);
     report(progress, -1);
     double sum = 0;
@@ -325,6 +339,7 @@ void general_power_pair(const fast_factor& f, double u, double v, fast_scratch& 
 
 directivity_result compute_directivity(const array_setup& a, float retained_peak, const progress_fn& progress,
                                        int threads) {
+    if (directivity_result r = checked_inputs(a, retained_peak); !r.status.ok()) return r;
     const grid g = directivity_grid(a);
     const fast_factor f = make_fast_factor(a);
     const int rows = g.n_theta + 1;

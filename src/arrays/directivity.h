@@ -4,13 +4,18 @@
 #include "arrays/array_pattern.h"
 
 struct directivity_result {
+    engine_status status;
     float directivity_db = 0;
     float peak = 0;
-    bool zero_excitation = false;  // nothing radiates: no directivity
+    bool zero_excitation = false;  // nothing radiates: no directivity (status unsolvable)
 };
 
+// Domain of both paths: a setup that array_setup_check accepts and a finite
+// retained peak >= 0 (the last pattern cut's); otherwise refused. A directivity
+// that single precision cannot hold comes back unsolvable, never as a number.
+
 // Simpson integration over the upper half-space. Patterns symmetric about the
-// x-z plane integrate phi over 0..pi; others over 0..2 pi.
+// x-z plane integrate phi over 0..pi; others over 0..2 pi. Takes a checked setup.
 bool symmetric_about_xz(const array_setup& a);
 // The plain evaluation, direction by direction in single precision.
 directivity_result compute_directivity_reference(const array_setup& a, float retained_peak,

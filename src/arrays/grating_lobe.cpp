@@ -2,28 +2,48 @@
 
 #include <cmath>
 
+#include "numeric/constants.h"
 #include "numeric/key_codes.h"
 
 namespace {
-constexpr float pi_here = 3.141592665f;
+constexpr float pi_here = konst::pi_written_f;
+
+bool spacing_ok(float s) { return s >= min_spacing_wl && std::isfinite(s); }
 }  // namespace
 
-std::vector<lobe_centre> grating_lobe_centres(float e_spacing_wl, float h_spacing_wl, float grid_angle_deg) {
+engine_status grating_lobe_check(const grating_lobe_inputs& in) {
+    if (!spacing_ok(in.e_spacing_wl)) return refuse("e_spacing_wl", "must be at least 1E-06 and finite");
+    if (!spacing_ok(in.h_spacing_wl)) return refuse("h_spacing_wl", "must be at least 1E-06 and finite");
+    if (!(in.grid_angle_deg > 0 && std::isfinite(in.grid_angle_deg)))
+        return refuse("grid_angle_deg", "must be positive and finite");
+    return computed();
+}
+
+engine_status surface_wave_circle_check(float beta_k0) {
+    if (!(beta_k0 > 0 && beta_k0 <= max_beta_k0)) return refuse("beta_over_k0", "must lie in 0..5");
+    return computed();
+}
+
+lobe_centres grating_lobe_centres(const grating_lobe_inputs& in) {
+    lobe_centres out;
+    out.status = grating_lobe_check(in);
+    if (!out.status.ok()) return out;
     float t = 1e7f;  // a rectangular grid: the skew term vanishes
-    if (grid_angle_deg != 90) {
-        const float a = grid_angle_deg * pi_here / 180;
+    if (in.grid_angle_deg != 90) {
+        const float a = in.grid_angle_deg * pi_here / 180;
         t = std::sin(a) / std::cos(a);
     }
-    std::vector<lobe_centre> out;
     for (int m = -2; m <= 2; ++m)
         for (int n = -2; n <= 2; ++n) {
             if (m == 0 && n == 0) continue;
             lobe_centre c;
             c.m = m;
             c.n = n;
-            c.u = -float(m) / e_spacing_wl;
-            c.v = -float(n) / h_spacing_wl + float(m) / (e_spacing_wl * t);
-            out.push_back(c);
+            c.u = -float(m) / in.e_spacing_wl;
+            c.v = -float(n) / in.h_spacing_wl + float(m) / (in.e_spacing_wl * t);
+            // A grid angle whose tangent all but vanishes pushes the skew beyond single precision.
+            if (!std::isfinite(c.v)) return {refuse("grid_angle_deg", "skews the grid beyond single precision"), {}};
+            out.centres.push_back(c);
         }
     return out;
 }

@@ -1,8 +1,32 @@
 #pragma once
-// Grating-lobe positions of a planar array in direction-cosine space, and the
-// cross-hair cursor's key rule, kept apart from the screen so both can be tested.
+// Grating-lobe positions of a planar array in direction-cosine space, the
+// diagram's inputs and their domain, and the cross-hair cursor's key rule, kept
+// apart from the screen so all can be tested.
 #include <string>
 #include <vector>
+
+#include "numeric/status.h"
+
+// The diagram's inputs as typed: spacings in wavelengths, grid angle in degrees
+// (90: rectangular grid), and the surface-wave circle's radius beta / k0.
+struct grating_lobe_inputs {
+    float e_spacing_wl = 0;
+    float h_spacing_wl = 0;
+    float grid_angle_deg = 90;
+    float beta_k0 = 0;  // used only with surface-wave circles
+};
+
+// Below this a spacing puts every grating lobe millions of units away, and its
+// reciprocal towards overflow.
+constexpr float min_spacing_wl = 1e-6f;
+// The dashed circle of the diagram is drawn for radii up to 5.
+constexpr float max_beta_k0 = 5;
+
+// Spacings finite and at least min_spacing_wl (e_spacing_wl, h_spacing_wl);
+// grid angle positive and finite (grid_angle_deg).
+engine_status grating_lobe_check(const grating_lobe_inputs& in);
+// 0 < beta_k0 <= max_beta_k0 (beta_over_k0).
+engine_status surface_wave_circle_check(float beta_k0);
 
 struct lobe_centre {
     int m = 0;
@@ -11,9 +35,14 @@ struct lobe_centre {
     float v = 0;
 };
 
-// The centres for m, n = -2..2 without (0, 0), m outer and n inner. Spacings in
-// wavelengths, grid angle in degrees (90: rectangular grid).
-std::vector<lobe_centre> grating_lobe_centres(float e_spacing_wl, float h_spacing_wl, float grid_angle_deg);
+struct lobe_centres {
+    engine_status status;
+    std::vector<lobe_centre> centres;  // empty unless computed
+};
+
+// The centres for m, n = -2..2 without (0, 0), m outer and n inner, for inputs
+// that grating_lobe_check takes; all finite.
+lobe_centres grating_lobe_centres(const grating_lobe_inputs& in);
 
 struct crosshair_state {
     float theta_deg = 0;
@@ -23,5 +52,6 @@ struct crosshair_state {
 // without limit; other keys change nothing. Esc is the caller's to handle.
 crosshair_state crosshair_after_key(crosshair_state s, const std::string& key);
 
-// The direction cosines of a cursor position.
+// The direction cosines of a cursor position the keys reach (theta within
+// 0..90, phi finite, short of 1E30 degrees).
 void crosshair_uv(const crosshair_state& s, float& u, float& v);

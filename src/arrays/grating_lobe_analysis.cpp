@@ -18,8 +18,6 @@
 
 namespace {
 const std::string blank45(45, ' ');
-// draw_circle's dashed style needs a radius of at most 5.
-constexpr float max_dashed_radius = 5;
 
 struct diagram_state {
     float e_spacing = 0;
@@ -28,6 +26,8 @@ struct diagram_state {
     std::string surface = "N";
     float beta_k0 = 0;
 };
+
+grating_lobe_inputs inputs_of(const diagram_state& d) { return {d.e_spacing, d.h_spacing, d.grid_deg, d.beta_k0}; }
 
 void draw_input_screen() {
     draw_title_box("Grating Lobe Diagram", 0.1f, 3.1f, 6.7f, 0.16f);
@@ -66,7 +66,7 @@ bool calculate_surface_wave(diagram_state& d) {
             const float k0 = float(f_ghz * 6.28318533 / 0.3);
             display_locate(24, 30);
             const surface_wave_modes modes = newrhap(er, t_cm / 100, k0, [](const std::string& m) { print_text(m); });
-            if (modes.status.ok() && modes.beta_over_k0[1] > 0 && modes.beta_over_k0[1] <= max_dashed_radius) {
+            if (modes.status.ok() && surface_wave_circle_check(modes.beta_over_k0[1]).ok()) {
                 draw_panel(13, 29, 47, 6, "", 0);
                 if (modes.count > 1) {
                     show_message_box(14, 23, 28, 4,
@@ -97,7 +97,7 @@ bool ask_inputs(diagram_state& d) {
         if (st == entry_status::escaped) return false;
         st = enter_number(7, 30, "Enter array grid angle (deg): ", d.grid_deg, number_mode::show_unless_zero);
         if (st == entry_status::escaped) return false;
-        if (d.e_spacing > 0 && d.h_spacing > 0 && d.grid_deg > 0) break;
+        if (grating_lobe_check(inputs_of(d)).ok()) break;
         show_input_error();
         for (int r = 5; r <= 7; ++r)
             print_at(float(r), 30, blank45);
@@ -114,7 +114,7 @@ bool ask_inputs(diagram_state& d) {
         st = enter_number(8, 30, "Enter surface wave prop. constant (\xE1/ko): ", d.beta_k0,
                           number_mode::show_unless_zero);
         if (st == entry_status::escaped) return false;
-        if (d.beta_k0 > 0 && d.beta_k0 <= max_dashed_radius) return true;
+        if (surface_wave_circle_check(d.beta_k0).ok()) return true;
         show_input_error();
         // Up to the panel's right edge and no further.
         print_at(8, 30, blank45 + "  ");
@@ -193,7 +193,8 @@ void show_diagram(const diagram_state& d) {
     font_draw_text(0.13f, 3.34f, "v");
 
     diagram_view();
-    for (const lobe_centre& c : grating_lobe_centres(d.e_spacing, d.h_spacing, d.grid_deg)) {
+    // The inputs were checked as they were typed; a refusal would leave the list empty.
+    for (const lobe_centre& c : grating_lobe_centres(inputs_of(d)).centres) {
         // Circles wholly outside the window draw nothing; skipping them keeps far
         // centres (tiny spacings) out of the pixel arithmetic.
         const float reach = 3 + std::max(1.0f, d.beta_k0) + 1;

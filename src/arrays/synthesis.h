@@ -1,35 +1,68 @@
 #pragma once
-// Amplitude syntheses, coefficient parsing and the scan/phase conversions of
+// Amplitude syntheses, coefficient files and the scan/phase conversions of
 // the array analyses. Weight vectors are indexed from 1 (element 0 unused).
+// Every entry point states its domain and refuses what lies outside it, naming
+// the input as typed (elements, sidelobe_db, nbar, pedestal_db, spacing_cm, ...).
 #include <string>
 #include <vector>
+
+#include "arrays/array_pattern.h"
+#include "numeric/status.h"
 
 // Largest element counts per axis whose weights were verified to hold their
 // sidelobe level (Chebyshev in single precision; Taylor from the product's values).
 constexpr int chebyshev_max_elements = 400;
 constexpr int taylor_max_elements = 1000;
+// The pedestal has no working arrays: any axis an array takes.
+constexpr int pedestal_max_elements = 1024;
+// 10^(S/20) squared stays within single precision up to here.
+constexpr float max_sidelobe_db = 380;
+// n-bar is a whole number of moved zero pairs; beyond the largest array it changes nothing.
+constexpr float max_nbar = 1000000;
 
-// Dolph-Chebyshev weights for n elements, sidelobe level in dB (> 0); centre 1.
-std::vector<float> chebyshev_weights(int n, float sidelobe_db);
-// Discrete Taylor n-bar weights (pattern-zero method); centre 1.
-std::vector<float> taylor_weights(int n, float sidelobe_db, int nbar);
-// Cosine on a pedestal; pedestal level in dB (<= 0).
-std::vector<float> pedestal_weights(int n, float spacing_m, float pedestal_db);
+struct weight_set {
+    engine_status status;
+    std::vector<float> w;  // w[1..n] when computed
+};
 
-// Up to `count` numbers of a coefficient file's text (commas, blanks and line
-// ends separate them), values[1..]; returns how many were read.
-int parse_coefficients(const std::string& text, int count, std::vector<float>& values);
+// Dolph-Chebyshev weights for 1 <= n <= chebyshev_max_elements elements,
+// 0 < sidelobe_db <= max_sidelobe_db; centre 1. Refused when the weights do not
+// come out finite and positive in single precision.
+weight_set chebyshev_weights(int n, float sidelobe_db);
+// Discrete Taylor n-bar weights (pattern-zero method) for 1 <= n <=
+// taylor_max_elements, 0 < sidelobe_db <= max_sidelobe_db, n-bar a whole number
+// in 1..max_nbar; centre 1. Refused when the weights are not finite.
+weight_set taylor_weights(int n, float sidelobe_db, float nbar);
+// Cosine on a pedestal for 1 <= n <= pedestal_max_elements, a positive finite
+// spacing, pedestal level in dB finite and <= 0.
+weight_set pedestal_weights(int n, float spacing_m, float pedestal_db);
+
+// A coefficient file's text: up to `count` numbers (commas, blanks and line ends
+// separate them; a number beyond single precision reads as the largest float),
+// values[1..got]. Domain: 0 <= count <= max_planar_elements (the most an array
+// asks for), refused as "elements" otherwise. Fewer numbers than asked is no
+// refusal here: got says how many, and the caller reports the short file.
+struct coefficient_values {
+    engine_status status;
+    std::vector<float> values;  // count + 1 entries, values[1..got] read, the rest 0
+    int got = 0;
+};
+coefficient_values read_coefficient_text(const std::string& text, int count);
 
 // Scan angle and inter-element phase shift, both in degrees, rounded to 0.01.
-float linear_phase_from_scan(float scan_deg, float k_rad_per_m, float spacing_m);
-float linear_scan_from_phase(float phase_deg, float k_rad_per_m, float spacing_m);
-void planar_phase_from_scan(float theta_s_deg, float phi_s_deg, float k_rad_per_m, float dx_m, float dy_m,
-                            float& psi_x_deg, float& psi_y_deg);
-void planar_scan_from_phase(float psi_x_deg, float psi_y_deg, float k_rad_per_m, float dx_m, float dy_m,
-                            float& theta_s_deg, float& phi_s_deg);
+// Domain: finite angles; k >= 0 finite; spacings finite with k d within
+// max_electrical_size_rad; from a phase, k d > 0 (a beam needs an electrical
+// spacing). Refused otherwise, the outputs left as they were.
+engine_status linear_phase_from_scan(float scan_deg, float k_rad_per_m, float spacing_m, float& psi_deg);
+engine_status linear_scan_from_phase(float psi_deg, float k_rad_per_m, float spacing_m, float& scan_deg);
+engine_status planar_phase_from_scan(float theta_s_deg, float phi_s_deg, float k_rad_per_m, float dx_m, float dy_m,
+                                     float& psi_x_deg, float& psi_y_deg);
+engine_status planar_scan_from_phase(float psi_x_deg, float psi_y_deg, float k_rad_per_m, float dx_m, float dy_m,
+                                     float& theta_s_deg, float& phi_s_deg);
 
 // Excitations over the running index m = (j - 1) nx + i, from 1 (ny is 1 for a
-// linear array). Amplitudes: planar, the product of the axis weights; linear, wx.
+// linear array), for counts of at least 1 and weight sets of nx + 1 and ny + 1
+// entries. Amplitudes: planar, the product of the axis weights; linear, wx.
 std::vector<float> array_amplitudes(bool planar, int nx, int ny, const std::vector<float>& wx,
                                     const std::vector<float>& wy);
 // Progressive phases: planar, (i - 1) psi_x + (j - 1) psi_y from the corner;

@@ -287,19 +287,33 @@ number_scan scan_number(std::string_view text) {
 }
 }  // namespace
 
-float parse_number_text(std::string_view text) {
+number_read read_general_number(std::string_view text) {
     const number_scan n = scan_number(text);
-    if (!n.digits) return 0.0f;
+    number_read r;
+    r.length = n.end;
+    r.complete = n.complete;
+    if (!n.digits) return r;
     const double v = std::strtod(n.clean.c_str(), nullptr);
     // Beyond single precision the value stops at the largest float, as an overflow would.
-    if (v > FLT_MAX) return FLT_MAX;
-    if (v < -FLT_MAX) return -FLT_MAX;
-    return static_cast<float>(v);
+    if (v > FLT_MAX || v < -FLT_MAX) {
+        r.value = v > 0 ? FLT_MAX : -FLT_MAX;
+        r.out_of_range = true;
+    } else {
+        r.value = static_cast<float>(v);
+    }
+    return r;
 }
 
+float as_stored(float v) {
+    if (!std::isfinite(v)) return v;
+    return read_general_number(general_number(v)).value;
+}
+
+float parse_number_text(std::string_view text) { return read_general_number(text).value; }
+
 bool is_well_formed_number(std::string_view text) {
-    const number_scan n = scan_number(text);
-    return n.complete && text.find_first_not_of(' ', n.end) == std::string_view::npos;
+    const number_read r = read_general_number(text);
+    return r.complete && text.find_first_not_of(' ', r.length) == std::string_view::npos;
 }
 
 std::string csv_line(const std::vector<csv_item>& items) {
@@ -371,7 +385,7 @@ bool free_format_reader::next_number(float& value) {
     std::string item;
     bool quoted = false;
     if (!next_item(item, quoted)) return false;
-    value = parse_number_text(item);
+    value = read_general_number(item).value;
     return true;
 }
 

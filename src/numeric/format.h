@@ -35,11 +35,28 @@ struct pic_value {
 std::string format_picture(std::string_view picture, std::initializer_list<pic_value> values);
 std::string format_picture(std::string_view picture, const std::vector<pic_value>& values);
 
-// The numeric value of typed text: leading blanks and blanks between digits are
-// skipped; sign, digits, one point, exponent with E or D; stops at the first
+// The one number reader, for files and typed text alike: a number at the start of
+// `text` (sign, digits with at most one point, an exponent with E or D and its
+// digits; blanks before and between them skipped, as typed), as the general number
+// form writes it and a user types it. `length` is where reading stopped;
+// `complete` is false when it stopped inside a number or found none (value 0).
+// A magnitude beyond single precision reads as the largest float, out_of_range set.
+struct number_read {
+    float value = 0;
+    size_t length = 0;
+    bool complete = false;
+    bool out_of_range = false;
+};
+number_read read_general_number(std::string_view text);
+
+// The value a file stores for v: through the general number form and read back.
+// Storing it again gives the same text, so values kept so stay a fixed point.
+float as_stored(float v);
+
+// The numeric value of typed text (read_general_number's value): stops at the first
 // character that cannot continue the number; 0 when it does not start with one.
 float parse_number_text(std::string_view text);
-// True when the whole text is one number as parse_number_text reads it: blanks
+// True when the whole text is one number as read_general_number reads it: blanks
 // at the ends, an optional sign, digits with at most one point, an optional
 // exponent with its digits; false for "0-20", "1.2.3", "--5", "1e", "5O", "".
 bool is_well_formed_number(std::string_view text);
@@ -60,17 +77,19 @@ std::string csv_line(std::initializer_list<csv_item> items);
 std::string csv_line(const std::vector<csv_item>& items);
 
 // Free-format reading: commas, blanks and line ends separate items; a quoted
-// text is one item. A malformed number reads as the number it starts with, or 0.
+// text is one item. A malformed number reads as the number it starts with, or 0
+// (read_general_number of the item).
 class free_format_reader {
 public:
     explicit free_format_reader(std::string text);
     bool at_end() const;                 // no item left
     bool next_number(float& value);      // false at the end
     bool next_text(std::string& value);  // a quoted or bare item as text
+    // The next item as it stands, and whether it was quoted; false at the end.
+    bool next_item(std::string& item, bool& quoted);
     int items_read() const { return items_read_; }
 
 private:
-    bool next_item(std::string& item, bool& quoted);
     std::string text_;
     size_t pos_ = 0;
     int items_read_ = 0;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "numeric/status.h"
+
 constexpr int max_pattern_points = 3600;
 // What a reader takes of a pattern file: its first 3,600 points with room for
 // blanks; the rest of a longer file is not read.
@@ -29,7 +31,20 @@ std::vector<std::string> pattern_file_lines(const pattern& p);
 std::vector<std::string> pattern_file_lines(const std::vector<float>& angles_deg, const std::vector<float>& levels_db,
                                             int count);
 
-// Reads angle/level pairs until the end of the text. Keeps the first
-// max_pattern_points; a lone angle at the end is ignored. Returns the number of
-// complete pairs in the text (which may exceed what was kept in out.count).
-int read_pattern_text(const std::string& text, pattern& out);
+// Reads angle/level pairs until the end of the text (any text: a number beyond
+// single precision reads as the largest float, so every value is finite). Keeps
+// the first max_pattern_points; a lone angle at the end is ignored. `pairs` is
+// the number of complete pairs in the text (which may exceed p.count); a text
+// without one is refused (pattern_file).
+struct pattern_read {
+    engine_status status;
+    pattern p;
+    int pairs = 0;
+};
+pattern_read read_pattern_text(const std::string& text);
+
+// The plot utility's step: adds each file's constant to its levels, then moves
+// the highest level of all files to 0 dB (unless every level is below -98 dB),
+// in double, so that no sum overflows; a level lower than single precision holds
+// is kept at the lowest float. Domain: finite constants (constant_db) and levels.
+engine_status shift_and_normalise(std::vector<pattern*> files, const std::vector<float>& constants_db);

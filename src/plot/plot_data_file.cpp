@@ -1,5 +1,5 @@
-#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/files.h"
@@ -13,7 +13,8 @@ namespace {
 enum class file_step { read, no_more_files, leave };
 
 // Asks for file k's name until a readable pattern file is given, then its
-// constant and title. `constant` is shared by both files.
+// constant and title. `constant` is shared by both files (the second offers
+// the first's); it is added to the levels when both are normalised.
 file_step ask_file(int k, pattern& data, float& constant) {
     const float row = 5.0f * static_cast<float>(k) + 1.0f;
     const char* prompt = k == 1 ? "Enter first filename or ENTER: " : "Enter second filename or ENTER: ";
@@ -28,9 +29,12 @@ file_step ask_file(int k, pattern& data, float& constant) {
             show_several_files(name);
         } else if (read.fault != read_fault::none) {
             show_file_not_found();
-        } else if (read_pattern_text(read.bytes, data) > 0) {
-            break;
         } else {
+            pattern_read r = read_pattern_text(read.bytes);
+            if (r.status.ok()) {
+                data = std::move(r.p);
+                break;
+            }
             show_read_error(0, 1);  // not one angle and level in it
         }
         name.clear();
@@ -39,8 +43,6 @@ file_step ask_file(int k, pattern& data, float& constant) {
     print_using(row + 1, 15, "   (#### data lines read )", {data.count});
     status = enter_number(row + 2, 15, "Add constant to data (dB): ", constant, number_mode::show_always);
     if (status == entry_status::escaped) return file_step::leave;
-    for (int i = 1; i <= data.count; ++i)
-        data.levels_db[static_cast<size_t>(i)] += constant;
     std::string title;
     status = enter_text(row + 3, 15, "Pattern title: ", title, text_mode::free_text);
     if (status == entry_status::escaped) return file_step::leave;
@@ -59,23 +61,20 @@ void run_plot_data_file() {
     display_line(13.5f, 10.5f, 68.5f, 10.5f);
 
     pattern files[3];
-    int files_read = 0;
+    std::vector<pattern*> read;
+    std::vector<float> constants;
     float constant = 0;
     for (int k = 1; k <= 2; ++k) {
         const file_step step = ask_file(k, files[k], constant);
         if (step == file_step::leave) return;
         if (step == file_step::no_more_files) break;
-        ++files_read;
+        read.push_back(&files[k]);
+        constants.push_back(constant);
     }
-
-    // Both files together: the highest level of either becomes 0 dB.
-    float max_db = -98;
-    for (int k = 1; k <= files_read; ++k)
-        for (int i = 1; i <= files[k].count; ++i)
-            max_db = std::max(max_db, files[k].levels_db[static_cast<size_t>(i)]);
-    for (int k = 1; k <= files_read; ++k)
-        for (int i = 1; i <= files[k].count; ++i)
-            files[k].levels_db[static_cast<size_t>(i)] -= max_db;
+    const int files_read = static_cast<int>(read.size());
+    // Both files together: the highest level of either becomes 0 dB. Typed
+    // constants and read levels are finite, which is all it asks.
+    shift_and_normalise(read, constants);
 
     draw_panel(18, 13, 54, 5, "Plot Options", 2);
     std::string letter = "P";

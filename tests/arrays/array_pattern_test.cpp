@@ -8,6 +8,7 @@
 #include "arrays/array_pattern.h"
 #include "arrays/directivity.h"
 #include "arrays/element_fields.h"
+#include "arrays/synthesis.h"
 #include "numeric/math_functions.h"
 
 namespace {
@@ -48,11 +49,11 @@ TEST(ElementFields, SingularDirectionsAndUnknownLetters) {
     const float k = k_1ghz;
     float et = 7, ep = 7;
     // Z dipole towards its own axis radiates nothing.
-    EXPECT_TRUE(dipfld('Z', 0, 1, 0, 1, 0.15f, k, 0, et, ep));
+    EXPECT_TRUE(dipfld('Z', 0, 1, 0, 1, 0.15f, k, 0, et, ep).ok());
     EXPECT_EQ(et, 0);
     EXPECT_EQ(ep, 0);
     // X dipole along x (theta 90, phi 0).
-    EXPECT_TRUE(dipfld('X', 1, 0, 0, 1, 0.15f, k, 0, et, ep));
+    EXPECT_TRUE(dipfld('X', 1, 0, 0, 1, 0.15f, k, 0, et, ep).ok());
     EXPECT_EQ(et, 0);
     EXPECT_EQ(ep, 0);
     // Half-wave X dipole broadside: F = cos 0 - cos(pi/2) = 1.
@@ -61,25 +62,81 @@ TEST(ElementFields, SingularDirectionsAndUnknownLetters) {
     // Above ground at a quarter wavelength the broadside field doubles the sine of 90 degrees.
     dipfld('X', 0, 1, 0, 1, 0.15f, k, 0.075f, et, ep);
     EXPECT_NEAR(et, 1, 1e-5);
+    // A letter a routine does not handle is refused and leaves both fields as they were.
     et = ep = 7;
-    EXPECT_FALSE(dipfld('Q', 0.5f, 0.8f, 0, 1, 0.15f, k, 0, et, ep));
-    EXPECT_FALSE(slot_field('Z', 0.5f, 0.8f, 0, 1, 0.15f, k, et, ep));
-    EXPECT_FALSE(rect_patch_field('Z', 0.5f, 0.8f, 0, 1, 0.1f, 0.1f, k, et, ep));
-    EXPECT_FALSE(circ_patch_field('Z', 0.5f, 0.8f, 0, 1, 0.05f, k, et, ep));
+    EXPECT_EQ(dipfld('Q', 0.5f, 0.8f, 0, 1, 0.15f, k, 0, et, ep).input, "polarization");
+    EXPECT_EQ(slot_field('Z', 0.5f, 0.8f, 0, 1, 0.15f, k, et, ep).input, "polarization");
+    EXPECT_EQ(rect_patch_field('Z', 0.5f, 0.8f, 0, 1, 0.1f, 0.1f, k, et, ep).input, "polarization");
+    EXPECT_EQ(circ_patch_field('Z', 0.5f, 0.8f, 0, 1, 0.05f, k, et, ep).input, "polarization");
     EXPECT_EQ(et, 7);
     EXPECT_EQ(ep, 7);
-    // element_field presets 1, 1: an unknown letter is an isotropic element.
+    // element_field presets 1, 1, so an element refused is isotropic for whoever ignores it.
     element_desc slot{element_slot, 'Z', 0.15f, 0, 0, 0};
-    EXPECT_TRUE(element_field(slot, 0.5f, 0.8f, 0, 1, k, et, ep));
+    EXPECT_FALSE(element_field(slot, 0.5f, 0.8f, 0, 1, k, et, ep).ok());
     EXPECT_EQ(et, 1);
     EXPECT_EQ(ep, 1);
-    element_desc bad_dipole{element_dipole, 'W', 0.15f, 0, 0, 0};
-    EXPECT_FALSE(element_field(bad_dipole, 0.5f, 0.8f, 0, 1, k, et, ep));
-    EXPECT_EQ(et, 1);
+    EXPECT_EQ(element_check(slot, k).input, "polarization");
+    EXPECT_TRUE(element_check({element_dipole, 'Z', 0.15f, 0, 0, 0}, k).ok());
     // Circular patch at broadside: E-theta = (J2 - J0) cos phi = -1 for phi = 0.
     circ_patch_field('X', 0, 1, 0, 1, 0.05f, k, et, ep);
     EXPECT_FLOAT_EQ(et, -1);
     EXPECT_FLOAT_EQ(ep, 0);
+}
+
+// Each element's domain: inside it the fields are finite, outside it refused by name.
+TEST(ElementFields, DomainIsCheckedAndNamed) {
+    const float k = k_1ghz;  // 20.94 rad/m: a million radians is 47.7 km
+    const struct {
+        const char* what;
+        element_desc e;
+        float k;
+        const char* refused;  // nullptr: computed
+    } cases[] = {
+        {"half-wave dipole", {element_dipole, 'X', 0.15f, 0, 0, 0}, k, nullptr},
+        {"dipole of 1E39 cm (the largest float)", {element_dipole, 'X', 3.4e36f, 0, 0, 0}, k, "length_cm"},
+        {"dipole 50 km long", {element_dipole, 'X', 5e4f, 0, 0, 0}, k, "length_cm"},
+        {"dipole of no length", {element_dipole, 'Y', 0, 0, 0, 0}, k, "length_cm"},
+        {"dipole 1E-4 wavelengths above ground", {element_dipole, 'X', 0.15f, 0, 3e-5f, 0}, k, nullptr},
+        {"dipole all but on the ground", {element_dipole, 'X', 0.15f, 0, 1e-30f, 0}, k, "height_cm"},
+        {"dipole far above ground", {element_dipole, 'Z', 0.15f, 0, 1e30f, 0}, k, "height_cm"},
+        {"slot of no length (short-slot limit)", {element_slot, 'Y', 0, 0, 0, 0}, k, nullptr},
+        {"slot 1E30 m", {element_slot, 'Y', 1e30f, 0, 0, 0}, k, "length_cm"},
+        {"patch of no length", {element_rect_patch, 'X', 0, 0.1f, 0, 0}, k, "length_cm"},
+        {"patch of no width", {element_rect_patch, 'X', 0.1f, 0, 0, 0}, k, "width_cm"},
+        {"patch 1E30 wide", {element_rect_patch, 'Y', 0.1f, 1e30f, 0, 0}, k, "width_cm"},
+        {"circular patch of radius 1E37 m", {element_circ_patch, 'X', 0, 0, 0, 1e37f}, k, "radius_cm"},
+        {"circular patch at 0 Hz", {element_circ_patch, 'X', 0, 0, 0, 0.05f}, 0, nullptr},
+        {"infinite k", {element_isotropic, 'X', 0, 0, 0, 0}, INFINITY, "freq_ghz"},
+        {"NaN k", {element_slot, 'X', 0.1f, 0, 0, 0}, NAN, "freq_ghz"},
+        {"kind 6", {6, 'X', 0.1f, 0, 0, 0}, k, "element_kind"},
+    };
+    for (const auto& c : cases) {
+        const engine_status st = element_check(c.e, c.k);
+        if (!c.refused) {
+            EXPECT_TRUE(st.ok()) << c.what << ": " << st.input << " " << st.reason;
+            // Finite over a sweep of directions, and not identically zero.
+            double total = 0;
+            for (int t = 0; t <= 90; t += 5)
+                for (int p = 0; p < 360; p += 15) {
+                    float et = 0, ep = 0;
+                    ASSERT_TRUE(element_field(c.e, std::sin(t * deg), std::cos(t * deg), std::sin(p * deg),
+                                              std::cos(p * deg), c.k, et, ep)
+                                    .ok())
+                        << c.what;
+                    ASSERT_TRUE(std::isfinite(et) && std::isfinite(ep)) << c.what << " at " << t << ", " << p;
+                    total += double(et) * et + double(ep) * ep;
+                }
+            EXPECT_GT(total, 0) << c.what;
+        } else {
+            EXPECT_EQ(st.kind, outcome::refused) << c.what;
+            EXPECT_EQ(st.input, c.refused) << c.what;
+        }
+    }
+    // A direction that is not one: refused before anything is computed.
+    float et = 5, ep = 5;
+    EXPECT_EQ(dipfld('X', NAN, 1, 0, 1, 0.15f, k, 0, et, ep).input, "direction");
+    EXPECT_EQ(circ_patch_field('X', 0, 2, 0, 1, 0.05f, k, et, ep).input, "direction");
+    EXPECT_EQ(et, 5);
 }
 
 TEST(ElementFields, RectangularPatchIsContinuousAcrossItsLimit) {

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "arrays/array_screens.h"
+#include "arrays/array_entries.h"
 #include "arrays/arrays_analyses.h"
 #include "screen/screen_fixture.h"
 
@@ -76,22 +76,21 @@ TEST(ArraySoakRegress, PhaseEntryAfterUnusableFrequencyKeepsPhaseFinite) {
 // Taylor weights for a 200001 dB sidelobe level came out NaN, and File Options
 // wrote them as "NaN" lines. A synthesis that is not finite is refused.
 TEST(ArraySoakRegress, SynthesisThatOverflowsIsRefused) {
-    for (int kind : {2, 3}) {
+    for (amplitude_kind kind : {amplitude_kind::chebyshev, amplitude_kind::taylor}) {
         for (float level_db : {20.0f, 200.0f, 2000.0f, 200001.0f}) {
-            amplitude_choice a;
+            amplitude_entries a;
             a.kind = kind;
             a.sidelobe_db = level_db;
             a.nbar = 5;
-            std::vector<float> w;
-            if (!synthesised_weights(a, 10, 0.15f, w)) continue;
+            const weight_set w = synthesised_weights(a, 10, 0.15f);
+            if (!w.status.ok()) continue;
             for (int i = 1; i <= 10; ++i)
-                EXPECT_TRUE(std::isfinite(w[size_t(i)])) << kind << " " << level_db << " " << i;
+                EXPECT_TRUE(std::isfinite(w.w[size_t(i)])) << int(kind) << " " << level_db << " " << i;
         }
     }
-    amplitude_choice taylor;
-    taylor.kind = 3;
+    amplitude_entries taylor;
+    taylor.kind = amplitude_kind::taylor;
     taylor.sidelobe_db = 200001;
     taylor.nbar = 5;
-    std::vector<float> w;
-    EXPECT_FALSE(synthesised_weights(taylor, 10, 0.15f, w));
+    EXPECT_EQ(synthesised_weights(taylor, 10, 0.15f).status.input, "sidelobe_db");
 }

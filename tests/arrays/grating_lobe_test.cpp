@@ -10,7 +10,9 @@
 namespace {
 
 TEST(GratingLobe, HalfWaveSquareGridCirclesTouchTheUnitCircle) {
-    const auto centres = grating_lobe_centres(0.5f, 0.5f, 90);
+    const lobe_centres r = grating_lobe_centres({0.5f, 0.5f, 90});
+    ASSERT_TRUE(r.status.ok());
+    const auto& centres = r.centres;
     ASSERT_EQ(centres.size(), 24u);
     int touching = 0;
     for (const auto& c : centres) {
@@ -26,11 +28,43 @@ TEST(GratingLobe, HalfWaveSquareGridCirclesTouchTheUnitCircle) {
 
 TEST(GratingLobe, TriangularGridShiftsAlternateColumns) {
     // Grid angle 60: v(m, n) = -n/sH + m/(sE tan 60).
-    const auto centres = grating_lobe_centres(0.6f, 0.7f, 60);
-    for (const auto& c : centres) {
+    for (const auto& c : grating_lobe_centres({0.6f, 0.7f, 60}).centres) {
         EXPECT_NEAR(c.u, -c.m / 0.6f, 1e-5);
         EXPECT_NEAR(c.v, -c.n / 0.7f + c.m / (0.6f * std::sqrt(3.0f)), 1e-4);
     }
+}
+
+TEST(GratingLobe, InputsOutsideTheDomainAreRefusedByName) {
+    const struct {
+        grating_lobe_inputs in;
+        const char* refused;  // nullptr: computed, all centres finite
+    } cases[] = {
+        {{0.5f, 0.5f, 90}, nullptr},
+        {{1e-6f, 1e-6f, 90}, nullptr},         // centres two million units out, still finite
+        {{0.5f, 0.5f, 1e30f}, nullptr},        // any positive angle has a finite tangent here
+        {{1e-39f, 0.5f, 90}, "e_spacing_wl"},  // 2 / sE overflows single precision
+        {{0, 0.5f, 90}, "e_spacing_wl"},
+        {{0.5f, -1, 90}, "h_spacing_wl"},
+        {{0.5f, INFINITY, 90}, "h_spacing_wl"},
+        {{0.5f, 0.5f, 0}, "grid_angle_deg"},
+        {{0.5f, 0.5f, NAN}, "grid_angle_deg"},
+    };
+    for (const auto& c : cases) {
+        const lobe_centres r = grating_lobe_centres(c.in);
+        if (!c.refused) {
+            EXPECT_TRUE(r.status.ok()) << r.status.input;
+            ASSERT_EQ(r.centres.size(), 24u);
+            for (const auto& l : r.centres)
+                EXPECT_TRUE(std::isfinite(l.u) && std::isfinite(l.v));
+        } else {
+            EXPECT_EQ(r.status.input, c.refused);
+            EXPECT_TRUE(r.centres.empty());
+        }
+    }
+    EXPECT_TRUE(surface_wave_circle_check(1.2f).ok());
+    EXPECT_TRUE(surface_wave_circle_check(5).ok());
+    for (float beta : {0.0f, -1.0f, 5.01f, NAN})
+        EXPECT_EQ(surface_wave_circle_check(beta).input, "beta_over_k0") << beta;
 }
 
 TEST(GratingLobe, CrosshairStopsAtThetaLimitsAndPhiRunsFree) {

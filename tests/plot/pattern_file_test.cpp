@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/keyboard.h"
 #include "plot/pattern_plot.h"
 
@@ -19,8 +21,10 @@ TEST(pattern_file, lines_in_the_general_number_form) {
     std::string file;
     for (const std::string& line : pattern_file_lines(p))
         file += line + "\r\n";
-    pattern back;
-    EXPECT_EQ(read_pattern_text(file, back), 3);
+    const pattern_read r = read_pattern_text(file);
+    EXPECT_TRUE(r.status.ok());
+    EXPECT_EQ(r.pairs, 3);
+    const pattern& back = r.p;
     ASSERT_EQ(back.count, 3);
     EXPECT_EQ(back.angles_deg, p.angles_deg);
     EXPECT_EQ(back.levels_db, p.levels_db);
@@ -39,10 +43,17 @@ TEST(pattern_file, reading) {
         {"no numbers at all", "", 0, {}},
         {"text reads as 0", "abc,def\r\n", 1, {0}},
         {"malformed number reads as its start", "10,-3dB\r\n", 1, {-3}},
+        {"beyond single precision reads as the largest float", "0,3E+39\r\n", 1, {3.4028235e38f}},
     };
     for (const auto& c : cases) {
-        pattern p;
-        EXPECT_EQ(read_pattern_text(c.text, p), c.pairs) << c.name;
+        const pattern_read r = read_pattern_text(c.text);
+        const pattern& p = r.p;
+        EXPECT_EQ(r.pairs, c.pairs) << c.name;
+        // A text without one angle and level is no pattern file.
+        EXPECT_EQ(r.status.ok(), c.pairs > 0) << c.name;
+        if (c.pairs == 0) {
+            EXPECT_EQ(r.status.input, "pattern_file");
+        }
         EXPECT_EQ(p.count, c.pairs) << c.name;
         EXPECT_EQ(std::vector<float>(p.levels_db.begin() + 1, p.levels_db.end()), c.levels) << c.name;
     }
@@ -52,11 +63,43 @@ TEST(pattern_file, keeps_the_first_3600_points) {
     std::string text;
     for (int i = 1; i <= 3602; ++i)
         text += std::to_string(i) + ",-1\r\n";
-    pattern p;
-    EXPECT_EQ(read_pattern_text(text, p), 3602);
+    const pattern_read r = read_pattern_text(text);
+    const pattern& p = r.p;
+    EXPECT_EQ(r.pairs, 3602);
     EXPECT_EQ(p.count, 3600);
     EXPECT_EQ(p.angles_deg.size(), 3601u);
     EXPECT_EQ(p.angles_deg[3600], 3600.0f);
+}
+
+pattern points(std::vector<float> levels) {
+    pattern p = make_pattern(static_cast<int>(levels.size()));
+    for (size_t i = 0; i < levels.size(); ++i)
+        p.levels_db[i + 1] = levels[i];
+    return p;
+}
+
+std::vector<float> levels_of(const pattern& p) { return {p.levels_db.begin() + 1, p.levels_db.end()}; }
+
+TEST(pattern_file, shift_and_normalise) {
+    // The utility's own edge case: maxima -3 and -6 dB shifted by +3 dB together.
+    pattern a = points({-3, -10}), b = points({-6, -20});
+    ASSERT_TRUE(shift_and_normalise({&a, &b}, {3, 3}).ok());
+    EXPECT_EQ(levels_of(a), (std::vector<float>{0, -7}));
+    EXPECT_EQ(levels_of(b), (std::vector<float>{-3, -17}));
+    // Everything below -98 dB: the -98 dB reference stays.
+    pattern low = points({-120, -200});
+    ASSERT_TRUE(shift_and_normalise({&low}, {0}).ok());
+    EXPECT_EQ(levels_of(low), (std::vector<float>{-22, -102}));
+    // 3E38 plus a constant of 1E38 overflowed single precision and read out as NaN dB:
+    // the sum is formed in double, so the peak is 0 dB and the rest finite.
+    pattern big = points({0, 3e38f, -3e38f});
+    ASSERT_TRUE(shift_and_normalise({&big}, {1e38f}).ok());
+    EXPECT_EQ(levels_of(big), (std::vector<float>{-3e38f, 0, -3.4028235e38f}));
+    // Inputs outside the domain are refused and change nothing.
+    pattern c = points({1});
+    EXPECT_EQ(shift_and_normalise({&c}, {INFINITY}).input, "constant_db");
+    c.levels_db[1] = NAN;
+    EXPECT_EQ(shift_and_normalise({&c}, {0}).input, "pattern_file");
 }
 
 TEST(plot_steps, cursor_start_and_wrap) {

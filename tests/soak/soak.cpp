@@ -211,8 +211,9 @@ bool pattern_reads_back(const std::string& text, std::string& why) {
         start = nl + 1;
     }
     if (lines == 0) return true;
-    pattern p;
-    const int pairs = read_pattern_text(text, p);
+    const pattern_read r = read_pattern_text(text);
+    const int pairs = r.pairs;
+    const pattern& p = r.p;
     const int kept = lines < max_pattern_points ? lines : max_pattern_points;
     if (pairs != lines || p.count != kept) {
         why = "reads back as " + std::to_string(p.count) + " pattern points, not " + std::to_string(kept);
