@@ -46,7 +46,7 @@ void load_settings(array_state& s) {
 void save_settings(const array_state& s) {
     // Back to the file that was read, whatever the case of its name.
     const std::string name = array_settings_name(s.e.planar);
-    write_file_or_report(file_find(name).value_or(name), array_settings_lines(s.settings));
+    write_file_or_report(file_find(name).value_or(name), array_settings_lines(settled(s.settings)));
 }
 
 void print_phase_values(const array_entries& s) {

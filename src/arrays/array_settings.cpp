@@ -168,6 +168,13 @@ std::vector<std::string> array_settings_lines(const array_settings& s) {
     return lines;
 }
 
+array_settings settled(const array_settings& s) {
+    std::string text;
+    for (const std::string& line : array_settings_lines(s))
+        text += line + "\r\n";
+    return read_array_settings(s.entries.planar, text);
+}
+
 void keep_as_stored(array_entries& e) {
     for (float* v : {&e.nx, &e.ny, &e.dx_cm, &e.dy_cm, &e.freq_ghz, &e.amp.sidelobe_db, &e.amp.nbar, &e.amp.pedestal_db,
                      &e.psi_x_deg, &e.psi_y_deg, &e.theta_s_deg, &e.phi_s_deg, &e.elem.length_cm, &e.elem.width_cm,

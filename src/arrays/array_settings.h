@@ -26,6 +26,11 @@ array_settings read_array_settings(bool planar, const std::string& text);
 // The file's lines, without line ends.
 std::vector<std::string> array_settings_lines(const array_settings& s);
 
+// What the file would read back as: a value an Esc left outside the domain (a
+// refused entry) at its default. The analyses write this, so the file on disk
+// reads back as it was written.
+array_settings settled(const array_settings& s);
+
 // Every number of the entries as the file would store it; the screens apply it
 // to what is typed, so a session computes with what the next one reads.
 void keep_as_stored(array_entries& e);

@@ -224,6 +224,21 @@ TEST(ArraySettings, ReadAndWriteAreAFixedPoint) {
     EXPECT_EQ(read_array_settings(false, inputs[5].second).entries.amp.file, "A,B.DAT");
 }
 
+// An Esc after a refused entry leaves the value in the session; the file gets the
+// default in its place, and so reads back as written.
+TEST(ArraySettings, SettledReplacesWhatTheFileCouldNotReadBack) {
+    array_settings s = default_array_settings(false);
+    s.entries.amp.kind = amplitude_kind::taylor;
+    s.entries.amp.nbar = 1e38f;
+    s.entries.theta_s_deg = 4444444444444.0f;
+    s.entries.amp.sidelobe_db = 35;
+    const array_settings t = settled(s);
+    EXPECT_EQ(t.entries.amp.nbar, 2);
+    EXPECT_EQ(t.entries.theta_s_deg, 0);
+    EXPECT_EQ(t.entries.amp.sidelobe_db, 35);
+    EXPECT_EQ(array_settings_lines(settled(t)), array_settings_lines(t));
+}
+
 TEST(ArraySettings, StorableTexts) {
     EXPECT_TRUE(storable_text("A'B.DAT"));
     EXPECT_TRUE(storable_text("A,B C.DAT"));
