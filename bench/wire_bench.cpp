@@ -39,11 +39,11 @@ finite_array_input largest_array() {
 }
 
 // The 36-mode array matrix, assembled once for the solver benchmarks.
-std::vector<complex_f> array_matrix(int& n) {
+std::vector<complex_d> array_matrix(int& n) {
     const auto in = largest_array();
     const auto s = solve_finite_array(in, nullptr);
     n = 36;
-    std::vector<complex_f> z(static_cast<size_t>(packed_size(n)));
+    std::vector<complex_d> z(static_cast<size_t>(packed_size(n)));
     // Re-read the dump lines: they hold the matrix before the factorisation.
     size_t line = 0;
     for (int i = 1; i <= n; ++i)
@@ -51,7 +51,7 @@ std::vector<complex_f> array_matrix(int& n) {
             const std::string& l = s.matrix_lines[line++];
             const size_t c2 = l.find(',', l.find(',') + 1);
             const size_t c3 = l.find(',', c2 + 1);
-            z[size_t(packed_index(i, j, n))] = {std::stof(l.substr(c2 + 1, c3 - c2 - 1)), std::stof(l.substr(c3 + 1))};
+            z[size_t(packed_index(i, j, n))] = {std::stod(l.substr(c2 + 1, c3 - c2 - 1)), std::stod(l.substr(c3 + 1))};
         }
     return z;
 }
@@ -79,7 +79,7 @@ void bm_packed_solve_36(benchmark::State& state) {
     const auto z0 = array_matrix(n);
     for (auto _ : state) {
         auto z = z0;
-        std::vector<complex_f> v(static_cast<size_t>(n + 1));
+        std::vector<complex_d> v(static_cast<size_t>(n + 1));
         v[2] = {1, 0};
         benchmark::DoNotOptimize(solve_complex_symmetric(z, v, n));
         benchmark::DoNotOptimize(v[2].re);
@@ -93,7 +93,7 @@ void bm_dense_reference_solve_36(benchmark::State& state) {
                                                       std::vector<std::complex<double>>(static_cast<size_t>(n)));
     for (int i = 1; i <= n; ++i)
         for (int j = i; j <= n; ++j) {
-            const complex_f e = zp[size_t(packed_index(i, j, n))];
+            const complex_d e = zp[size_t(packed_index(i, j, n))];
             a0[size_t(i - 1)][size_t(j - 1)] = a0[size_t(j - 1)][size_t(i - 1)] = {e.re, e.im};
         }
     for (auto _ : state) {

@@ -68,11 +68,17 @@ struct number_reader {
         return value();
     }
     complex_f complex() { return {value(), value()}; }
+    complex_d complex_double() { return {value(), value()}; }
 };
 
-bool finite(double v) { return std::isfinite(v); }
-bool finite(complex_d z) { return std::isfinite(z.re) && std::isfinite(z.im); }
-bool finite(complex_f z) { return std::isfinite(z.re) && std::isfinite(z.im); }
+// Results of the analyses: finite, and within what the screens and files can
+// show (single precision).
+bool finite(double v) { return std::fabs(v) <= FLT_MAX; }
+bool finite(complex_d z) { return finite(z.re) && finite(z.im); }
+bool finite(complex_f z) { return finite(z.re) && finite(z.im); }
+// The kernel's own steps work in double: finite is all they promise.
+bool finite_double(double v) { return std::isfinite(v); }
+bool finite_double(complex_d z) { return std::isfinite(z.re) && std::isfinite(z.im); }
 
 // What every status must satisfy, whatever the result.
 void check_status(const engine_status& s) {
@@ -102,21 +108,21 @@ void kernel(number_reader& r, int which) {
         case 0: {
             const si_ci_result v = sine_cosine_integrals(r.value());
             check_status(v.status);
-            if (v.status.ok()) FUZZ_REQUIRE(finite(v.si) && finite(v.ci));
+            if (v.status.ok()) FUZZ_REQUIRE(finite_double(v.si) && finite_double(v.ci));
             break;
         }
         case 1: {
             const float k = r.value(), d = r.value(), t = r.value();
             const pattern_factor f = pws_mode_pattern(k, d, t);
             check_status(f.status);
-            if (f.status.ok()) FUZZ_REQUIRE(finite(f.value));
+            if (f.status.ok()) FUZZ_REQUIRE(finite_double(f.value));
             break;
         }
         case 2: {
             const float d = r.value(), s = r.value(), a = r.value(), k = r.value(), c = r.value(), sn = r.value();
             const mutual_impedance z = closed_form_mutual_impedance(d, s, a, k, c, sn);
             check_status(z.status);
-            if (z.status.ok()) FUZZ_REQUIRE(finite(z.z));
+            if (z.status.ok()) FUZZ_REQUIRE(finite_double(z.z));
             break;
         }
         case 3: {
@@ -126,28 +132,30 @@ void kernel(number_reader& r, int which) {
             const mutual_impedance z =
                 integrated_mutual_impedance(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]);
             check_status(z.status);
-            if (z.status.ok()) FUZZ_REQUIRE(finite(z.z));
+            if (z.status.ok()) FUZZ_REQUIRE(finite_double(z.z));
             break;
         }
         case 4: {
             const int n = r.byte() % 9;  // 0 is refused
-            std::vector<complex_f> z(static_cast<size_t>(packed_size(n > 0 ? n : 1)));
-            std::vector<complex_f> v(static_cast<size_t>(n + 1));
+            std::vector<complex_d> z(static_cast<size_t>(packed_size(n > 0 ? n : 1)));
+            std::vector<complex_d> v(static_cast<size_t>(n + 1));
             for (size_t i = 1; i < z.size(); ++i)
-                z[i] = r.complex();
+                z[i] = r.complex_double();
             for (size_t i = 1; i < v.size(); ++i)
-                v[i] = r.complex();
+                v[i] = r.complex_double();
             const engine_status s = solve_complex_symmetric(z, v, n);
             check_status(s);
             if (s.ok())
                 for (int i = 1; i <= n; ++i)
-                    FUZZ_REQUIRE(finite(v[static_cast<size_t>(i)]));
+                    FUZZ_REQUIRE(finite_double(v[static_cast<size_t>(i)]));
             break;
         }
         case 5: {
             const float length = r.value(), radius = r.value(), k = r.value();
             const int n = whole(r.count()), gen = whole(r.count());
-            std::vector<complex_f> l = loads(r, n);
+            std::vector<complex_d> l;
+            for (const complex_f& x : loads(r, n))
+                l.push_back({x.re, x.im});
             const straight_dipole_result d = solve_straight_dipole(length, radius, n, gen, k, l);
             check_status(d.status);
             check_lines(d.matrix_lines);

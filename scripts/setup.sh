@@ -18,7 +18,7 @@ shift || true
 packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libpng-dev libcli11-dev nlohmann-json3-dev libcairo2-dev fonts-dejavu-core)
 case " $* " in
   *" -DMIRAN_TESTS=OFF "*) ;;
-  *) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils desktop-file-utils clang-format clang-tidy) ;;
+  *) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils desktop-file-utils clang-format clang-tidy nec2c) ;;
 esac
 # shellcheck disable=SC2206
 packages+=(${MIRAN_EXTRA_PACKAGES:-})

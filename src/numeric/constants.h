@@ -16,8 +16,9 @@ constexpr double half_pi_written = 1.5707963325;
 constexpr float half_pi_7 = 1.570796f;
 // pi/2 as the array pattern cut writes it.
 constexpr double half_pi_array = 1.570796325;
-// pi/2 to six digits, as the kernel's sine integral writes its large-argument form.
-constexpr float half_pi_6 = 1.57079f;
+// pi/2 to six digits, as the kernel's sine integral writes its large-argument form
+// (the kernel works in double, so the value is the double nearest 1.57079).
+constexpr double half_pi_6 = 1.57079;
 
 // 2 pi of the free-space wavenumber k = f 6.2831853 / 0.3 (f in GHz, k in rad/m).
 constexpr double two_pi_k = 6.2831853;
@@ -40,8 +41,10 @@ constexpr float two_over_pi_written_f = 0.63661977005539f;
 // 377 pi of the microstrip design formula (the 377 ohm impedance, not 120 pi, times pi_written).
 constexpr float eta0_pi_design_f = 1184.380434705f;
 
-// Degrees to radians, six significant digits as every analysis converts angles.
+// Degrees to radians, six significant digits as every analysis converts angles;
+// the double form for the moment-method analyses, which work in double.
 constexpr float deg_to_rad_f = 0.0174533f;
+constexpr double deg_to_rad = 0.0174533;
 
 // Free-space wave impedance: the rounded 377 ohm most formulas use, and the
 // 120 pi value the microstrip line and aperture-coupled formulas use.

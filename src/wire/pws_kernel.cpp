@@ -5,48 +5,47 @@
 
 #include "numeric/constants.h"
 #include "numeric/format.h"
-#include "numeric/math_functions.h"
 #include "wire/wire_status.h"
 
 namespace {
 
-complex_f complex_square(complex_f a) { return complex_mul(a, a); }
+complex_d complex_square(complex_d a) { return complex_mul(a, a); }
 
 // Pivot root: half the principal phase of a right-half-plane value.
-complex_f pivot_root(complex_f p) {
-    float phase = p.re != 0 ? std::atan(p.im / p.re) / 2 : 0.0f;
-    float r = std::sqrt(complex_abs(p));
+complex_d pivot_root(complex_d p) {
+    const double phase = p.re != 0 ? std::atan(p.im / p.re) / 2 : 0.0;
+    const double r = std::sqrt(complex_abs(p));
     return {r * std::cos(phase), r * std::sin(phase)};
 }
 
 // e^(-j k R) / R
-complex_f spherical_wave(float k, float r) { return {std::cos(-k * r) / r, std::sin(-k * r) / r}; }
+complex_d spherical_wave(double k, double r) { return {std::cos(-k * r) / r, std::sin(-k * r) / r}; }
 
-void si_ci(float x, float& si, float& ci) {
-    const float x2 = x * x;
-    const float x4 = x2 * x2;
+void si_ci(double x, double& si, double& ci) {
+    const double x2 = x * x;
+    const double x4 = x2 * x2;
     if (x <= 1) {
-        const float x3 = x2 * x;
-        const float x5 = x4 * x;
-        const float x6 = x4 * x2;
-        const float x7 = x6 * x;
+        const double x3 = x2 * x;
+        const double x5 = x4 * x;
+        const double x6 = x4 * x2;
+        const double x7 = x6 * x;
         si = (x - x3 / 18) + (x5 / 600 - x7 / 35280);
-        ci = std::log(x) - x2 / 4 + 0.57722f + (x4 / 96 - x6 / 4320);
+        ci = std::log(x) - x2 / 4 + 0.57722 + (x4 / 96 - x6 / 4320);
         return;
     }
     // Auxiliary functions f and g in rational form.
-    const float f = (x4 + 7.24116f * x2 + 2.46394f) / (x * (x4 + 9.068579f * x2 + 7.15743f));
-    const float g = (x4 + 7.54748f * x2 + 1.56407f) / (x2 * (x4 + 12.72368f * x2 + 15.72361f));
-    const float c = std::cos(x);
-    const float s = std::sin(x);
+    const double f = (x4 + 7.24116 * x2 + 2.46394) / (x * (x4 + 9.068579 * x2 + 7.15743));
+    const double g = (x4 + 7.54748 * x2 + 1.56407) / (x2 * (x4 + 12.72368 * x2 + 15.72361));
+    const double c = std::cos(x);
+    const double s = std::sin(x);
     si = konst::half_pi_6 - f * c - g * s;
     ci = f * s - g * c;
 }
 
-float mode_pattern(float k, float d_m, float theta_rad) {
-    const float st = std::sin(theta_rad);
-    if (std::fabs(st) < 0.01f) return 0;
-    const float kd = k * d_m;
+double mode_pattern(double k, double d_m, double theta_rad) {
+    const double st = std::sin(theta_rad);
+    if (std::fabs(st) < 0.01) return 0;
+    const double kd = k * d_m;
     return (std::cos(kd) - std::cos(kd * std::cos(theta_rad))) / (st * std::sin(kd));
 }
 
@@ -54,71 +53,67 @@ mutual_impedance unsolvable_impedance() { return {unsolvable("the mutual impedan
 
 }  // namespace
 
-float wave_number_rad_per_m(float freq_ghz) {
-    return static_cast<float>(static_cast<double>(freq_ghz) * konst::two_pi_k / 0.3);
-}
+double wave_number_rad_per_m(double freq_ghz) { return freq_ghz * konst::two_pi_k / 0.3; }
 
-si_ci_result sine_cosine_integrals(float x) {
+double kernel_db(double power_ratio) { return 10 * (std::log(power_ratio) * 0.4343); }
+
+si_ci_result sine_cosine_integrals(double x) {
     si_ci_result out;
-    if (!positive_finite(x)) {
-        out.status = refuse("x", "must be positive and finite");
-        return out;
-    }
+    if (!positive_finite(x)) return ended(out, refuse("x", "must be positive and finite"));
     si_ci(x, out.si, out.ci);
-    if (!all_finite({out.si, out.ci})) out = {unsolvable("Si or Ci is beyond the number range"), 0, 0};
+    if (!all_finite({out.si, out.ci})) return {unsolvable("Si or Ci is beyond the number range"), 0, 0};
     return out;
 }
 
-pattern_factor pws_mode_pattern(float k, float d_m, float theta_rad) {
+pattern_factor pws_mode_pattern(double k, double d_m, double theta_rad) {
     if (!positive_finite(k)) return {refuse("k", "must be positive and finite"), 0};
     if (!positive_finite(d_m)) return {refuse("d_m", "must be positive and finite"), 0};
     if (!std::isfinite(theta_rad)) return {refuse("theta_rad", "must be finite"), 0};
     if (std::sin(k * d_m) == 0) return {unsolvable("the segment is a whole number of half wavelengths"), 0};
-    const float f = mode_pattern(k, d_m, theta_rad);
+    const double f = mode_pattern(k, d_m, theta_rad);
     if (!std::isfinite(f)) return {unsolvable("the mode pattern is beyond the number range"), 0};
     return {computed(), f};
 }
 
-mutual_impedance closed_form_mutual_impedance(float d_m, float s_m, float a_m, float k, float cos_kd, float sin_kd) {
+mutual_impedance closed_form_mutual_impedance(double d_m, double s_m, double a_m, double k, double cos_kd,
+                                              double sin_kd) {
     if (!positive_finite(d_m)) return {refuse("d_m", "must be positive and finite"), {}};
     if (!std::isfinite(s_m)) return {refuse("s_m", "must be finite"), {}};
     if (!positive_finite(a_m)) return {refuse("a_m", "must be positive and finite"), {}};
     if (!positive_finite(k)) return {refuse("k", "must be positive and finite"), {}};
     if (!all_finite({cos_kd, sin_kd})) return {refuse("cos_kd", "cos_kd and sin_kd must be finite"), {}};
     if (sin_kd == 0) return {unsolvable("the segment is a whole number of half wavelengths"), {}};
-    const float weight[5] = {1, -4 * cos_kd, 4 * cos_kd * cos_kd + 2, -4 * cos_kd, 1};
-    complex_f z;
+    const double weight[5] = {1, -4 * cos_kd, 4 * cos_kd * cos_kd + 2, -4 * cos_kd, 1};
+    complex_d z;
     for (int l = -2; l <= 2; ++l) {
-        const float w = weight[l + 2];
+        const double w = weight[l + 2];
         for (int m = -1; m <= 1; m += 2) {
-            const float fm = static_cast<float>(m);
-            const float zl = static_cast<float>(l) * d_m + s_m;
-            const float r = std::sqrt(a_m * a_m + zl * zl);
-            float u = r - fm * zl;
+            const double zl = l * d_m + s_m;
+            const double r = std::sqrt(a_m * a_m + zl * zl);
+            double u = r - m * zl;
             // R - z loses every digit when the terminals are far apart next to a thin wire.
             if (a_m / 5 > u) {
-                const float az = std::fabs(zl);
+                const double az = std::fabs(zl);
                 u = a_m * a_m / (2 * az) - a_m * a_m * a_m * a_m / (8 * az * az * az);
             }
             // Ci has a logarithm: an argument that underflowed has no value.
             if (!positive_finite(k * u)) return unsolvable_impedance();
-            float si = 0, ci = 0;
+            double si = 0, ci = 0;
             si_ci(k * u, si, ci);
-            const float phi = fm * k * zl;
-            const float cp = std::cos(phi);
-            const float sp = std::sin(phi);
+            const double phi = m * k * zl;
+            const double cp = std::cos(phi);
+            const double sp = std::sin(phi);
             z.re += w * (cp * ci - sp * si);
             z.im += w * (-cp * si - sp * ci);
         }
     }
-    const float scale = 15 / (sin_kd * sin_kd);
-    complex_scale(scale, z);
+    complex_scale(15 / (sin_kd * sin_kd), z);
     if (!complex_is_finite(z)) return unsolvable_impedance();
     return {computed(), z};
 }
 
-mutual_impedance integrated_mutual_impedance(float k, float zs_m, float ds_m, float zt_m, float dt_m, float y_m,
-                                             float cos_kds, float sin_kds, float /*cos_kdt*/, float sin_kdt) {
+mutual_impedance integrated_mutual_impedance(double k, double zs_m, double ds_m, double zt_m, double dt_m, double y_m,
+                                             double cos_kds, double sin_kds, double /*cos_kdt*/, double sin_kdt) {
     if (!positive_finite(k)) return {refuse("k", "must be positive and finite"), {}};
     if (!std::isfinite(zs_m)) return {refuse("zs_m", "must be finite"), {}};
     if (!positive_finite(ds_m)) return {refuse("ds_m", "must be positive and finite"), {}};
@@ -129,26 +124,25 @@ mutual_impedance integrated_mutual_impedance(float k, float zs_m, float ds_m, fl
         return {refuse("sin_kds", "the cosines and sines must be finite"), {}};
     if (sin_kds == 0 || sin_kdt == 0) return {unsolvable("a segment is a whole number of half wavelengths"), {}};
     constexpr int points = 9;
-    const float h = 2 * dt_m / (points - 1);
-    const float y2 = y_m * y_m;
-    complex_f z;
+    const double h = 2 * dt_m / (points - 1);
+    const double y2 = y_m * y_m;
+    complex_d z;
     // The end points carry no test current and are skipped.
     for (int i = 2; i <= points - 1; ++i) {
-        const float zi = zt_m - dt_m + static_cast<float>(i - 1) * h;
-        const float w = (i % 2 == 0) ? 4.0f : 2.0f;
-        const float r1 = std::sqrt((zi - zs_m + ds_m) * (zi - zs_m + ds_m) + y2);
-        const float r0 = std::sqrt((zi - zs_m) * (zi - zs_m) + y2);
-        const float r2 = std::sqrt((zi - zs_m - ds_m) * (zi - zs_m - ds_m) + y2);
-        complex_f g = complex_add(spherical_wave(k, r1), spherical_wave(k, r2));
-        complex_f g0 = spherical_wave(k, r0);
+        const double zi = zt_m - dt_m + (i - 1) * h;
+        const double w = (i % 2 == 0) ? 4.0 : 2.0;
+        const double r1 = std::sqrt((zi - zs_m + ds_m) * (zi - zs_m + ds_m) + y2);
+        const double r0 = std::sqrt((zi - zs_m) * (zi - zs_m) + y2);
+        const double r2 = std::sqrt((zi - zs_m - ds_m) * (zi - zs_m - ds_m) + y2);
+        complex_d g = complex_add(spherical_wave(k, r1), spherical_wave(k, r2));
+        complex_d g0 = spherical_wave(k, r0);
         complex_scale(-2 * cos_kds, g0);
         g = complex_add(g, g0);
-        const float c = std::sin(k * (dt_m - std::fabs(zt_m - zi)));
+        const double c = std::sin(k * (dt_m - std::fabs(zt_m - zi)));
         complex_scale(w * c, g);
         z = complex_add(z, g);
     }
-    const float factor = 30 * h / (3 * sin_kds * sin_kdt);
-    complex_scale(factor, z);
+    complex_scale(30 * h / (3 * sin_kds * sin_kdt), z);
     complex_times_j(z);
     if (!complex_is_finite(z)) return unsolvable_impedance();
     return {computed(), z};
@@ -159,17 +153,18 @@ int packed_index(int i, int j, int n) { return (i - 1) * n - (i * i - i) / 2 + j
 
 int packed_size(int n) { return n * (n + 1) / 2 + 1; }
 
-engine_status solve_complex_symmetric(std::vector<complex_f>& z, std::vector<complex_f>& v, int n) {
+engine_status solve_complex_symmetric(std::vector<complex_d>& z, std::vector<complex_d>& v, int n) {
     if (n < 1) return refuse("n", "must be at least 1");
     if (z.size() < static_cast<size_t>(packed_size(n))) return refuse("z", "must hold the packed matrix of order n");
     if (v.size() < static_cast<size_t>(n + 1)) return refuse("v", "must hold n entries");
-    if (!matrix_is_finite(z, n)) return refuse("z", "must be finite");
+    for (int i = 1; i < packed_size(n); ++i)
+        if (!complex_is_finite(z[static_cast<size_t>(i)])) return refuse("z", "must be finite");
     for (int i = 1; i <= n; ++i)
         if (!complex_is_finite(v[static_cast<size_t>(i)])) return refuse("v", "must be finite");
 
-    auto at = [&](int i, int j) -> complex_f& { return z[static_cast<size_t>(packed_index(i, j, n))]; };
-    auto vi = [&](int i) -> complex_f& { return v[static_cast<size_t>(i)]; };
-    auto zero = [](complex_f a) { return a.re == 0 && a.im == 0; };
+    auto at = [&](int i, int j) -> complex_d& { return z[static_cast<size_t>(packed_index(i, j, n))]; };
+    auto vi = [&](int i) -> complex_d& { return v[static_cast<size_t>(i)]; };
+    auto zero = [](complex_d a) { return a.re == 0 && a.im == 0; };
     const engine_status singular = unsolvable("the impedance matrix is singular");
 
     at(1, 1) = pivot_root(at(1, 1));
@@ -177,18 +172,18 @@ engine_status solve_complex_symmetric(std::vector<complex_f>& z, std::vector<com
     for (int j = 2; j <= n; ++j)
         at(1, j) = complex_div(at(1, j), at(1, 1));
     for (int i = 2; i <= n; ++i) {
-        complex_f& diag = at(i, i);
+        complex_d& diag = at(i, i);
         for (int k = 1; k <= i - 1; ++k) {
-            const complex_f sq = complex_square(at(k, i));
+            const complex_d sq = complex_square(at(k, i));
             diag.re -= sq.re;
             diag.im -= sq.im;
         }
         diag = pivot_root(diag);
         if (zero(diag)) return singular;
         for (int j = i + 1; j <= n; ++j) {
-            complex_f& e = at(i, j);
+            complex_d& e = at(i, j);
             for (int k = 1; k <= i - 1; ++k) {
-                const complex_f p = complex_mul(at(k, j), at(k, i));
+                const complex_d p = complex_mul(at(k, j), at(k, i));
                 e.re -= p.re;
                 e.im -= p.im;
             }
@@ -198,7 +193,7 @@ engine_status solve_complex_symmetric(std::vector<complex_f>& z, std::vector<com
     vi(1) = complex_div(vi(1), at(1, 1));
     for (int i = 2; i <= n; ++i) {
         for (int k = 1; k <= i - 1; ++k) {
-            const complex_f p = complex_mul(at(k, i), vi(k));
+            const complex_d p = complex_mul(at(k, i), vi(k));
             vi(i).re -= p.re;
             vi(i).im -= p.im;
         }
@@ -207,7 +202,7 @@ engine_status solve_complex_symmetric(std::vector<complex_f>& z, std::vector<com
     vi(n) = complex_div(vi(n), at(n, n));
     for (int i = n - 1; i >= 1; --i) {
         for (int j = i + 1; j <= n; ++j) {
-            const complex_f p = complex_mul(at(i, j), vi(j));
+            const complex_d p = complex_mul(at(i, j), vi(j));
             vi(i).re -= p.re;
             vi(i).im -= p.im;
         }
@@ -218,45 +213,41 @@ engine_status solve_complex_symmetric(std::vector<complex_f>& z, std::vector<com
     return computed();
 }
 
-std::vector<std::string> impedance_matrix_lines(const std::vector<complex_f>& z, int n) {
+std::vector<std::string> impedance_matrix_lines(const std::vector<complex_d>& z, int n) {
     std::vector<std::string> lines;
     if (n < 1 || z.size() < static_cast<size_t>(packed_size(n))) return lines;
     lines.reserve(static_cast<size_t>(packed_size(n)));
     for (int i = 1; i <= n; ++i)
         for (int j = i; j <= n; ++j) {
-            const complex_f e = z[static_cast<size_t>(packed_index(i, j, n))];
-            lines.push_back(csv_line({i, j, e.re, e.im}));
+            const complex_d e = z[static_cast<size_t>(packed_index(i, j, n))];
+            lines.push_back(csv_line({i, j, static_cast<float>(e.re), static_cast<float>(e.im)}));
         }
     return lines;
 }
 
-bool matrix_is_finite(const std::vector<complex_f>& z, int n) {
-    for (int i = 1; i < packed_size(n); ++i)
-        if (!complex_is_finite(z[static_cast<size_t>(i)])) return false;
+bool matrix_in_float_range(const std::vector<complex_d>& z, int n) {
+    for (int i = 1; i < packed_size(n); ++i) {
+        const complex_d e = z[static_cast<size_t>(i)];
+        if (!in_float_range(e.re) || !in_float_range(e.im)) return false;
+    }
     return true;
 }
 
-straight_dipole_result solve_straight_dipole(float length_m, float radius_m, int n, int gen, float k,
-                                             const std::vector<complex_f>& loads_ohm) {
-    straight_dipole_result out;
-    if (!positive_finite(length_m)) return ended(out, refuse("length_m", "must be positive and finite"));
-    if (!positive_finite(radius_m)) return ended(out, refuse("radius_m", "must be positive and finite"));
-    if (n < 1 || n > max_straight_wire_modes) return ended(out, refuse("n", "must be from 1 to 31"));
-    if (gen < 1 || gen > n) return ended(out, refuse("gen", "must be a mode from 1 to n"));
-    if (!positive_finite(k)) return ended(out, refuse("k", "must be positive and finite"));
-    if (loads_ohm.size() != static_cast<size_t>(n + 1)) return ended(out, refuse("loads_ohm", "one per mode"));
+engine_status straight_wire_matrix(double d_m, double radius_m, int n, double k,
+                                   const std::vector<complex_d>& loads_ohm, std::vector<complex_d>& z) {
+    if (!positive_finite(d_m)) return refuse("d_m", "must be positive and finite");
+    if (!positive_finite(radius_m)) return refuse("radius_m", "must be positive and finite");
+    if (n < 1 || n > max_straight_wire_modes) return refuse("n", "must be from 1 to 31");
+    if (!positive_finite(k)) return refuse("k", "must be positive and finite");
+    if (loads_ohm.size() != static_cast<size_t>(n + 1)) return refuse("loads_ohm", "one per mode");
     for (int i = 1; i <= n; ++i)
-        if (!complex_is_finite(loads_ohm[static_cast<size_t>(i)]))
-            return ended(out, refuse("loads_ohm", "must be finite"));
-
-    const float d = length_m / static_cast<float>(n + 1);
-    const float cos_kd = std::cos(k * d);
-    const float sin_kd = std::sin(k * d);
-    std::vector<complex_f> z(static_cast<size_t>(packed_size(n)));
+        if (!complex_is_finite(loads_ohm[static_cast<size_t>(i)])) return refuse("loads_ohm", "must be finite");
+    const double cos_kd = std::cos(k * d_m);
+    const double sin_kd = std::sin(k * d_m);
+    z.assign(static_cast<size_t>(packed_size(n)), {});
     for (int j = 1; j <= n; ++j) {
-        const mutual_impedance e =
-            closed_form_mutual_impedance(d, static_cast<float>(j - 1) * d, radius_m, k, cos_kd, sin_kd);
-        if (!e.status.ok()) return ended(out, e.status);
+        const mutual_impedance e = closed_form_mutual_impedance(d_m, (j - 1) * d_m, radius_m, k, cos_kd, sin_kd);
+        if (!e.status.ok()) return e.status;
         z[static_cast<size_t>(packed_index(1, j, n))] = e.z;
     }
     // Equal segments on one straight wire: the matrix is Toeplitz.
@@ -264,43 +255,53 @@ straight_dipole_result solve_straight_dipole(float length_m, float radius_m, int
         for (int j = i; j <= n; ++j)
             z[static_cast<size_t>(packed_index(i, j, n))] = z[static_cast<size_t>(packed_index(i - 1, j - 1, n))];
     for (int i = 1; i <= n; ++i) {
-        complex_f& diag = z[static_cast<size_t>(packed_index(i, i, n))];
+        complex_d& diag = z[static_cast<size_t>(packed_index(i, i, n))];
         diag = complex_add(diag, loads_ohm[static_cast<size_t>(i)]);
     }
-    if (!matrix_is_finite(z, n)) return ended(out, unsolvable("the loaded matrix is beyond the number range"));
+    if (!matrix_in_float_range(z, n)) return unsolvable("the loaded matrix is beyond the number range");
+    return computed();
+}
+
+straight_dipole_result solve_straight_dipole(double length_m, double radius_m, int n, int gen, double k,
+                                             const std::vector<complex_d>& loads_ohm) {
+    straight_dipole_result out;
+    if (!positive_finite(length_m)) return ended(out, refuse("length_m", "must be positive and finite"));
+    if (n < 1 || n > max_straight_wire_modes) return ended(out, refuse("n", "must be from 1 to 31"));
+    if (gen < 1 || gen > n) return ended(out, refuse("gen", "must be a mode from 1 to n"));
+    const double d = length_m / (n + 1);
+    std::vector<complex_d> z;
+    out.status = straight_wire_matrix(d, radius_m, n, k, loads_ohm, z);
+    if (!out.status.ok()) return out;
     out.matrix_lines = impedance_matrix_lines(z, n);
 
-    std::vector<complex_f> v(static_cast<size_t>(n + 1));
+    std::vector<complex_d> v(static_cast<size_t>(n + 1));
     v[static_cast<size_t>(gen)] = {1, 0};
     out.status = solve_complex_symmetric(z, v, n);
     if (!out.status.ok()) return out;
-    const complex_f ig = v[static_cast<size_t>(gen)];
+    const complex_d ig = v[static_cast<size_t>(gen)];
     // No power delivered: neither gain nor efficiency exists.
     if (ig.re == 0) return ended(out, unsolvable("the generator delivers no power"));
 
-    const complex_f zin = complex_div({1, 0}, ig);
-    complex_f sum;
-    float loss = 0;
+    const complex_d zin = complex_div({1, 0}, ig);
+    complex_d sum;
+    double loss = 0;
     for (int i = 1; i <= n; ++i) {
-        const complex_f c = v[static_cast<size_t>(i)];
+        const complex_d c = v[static_cast<size_t>(i)];
         sum = complex_add(sum, c);
-        const float a = complex_abs(c);
+        const double a = complex_abs(c);
         loss += a * a * loads_ohm[static_cast<size_t>(i)].re;
     }
-    const float f = mode_pattern(k, d, 1.5708f);
-    const float field = 60 * f * complex_abs(sum);
-    float g = static_cast<float>(static_cast<double>(field * field) * konst::four_pi_kernel /
-                                 static_cast<double>(ig.re * konst::eta0_377_f));
-    if (g < 0.000001f) g = 0.000001f;
-    const float gain_db = 10 * log10_approx(g);
-    const float efficiency = (1 - loss / ig.re) * 100;
-    if (!complex_is_finite(zin) || !all_finite({gain_db, efficiency}))
+    const double f = mode_pattern(k, d, 1.5708);
+    const double field = 60 * f * complex_abs(sum);
+    double g = field * field * konst::four_pi_kernel / (ig.re * konst::eta0_377_f);
+    if (g < 0.000001) g = 0.000001;
+    const double gain_db = kernel_db(g);
+    const double efficiency = (1 - loss / ig.re) * 100;
+    if (!all_in_float_range({zin.re, zin.im, gain_db, efficiency}))
         return ended(out, unsolvable("the results are beyond the number range"));
-    out.input_impedance_ohm = {zin.re, zin.im};
+    out.input_impedance_ohm = zin;
     out.gain_db = gain_db;
     out.efficiency_percent = efficiency;
-    out.currents.resize(static_cast<size_t>(n + 1));
-    for (int i = 1; i <= n; ++i)
-        out.currents[static_cast<size_t>(i)] = {v[static_cast<size_t>(i)].re, v[static_cast<size_t>(i)].im};
+    out.currents = v;
     return out;
 }

@@ -79,10 +79,10 @@ analysis_result run_dipole(const input_values& in, const run_options& opt) {
     const dipole_result s = solve_dipole(d);
     if (s.short_segments) r.notes.push_back(caution);
     if (r.status = s.status; !r.status.ok()) return r;
-    r.set("zin_re_ohm", static_cast<float>(s.input_ohm.re));
-    r.set("zin_im_ohm", static_cast<float>(s.input_ohm.im));
-    r.set("gain_db", static_cast<float>(s.gain_db));
-    r.set("efficiency_percent", static_cast<float>(s.efficiency_percent));
+    r.set_double("zin_re_ohm", s.input_ohm.re);
+    r.set_double("zin_im_ohm", s.input_ohm.im);
+    r.set_double("gain_db", s.gain_db);
+    r.set_double("efficiency_percent", s.efficiency_percent);
     if (opt.want_files) r.files.push_back({"zmatrix.dat", s.matrix_lines});
     return r;
 }
@@ -103,8 +103,8 @@ analysis_result run_dipole_rcs(const input_values& in, const run_options& opt) {
     const dipole_rcs_result s = solve_dipole_rcs(d);
     if (s.short_segments) r.notes.push_back(caution);
     if (r.status = s.status; !r.status.ok()) return r;
-    r.set("rcs_dbsm", static_cast<float>(s.rcs_dbsm));
-    r.set("rcs_db_per_wvl", static_cast<float>(s.rcs_db_per_wvl));
+    r.set_double("rcs_dbsm", s.rcs_dbsm);
+    r.set_double("rcs_db_per_wvl", s.rcs_db_per_wvl);
     if (opt.want_files) r.files.push_back({"zmatrix.dat", s.matrix_lines});
     return r;
 }
@@ -125,12 +125,12 @@ analysis_result run_folded_dipole(const input_values& in, const run_options& opt
     const folded_dipole_result s = solve_folded_dipole(folded_dipole_of(in));
     if (s.short_segments) r.notes.push_back(caution);
     if (r.status = s.status; !r.status.ok()) return r;
-    r.set("equivalent_radius_cm", static_cast<float>(s.equivalent_radius_cm));
-    r.set("isolated_re_ohm", static_cast<float>(s.isolated_ohm.re));
-    r.set("isolated_im_ohm", static_cast<float>(s.isolated_ohm.im));
-    r.set("line_z0_ohm", static_cast<float>(s.line_impedance_ohm));
-    r.set("zin_re_ohm", static_cast<float>(s.folded_ohm.re));
-    r.set("zin_im_ohm", static_cast<float>(s.folded_ohm.im));
+    r.set_double("equivalent_radius_cm", s.equivalent_radius_cm);
+    r.set_double("isolated_re_ohm", s.isolated_ohm.re);
+    r.set_double("isolated_im_ohm", s.isolated_ohm.im);
+    r.set_double("line_z0_ohm", s.line_impedance_ohm);
+    r.set_double("zin_re_ohm", s.folded_ohm.re);
+    r.set_double("zin_im_ohm", s.folded_ohm.im);
     if (opt.want_files) r.files.push_back({"zmatrix.dat", s.matrix_lines});
     return r;
 }
@@ -162,10 +162,10 @@ analysis_result run_yagi(const input_values& in, const run_options& opt) {
         if (opt.progress) opt.progress(tenths / 10.0);
     });
     if (r.status = s.status; !r.status.ok()) return r;
-    r.set("zin_re_ohm", static_cast<float>(s.input_ohm.re));
-    r.set("zin_im_ohm", static_cast<float>(s.input_ohm.im));
-    r.set("forward_gain_db", static_cast<float>(s.forward_gain_db));
-    r.set("front_to_back_db", static_cast<float>(s.front_to_back_db));
+    r.set_double("zin_re_ohm", s.input_ohm.re);
+    r.set_double("zin_im_ohm", s.input_ohm.im);
+    r.set_double("forward_gain_db", s.forward_gain_db);
+    r.set_double("front_to_back_db", s.front_to_back_db);
     if (opt.want_files) r.files.push_back({"zmatrix.dat", s.matrix_lines});
     return r;
 }
@@ -202,7 +202,7 @@ analysis_result run_finite_array(const input_values& in, const run_options& opt)
     auto& z = r.table("input_impedance");
     for (int i = 1; i <= static_cast<int>(a.dipoles); ++i) {
         const complex_d zi = sol.input_ohm[static_cast<size_t>(i)];
-        z.rows.push_back({static_cast<double>(i), static_cast<float>(zi.re), static_cast<float>(zi.im)});
+        z.rows.push_back({static_cast<double>(i), zi.re, zi.im});
     }
     const array_patterns p = finite_array_patterns(sol, half(0.5));
     if (r.status = p.status; !r.status.ok()) return r;

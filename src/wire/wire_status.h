@@ -1,7 +1,9 @@
 #pragma once
 // Shared by the wire engines: ending a computation with its status, and the
 // one-line domain tests their checks are written with.
+#include <cfloat>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -16,6 +18,15 @@ Result ended(Result& r, engine_status s) {
 }
 
 inline bool positive_finite(double v) { return v > 0 && std::isfinite(v); }
+
+// Within the single-precision range: a result the screens' pictures and the
+// files' general number form can show (a double beyond it would read "Inf").
+inline bool in_float_range(double v) { return std::fabs(v) <= FLT_MAX; }
+inline bool all_in_float_range(std::initializer_list<double> values) {
+    for (double v : values)
+        if (!in_float_range(v)) return false;
+    return true;
+}
 
 // A value that must be positive, checked as typed and as the engine uses it
 // (centimetres in metres, a frequency as its wave number); the refusal says

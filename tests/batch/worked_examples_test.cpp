@@ -325,10 +325,11 @@ TEST(BatchWorkedExamples, DipoleGivesTheSameNumbersInJsonCsvAndText) {
     const auto rows = batch_test::lines_of(csv.out);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], "zin_re_ohm,zin_im_ohm,gain_db,efficiency_percent");
-    EXPECT_EQ(rows[1], number_text(j["zin_re_ohm"].get<double>(), true) + "," +
-                           number_text(j["zin_im_ohm"].get<double>(), true) + "," +
-                           number_text(j["gain_db"].get<double>(), true) + "," +
-                           number_text(j["efficiency_percent"].get<double>(), true));
+    // The moment method works in double: its results keep their double digits.
+    EXPECT_EQ(rows[1], number_text(j["zin_re_ohm"].get<double>(), false) + "," +
+                           number_text(j["zin_im_ohm"].get<double>(), false) + "," +
+                           number_text(j["gain_db"].get<double>(), false) + "," +
+                           number_text(j["efficiency_percent"].get<double>(), false));
     EXPECT_NE(text.out.find("zin_re_ohm"), std::string::npos);
     EXPECT_NE(text.out.find(" 73.1 ohm"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find(" 42.4 ohm"), std::string::npos) << text.out;

@@ -61,6 +61,18 @@ TEST(WireE2E, DipoleLoadsGeneratorAndCaution) {
     EXPECT_TRUE(e2e::has_text_at(c.snaps[0], 17, 33, "Dipole input impedance="));
 }
 
+TEST(WireE2E, ElectricallyShortDipoleThroughTheScreen) {
+    // 0.15 wavelength on 31 modes: about 4.2 - j 1290 ohms and 1.8 dB (single
+    // precision showed 0.1 %11880.0 and -10.9 dB); the reactance overflows its field.
+    const auto r = e2e::run(to_dipole + type({".3", "15", ".01", retype("31"), "", ""}) + "<Snap>");
+    ASSERT_GE(r.snaps.size(), 1u);
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 16, 1, "CAUTION - SEGMENT LENGTH < 0.01 WVL."));
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 17, 33, "Dipole input impedance=   4.2  %-1290.6 \u03a9"))
+        << row(r, 0, 17);
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 18, 33, "Dipole gain= 1.8 dB")) << row(r, 0, 18);
+    EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 19, 33, "Efficiency=100 %")) << row(r, 0, 19);
+}
+
 TEST(WireE2E, DipoleEntryRefusals) {
     // Each row: frequency, length, radius, modes; refused ones come back to an
     // empty form with the frequency asked again, accepted ones ask the generator.

@@ -142,16 +142,15 @@ TEST(YagiArray, WorkedExamples) {
         int modes;
         float re, im, gain_db, fb_db;
     };
-    // Three modes per element: the 15-mode solution depends on the float
-    // order of operations by a few hundredths, hence the wider tolerance.
+    // Each within the rounding of its printed digit.
     const row rows[] = {{1, 19.5f, 33.3f, 9.0f, 10.1f}, {3, 20.8f, 42.5f, 9.1f, 8.9f}};
     for (const row& r : rows) {
         const auto y = solve_yagi_array(three_element_yagi(r.modes), nullptr);
         ASSERT_TRUE(y.status.ok()) << r.modes;
-        EXPECT_NEAR(y.input_ohm.re, r.re, 0.06) << r.modes;
-        EXPECT_NEAR(y.input_ohm.im, r.im, 0.06) << r.modes;
-        EXPECT_NEAR(y.forward_gain_db, r.gain_db, 0.06) << r.modes;
-        EXPECT_NEAR(y.front_to_back_db, r.fb_db, 0.06) << r.modes;
+        EXPECT_NEAR(y.input_ohm.re, r.re, 0.05) << r.modes;
+        EXPECT_NEAR(y.input_ohm.im, r.im, 0.05) << r.modes;
+        EXPECT_NEAR(y.forward_gain_db, r.gain_db, 0.05) << r.modes;
+        EXPECT_NEAR(y.front_to_back_db, r.fb_db, 0.05) << r.modes;
         EXPECT_EQ(y.matrix_lines.size(), static_cast<size_t>(3 * r.modes * (3 * r.modes + 1) / 2));
     }
 }
@@ -207,7 +206,7 @@ TEST(FiniteArray, PatternsShareOneNormalisation) {
     float peak = -100;
     for (int j = 1; j <= 181; ++j) {
         peak = std::max(peak, std::max(p.e_db[static_cast<size_t>(j)], p.h_db[static_cast<size_t>(j)]));
-        // Mirror symmetry, to the float rounding of theta + 1.5708 near the axis.
+        // Mirror symmetry, to the 1.5708 the patterns are turned by (not quite pi / 2).
         EXPECT_NEAR(p.e_db[static_cast<size_t>(j)], p.e_db[static_cast<size_t>(182 - j)], 0.005) << j;
     }
     EXPECT_NEAR(peak, 0, 1e-4);
@@ -273,15 +272,13 @@ dipole_input half_wave_dipole() {
 }  // namespace
 
 TEST(WireDomains, DipoleAndCrossSectionRefuseNamingTheInput) {
-    // Typed 1E39 reads as infinity; a denormal radius vanishes in metres.
+    // A batch value of 1E39 reads as infinity in single precision.
     const refusal<dipole_input> cases[] = {
         {&dipole_input::freq_ghz, 0, "freq_ghz"},
         {&dipole_input::freq_ghz, inf, "freq_ghz"},
-        {&dipole_input::freq_ghz, 1e38f, "freq_ghz"},
         {&dipole_input::length_cm, -15, "length_cm"},
         {&dipole_input::length_cm, not_a_number, "length_cm"},
         {&dipole_input::radius_cm, 0, "radius_cm"},
-        {&dipole_input::radius_cm, 1e-44f, "radius_cm"},
         {&dipole_input::radius_cm, inf, "radius_cm"},
         {&dipole_input::modes, 0, "modes"},
         {&dipole_input::modes, 32, "modes"},
@@ -400,4 +397,44 @@ TEST(WireDomains, FiniteArrayRefusesNamingTheInput) {
     finite_array_input in = two_dipole_array(15);
     in.table[1].feed_v.im = -inf;
     EXPECT_EQ(solve_finite_array(in, nullptr).status.input, "dipole1_feed_im_v");
+}
+
+namespace {
+
+dipole_input thin_15_cm_dipole(float freq_ghz) {
+    dipole_input in = half_wave_dipole();
+    in.freq_ghz = freq_ghz;
+    in.modes = 31;
+    in.generator_mode = 16;
+    return in;
+}
+
+}  // namespace
+
+TEST(ShortDipole, ElectricallyShortSegmentsKeepTheirDigits) {
+    // 15 cm at 0.3 GHz is 0.15 wavelength: strongly capacitive. Single precision
+    // printed 0.1 + j 11880 ohms and -10.9 dB here; the method evaluated in
+    // double (an independent re-implementation agrees to 0.01 ohm) gives about
+    // 4.2 - j 1290 ohms and a gain near the short dipole's 1.76 dB.
+    const dipole_result r = solve_dipole(thin_15_cm_dipole(0.3f));
+    ASSERT_TRUE(r.status.ok());
+    EXPECT_TRUE(r.short_segments);
+    EXPECT_NEAR(r.input_ohm.re, 4.2, 0.05);
+    EXPECT_NEAR(r.input_ohm.im, -1290.6, 0.5);
+    EXPECT_NEAR(r.gain_db, 1.8, 0.05);
+    EXPECT_NEAR(r.efficiency_percent, 100, 1e-9);
+}
+
+TEST(ShortDipole, ApproachesTheSmallDipoleClosedForm) {
+    // 0.05 wavelength: radiation resistance 20 pi^2 (L / lambda)^2 = 0.4935 ohm
+    // and directivity 1.5 (1.761 dB). With 32 segments the moment method's
+    // current is a little below triangular (nec2c's 31 segments give 0.481),
+    // hence 10 % on the resistance; the gain depends only on the pattern shape.
+    const double l_over_lambda = 0.15 / 3.0;
+    const double r_small = 20 * M_PI * M_PI * l_over_lambda * l_over_lambda;
+    const dipole_result r = solve_dipole(thin_15_cm_dipole(0.1f));
+    ASSERT_TRUE(r.status.ok());
+    EXPECT_NEAR(r.input_ohm.re / r_small, 1.0, 0.10) << r.input_ohm.re;
+    EXPECT_NEAR(r.gain_db, 10 * std::log10(1.5), 0.01);
+    EXPECT_LT(r.input_ohm.im, -4000);  // strongly capacitive
 }
