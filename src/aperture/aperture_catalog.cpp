@@ -1,5 +1,6 @@
 #include "aperture/aperture_catalog.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,12 @@ analysis_desc horn(std::string name, std::string title, std::vector<input_desc> 
                    std::function<analysis_result(const input_values&, const run_options&)> run) {
     analysis_desc a;
     a.name = std::move(name);
-    a.summary = title + ": phase error, optimum dimension, directivity and both principal-plane patterns";
+    // "E-plane Sectoral Horn" reads "E-plane sectoral horn: ..." (the plane's letter stays).
+    std::string kind = title;
+    for (size_t i = 0; i < kind.size(); ++i)
+        if ((i == 0 || kind[i - 1] == ' ') && !(i + 1 < kind.size() && kind[i + 1] == '-'))
+            kind[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(kind[i])));
+    a.summary = kind + ": phase error, optimum dimension, directivity and both principal-plane patterns";
     a.title = std::move(title);
     a.inputs = std::move(inputs);
     a.outputs = std::move(outputs);
