@@ -78,7 +78,7 @@ bool impedance_table(aperture_entries& e, const aperture_patch_static& s) {
 // The entries the screen starts with: the defaults of the patch's description.
 aperture_entries start_entries() {
     const auto d = [](const char* input) { return catalog_default(microstrip_catalog(), "aperture-patch", input); };
-    aperture_entries e = start_entries();
+    aperture_entries e;
     e.ea = d("eps_r");
     e.da_cm = d("height_cm");
     e.length_cm = d("length_cm");
@@ -96,7 +96,7 @@ aperture_entries start_entries() {
 
 void run_aperture_coupled_patch() {
     draw_patch_frame("Rectangular Patch", "(Aperture Coupled)", patch_sketch::aperture_coupled);
-    aperture_entries e;
+    aperture_entries e = start_entries();
     aperture_patch_static s;
     const auto enter_data = [&] {
         draw_panel(2, 32, 46, 9, "Input Data", 2);

@@ -78,7 +78,7 @@ bool impedance_table(const patch_cavity& model, const patch_geometry& g, probe_i
 probe_inputs start_inputs(bool rect) {
     const char* name = rect ? "rect-patch" : "circ-patch";
     const auto d = [name](const char* input) { return catalog_default(microstrip_catalog(), name, input); };
-    probe_inputs in = start_inputs(rect);
+    probe_inputs in;
     if (rect) {
         in.length_cm = d("length_cm");
         in.width_cm = d("width_cm");
@@ -96,7 +96,7 @@ probe_inputs start_inputs(bool rect) {
 void run_probe_fed_patch(int& kind) {
     const bool rect = kind == 1;
     draw_patch_frame(rect ? "Rectangular Patch" : "Circular Patch", "( Probe Fed )", patch_sketch::probe_fed);
-    probe_inputs in;
+    probe_inputs in = start_inputs(rect);
     patch_cavity model;
     const auto geometry = [&] {
         patch_geometry g;
