@@ -9,19 +9,32 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${MIRAN_JOBS:-$(nproc)}
 export MIRAN_JOBS=$jobs
+started=$SECONDS
+last=$SECONDS
+# Each stage's time, for keeping the whole within its budget.
+stage() {
+  echo "test: $1 done in $((SECONDS - last)) s ($((SECONDS - started)) s in all)"
+  last=$SECONDS
+}
 
 scripts/setup.sh build -DMIRAN_TESTS=ON -DMIRAN_BENCH=ON -DMIRAN_SANITIZE=OFF -DMIRAN_WERROR=ON
 (cd build && ctest --output-on-failure --no-tests=error -j"$jobs")
+stage "build and ctest"
 scripts/tidy.sh build
+stage "clang-tidy"
 
 scripts/setup.sh build-asan -DMIRAN_TESTS=ON -DMIRAN_SANITIZE=ON -DMIRAN_BENCH=OFF -DMIRAN_WERROR=ON
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest --output-on-failure --no-tests=error -j"$jobs")
+stage "sanitizer build and ctest"
 
 scripts/fuzz.sh short
+stage "fuzz build and short runs"
 
 # What a packager types: no tests, no benchmarks, the compiler's own Release flags.
 program_only=(-DCMAKE_BUILD_TYPE=Release -DMIRAN_TESTS=OFF -DMIRAN_BENCH=OFF -DMIRAN_WERROR=ON)
 scripts/setup.sh build-release "${program_only[@]}"
 tests/install/install_test.sh build-release
+stage "Release build, install and package"
 MIRAN_EXTRA_PACKAGES=clang scripts/setup.sh build-clang "${program_only[@]}" -DCMAKE_CXX_COMPILER=clang++
+stage "clang Release build"
