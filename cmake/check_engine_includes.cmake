@@ -1,10 +1,19 @@
-# cmake -DSRC_ROOT=src -DFOLDERS=a,b -DFILES=x.cpp,y.cpp [-DSTAMP=file] -P check_engine_includes.cmake
-# Follows the includes of engine sources through src/ and fails on the first
-# screen, platform or plot-drawing header they reach, directly or through a header.
+# cmake -DSRC_ROOT=src -DFOLDERS=a,b -DFILES=x.cpp,y.cpp [-DSYSTEM=regex] [-DLAYER=name]
+#       [-DSTAMP=file] -P check_engine_includes.cmake
+# Follows the includes of a layer's sources through src/ and fails on every
+# header outside its folders (a screen, platform or plot-drawing one) that they
+# reach, directly or through a header, and on system headers matching SYSTEM
+# (default: those engines may not use).
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/layering.cmake)
 
 string(REPLACE "," ";" folders "${FOLDERS}")
+if(NOT SYSTEM)
+  set(SYSTEM "${MIRAN_ENGINE_SYSTEM_HEADERS}")
+endif()
+if(NOT LAYER)
+  set(LAYER "Engine code")
+endif()
 string(REPLACE "," ";" queue "${FILES}")
 get_filename_component(root "${SRC_ROOT}" ABSOLUTE)
 set(seen ${queue})
@@ -18,8 +27,8 @@ while(queue)
   foreach(line IN LISTS lines)
     if(line MATCHES "<([^>]+)>")
       set(name "${CMAKE_MATCH_1}")
-      if(name MATCHES "${MIRAN_FRONT_END_SYSTEM_HEADERS}")
-        list(APPEND faults "${file_rel}: <${name}> belongs to the display, fonts or images")
+      if(name MATCHES "${SYSTEM}")
+        list(APPEND faults "${file_rel}: <${name}> is not for this layer")
       endif()
       continue()
     endif()
@@ -38,7 +47,7 @@ while(queue)
     file(RELATIVE_PATH rel "${root}" "${path}")
     miran_engine_header("${rel}" "${folders}" ok)
     if(NOT ok)
-      list(APPEND faults "${file_rel}: \"${name}\" (src/${rel}) is not an engine header of ${FOLDERS}")
+      list(APPEND faults "${file_rel}: \"${name}\" (src/${rel}) is not among the headers of ${FOLDERS}")
     elseif(NOT path IN_LIST seen)
       list(APPEND seen "${path}")
       list(APPEND queue "${path}")
@@ -48,8 +57,9 @@ endwhile()
 
 if(faults)
   list(JOIN faults "\n  " text)
-  message(FATAL_ERROR "Engine code includes front-end headers (engines never draw, read keys "
-    "or use the display; move the code into an _analysis.cpp or the header into the engine):\n  ${text}")
+  message(FATAL_ERROR "${LAYER} includes headers of the screens or the display (engines and the "
+    "batch path never draw, read keys or open a window; move the code into an _analysis.cpp or "
+    "the header into the engine):\n  ${text}")
 endif()
 if(STAMP)
   file(WRITE "${STAMP}" "")

@@ -1,17 +1,19 @@
-# Which headers engine code may include. Read both at configure time (to tell
+# Which headers a layer's code may include. Read both at configure time (to tell
 # engine tests from screen tests) and by check_engine_includes.cmake at build time.
 #
-# An engine uses the standard library, numeric/ and the engine headers of its
-# own folder and of the engines it links. In a subsystem folder, headers named
-# *_analyses.h, *_screen.h or *_screens.h belong to the screens; so do all of
-# platform/, screen/, shell/, batch/ and the plot drawing (all of plot/ but the
-# pattern file).
+# Code checked here uses the standard library and the headers of the folders it
+# is given: an engine its own folder, numeric/ and the folders of the engines it
+# links; the batch front end and the figure writers the engines and themselves.
+# Within those folders, headers named *_analyses.h, *_screen.h or *_screens.h
+# belong to the screens, and of plot/ only the pattern file is not drawing, so
+# none of them pass; platform/, screen/ and shell/ are never given.
 
-set(MIRAN_FRONT_END_FOLDERS platform screen shell batch)
-# Headers outside the engine folders that engines may still share (none yet).
+# Headers outside the given folders that every checked layer may still share (none yet).
 set(MIRAN_ENGINE_SHARED_HEADERS "")
-# Libraries that only the display, fonts and images use.
-set(MIRAN_FRONT_END_SYSTEM_HEADERS "^(SDL|SDL2/|ft2build\\.h|freetype/|png\\.h|pngconf\\.h|X11/)")
+# System headers of the window and display, refused everywhere checked; engines
+# also stay clear of the font and image libraries, which the figure writers use.
+set(MIRAN_DISPLAY_SYSTEM_HEADERS "^(SDL|SDL2/|X11/)")
+set(MIRAN_ENGINE_SYSTEM_HEADERS "^(SDL|SDL2/|X11/|ft2build\\.h|freetype/|png\\.h|pngconf\\.h|cairo)")
 
 # miran_engine_header(header folders out): header is a path below src/
 # ("lines/full_wave.h"); folders are the folders the includer may use.
@@ -21,13 +23,13 @@ function(miran_engine_header header folders out)
   get_filename_component(name "${header}" NAME)
   if(header IN_LIST MIRAN_ENGINE_SHARED_HEADERS)
     set(ok TRUE)
-  elseif(NOT header MATCHES "/" OR folder IN_LIST MIRAN_FRONT_END_FOLDERS)
+  elseif(NOT header MATCHES "/" OR NOT folder IN_LIST folders)
     set(ok FALSE)
   elseif(folder STREQUAL "plot" AND NOT name STREQUAL "pattern_file.h")
     set(ok FALSE)
   elseif(name MATCHES "_(analyses|screens?)\\.h$")
     set(ok FALSE)
-  elseif(folder IN_LIST folders)
+  else()
     set(ok TRUE)
   endif()
   set(${out} ${ok} PARENT_SCOPE)

@@ -86,38 +86,56 @@ function(miran_engine_folders target out)
   set(${out} ${folders} PARENT_SCOPE)
 endfunction()
 
-# Every engine library, once all are defined, gets two checks that fail the
-# build: its sources may reach engine headers only (check_engine_includes.cmake),
-# and the whole archive links with nothing but the libraries it names, so a call
-# into a screen, plot or platform function is an undefined reference.
+# miran_check_layer(target folders system_regex): two checks that fail the
+# build. The target's sources may reach only the headers of the given folders
+# and no system header matching system_regex (check_engine_includes.cmake), and
+# the whole archive links with nothing but the libraries it names, so a call into
+# a screen, plot or platform function is an undefined reference.
+function(miran_check_layer target folders system_regex)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.h)
+  miran_engine_folder(${target} folder)
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(srcs ${target} SOURCES)
+  set(files "")
+  foreach(f IN LISTS srcs)
+    get_filename_component(f "${f}" ABSOLUTE BASE_DIR "${dir}")
+    list(APPEND files "${f}")
+  endforeach()
+  list(JOIN files "," files_arg)
+  list(JOIN folders "," folders_arg)
+  set(stamp ${CMAKE_BINARY_DIR}/layering/${target}.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DSRC_ROOT=${CMAKE_SOURCE_DIR}/src -DFOLDERS=${folders_arg}
+      -DFILES=${files_arg} -DSYSTEM=${system_regex} -DLAYER=${target} -DSTAMP=${stamp}
+      -P ${CMAKE_SOURCE_DIR}/cmake/check_engine_includes.cmake
+    DEPENDS ${files} ${headers} ${CMAKE_SOURCE_DIR}/cmake/check_engine_includes.cmake
+      ${CMAKE_SOURCE_DIR}/cmake/layering.cmake
+    COMMENT "Checking the includes of ${target}" VERBATIM)
+  add_custom_target(${target}_includes DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_includes)
+
+  add_executable(${target}_alone ${CMAKE_SOURCE_DIR}/cmake/engine_alone.cpp)
+  target_link_libraries(${target}_alone PRIVATE -Wl,--whole-archive ${target} -Wl,--no-whole-archive)
+  set_target_properties(${target}_alone PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layering)
+endfunction()
+
+# Every engine library, once all are defined, held to its folders; then the
+# front ends that must work without a display (the batch mode, the figure
+# writers), held to the engines and themselves.
 function(miran_check_engines)
   get_property(engines GLOBAL PROPERTY MIRAN_ENGINES)
-  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.h)
+  set(all_engine_folders "")
   foreach(target IN LISTS engines)
-    miran_engine_folder(${target} folder)
     miran_engine_folders(${target} folders)
-    get_target_property(dir ${target} SOURCE_DIR)
-    get_target_property(srcs ${target} SOURCES)
-    set(files "")
-    foreach(f IN LISTS srcs)
-      get_filename_component(f "${f}" ABSOLUTE BASE_DIR "${dir}")
-      list(APPEND files "${f}")
-    endforeach()
-    list(JOIN files "," files_arg)
-    list(JOIN folders "," folders_arg)
-    set(stamp ${CMAKE_BINARY_DIR}/layering/${folder}.stamp)
-    add_custom_command(OUTPUT ${stamp}
-      COMMAND ${CMAKE_COMMAND} -DSRC_ROOT=${CMAKE_SOURCE_DIR}/src -DFOLDERS=${folders_arg}
-        -DFILES=${files_arg} -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/check_engine_includes.cmake
-      DEPENDS ${files} ${headers} ${CMAKE_SOURCE_DIR}/cmake/check_engine_includes.cmake
-        ${CMAKE_SOURCE_DIR}/cmake/layering.cmake
-      COMMENT "Checking the includes of ${target}" VERBATIM)
-    add_custom_target(${target}_includes DEPENDS ${stamp})
-    add_dependencies(${target} ${target}_includes)
-
-    add_executable(${target}_alone ${CMAKE_SOURCE_DIR}/cmake/engine_alone.cpp)
-    target_link_libraries(${target}_alone PRIVATE -Wl,--whole-archive ${target} -Wl,--no-whole-archive)
-    set_target_properties(${target}_alone PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layering)
+    miran_check_layer(${target} "${folders}" "${MIRAN_ENGINE_SYSTEM_HEADERS}")
+    list(APPEND all_engine_folders ${folders})
+  endforeach()
+  list(REMOVE_DUPLICATES all_engine_folders)
+  foreach(front_end IN ITEMS figures batch)
+    if(TARGET miran_${front_end})
+      miran_check_layer(miran_${front_end} "${front_end};figures;${all_engine_folders}"
+        "${MIRAN_DISPLAY_SYSTEM_HEADERS}")
+    endif()
   endforeach()
 endfunction()
 
