@@ -49,9 +49,10 @@ TEST(CloseE2E, TheEditorAsksBeforeChangedTextIsLost) {
         EXPECT_TRUE(e2e::has_text_at(r.snaps[0], 12, 26, "Save filename: A.TXT")) << c.name;
         const bool written = std::filesystem::exists(r.work_dir / "A.TXT");
         EXPECT_EQ(written, *c.saved != 0) << c.name;
-        if (written)
+        if (written) {
             EXPECT_EQ(e2e::read_file(r.work_dir / "A.TXT"), std::string(c.saved) + std::string(66, ' ') + "\r\n")
                 << c.name;
+        }
         // The program ended after the answer: the last snapshot is the cleared screen.
         EXPECT_EQ(r.last().find_first_not_of(" \n"), std::string::npos) << c.name << "\n" << r.last();
     }
