@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "arrays/arrays_catalog.h"
 #include "numeric/constants.h"
 
 namespace {
@@ -31,15 +32,7 @@ void scale_amplitudes_into_domain(array_setup& a) {
 }
 }  // namespace
 
-array_entries default_array_entries(bool planar) {
-    array_entries e;
-    e.planar = planar;
-    if (planar) {
-        e.nx = 5;
-        e.ny = 5;
-    }
-    return e;
-}
+array_entries default_array_entries(bool planar) { return array_catalog_defaults(planar); }
 
 float wavenumber_rad_per_m(float freq_ghz) { return float(freq_ghz * konst::two_pi_k / 0.3); }
 

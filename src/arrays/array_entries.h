@@ -55,8 +55,9 @@ struct array_entries {
     float increment_deg = 1;
 };
 
-// What a new analysis starts from: 10 elements (planar 5 x 5), 15 cm at 1 GHz,
-// uniform, broadside, isotropic, cut 0, 1-degree increment.
+// What a new analysis starts from, the defaults of its catalog description: 10
+// elements (planar 5 x 5), 15 cm at 1 GHz, uniform, broadside, isotropic, cut 0,
+// 1-degree increment.
 array_entries default_array_entries(bool planar);
 
 float wavenumber_rad_per_m(float freq_ghz);  // k = f 2 pi / 0.3

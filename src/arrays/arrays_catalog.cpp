@@ -33,7 +33,8 @@ int index_of(const std::vector<std::string>& list, const std::string& s) {
 
 // The entries as the screens hold them; the engine checks and prepares them.
 array_entries entries_of(bool planar, const input_values& v) {
-    array_entries e = default_array_entries(planar);
+    array_entries e;
+    e.planar = planar;
     e.nx = v.number(planar ? "elements_x" : "elements");
     e.ny = planar ? v.number("elements_y") : 1;
     e.dx_cm = v.number(planar ? "spacing_x_cm" : "spacing_cm");
@@ -288,4 +289,10 @@ std::vector<analysis_desc> build() {
 const std::vector<analysis_desc>& arrays_catalog() {
     static const std::vector<analysis_desc> catalog = build();
     return catalog;
+}
+
+array_entries array_catalog_defaults(bool planar) {
+    for (const auto& a : arrays_catalog())
+        if (a.name == (planar ? "planar-array" : "linear-array")) return entries_of(planar, a.defaults());
+    return {};
 }

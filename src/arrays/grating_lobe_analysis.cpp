@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "arrays/arrays_catalog.h"
 #include "arrays/array_screens.h"
 #include "arrays/arrays_analyses.h"
 #include "arrays/grating_lobe.h"
@@ -26,6 +27,17 @@ struct diagram_state {
     std::string surface = "N";
     float beta_k0 = 0;
 };
+
+// The entries the diagram starts with: the defaults of its catalog description.
+diagram_state start_state() {
+    const auto d = [](const char* input) { return catalog_default(arrays_catalog(), "grating-lobe", input); };
+    diagram_state s;
+    s.e_spacing = d("e_spacing_wl");
+    s.h_spacing = d("h_spacing_wl");
+    s.grid_deg = d("grid_angle_deg");
+    s.beta_k0 = d("beta_over_k0");
+    return s;
+}
 
 grating_lobe_inputs inputs_of(const diagram_state& d) { return {d.e_spacing, d.h_spacing, d.grid_deg, d.beta_k0}; }
 
@@ -248,7 +260,7 @@ void run_cursor() {
 }  // namespace
 
 void run_grating_lobe_diagram() {
-    diagram_state d;
+    diagram_state d = start_state();
     for (;;) {
         draw_input_screen();
         if (!ask_inputs(d)) break;
