@@ -19,8 +19,6 @@ const fs::path case_dir = fs::path(MIRAN_TEST_DIR) / "acceptance";
 
 // The status line of the main menu; the menu boxes themselves are drawn in
 // the proportional fonts, which text snapshots do not hold.
-const std::string menu_status =
-    "         Use \u2191\u2193 to choose;    Enter to select;    Esc to backup or quit         ";
 
 std::vector<std::string> case_names() {
     std::vector<std::string> names;
@@ -79,21 +77,16 @@ struct expectation {
 
 struct case_expectations {
     std::vector<expectation> checks;
-    bool placeholder_skip = false;
     std::vector<std::string> errors;
 };
 
-// "snap N [row R [col C]]: text", "file NAME [line L]: text", "pending".
+// "snap N [row R [col C]]: text", "file NAME [line L]: text".
 case_expectations read_expectations(const fs::path& p) {
     case_expectations expected;
     int number = 0;
     for (const auto& line : read_lines(p)) {
         ++number;
         if (line.empty() || line[0] == '#') continue;
-        if (line == "pending") {
-            expected.placeholder_skip = true;
-            continue;
-        }
         const size_t colon = line.find(": ");
         if (colon == std::string::npos) {
             expected.errors.push_back("line " + std::to_string(number) + ": no \": \" in \"" + line + "\"");
@@ -151,12 +144,6 @@ std::string numbered(const std::vector<std::string>& snap) {
 
 bool all_blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
-// A placeholder item returns at once: the screen is the main menu again.
-bool shows_main_menu(const std::vector<std::string>& snap) {
-    if (snap.size() != 25 || snap[24] != menu_status) return false;
-    return std::all_of(snap.begin(), snap.end() - 1, all_blank);
-}
-
 // "nan" or "inf" standing as a word, in any letter case, with or without a sign.
 bool has_non_number(const std::string& line) {
     auto letter = [&](size_t i) { return std::isalpha(static_cast<unsigned char>(line[i])) != 0; };
@@ -196,8 +183,6 @@ TEST_P(AcceptanceCase, ShowsItsExpectedScreens) {
     const std::string output = e2e::read_file(r.work_dir / "out.txt");
     EXPECT_EQ(output.find("runtime error:"), std::string::npos) << output;
     EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
-    if (expected.placeholder_skip && shows_main_menu(r.snaps.front()))
-        GTEST_SKIP() << name << ": the item still returns to the menu at once";
 
     for (size_t i = 0; i < r.snaps.size(); ++i) {
         for (size_t row = 0; row < r.snaps[i].size(); ++row) {
@@ -256,18 +241,6 @@ TEST(AcceptanceRunner, RecognisesNonNumbersAsWordsOnly) {
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(has_non_number(text), expected) << text;
-}
-
-TEST(AcceptanceRunner, RecognisesTheBareMainMenuOnly) {
-    std::vector<std::string> menu(24, std::string(80, ' '));
-    menu.push_back(menu_status);
-    EXPECT_TRUE(shows_main_menu(menu));
-    auto analysis = menu;
-    analysis[4].replace(32, 10, "Enter the ");
-    EXPECT_FALSE(shows_main_menu(analysis));
-    auto other_status = menu;
-    other_status[24] = std::string(29, ' ') + "Esc to backup or quit" + std::string(30, ' ');
-    EXPECT_FALSE(shows_main_menu(other_status));
 }
 
 TEST(AcceptanceRunner, EveryKeyScriptHasItsExpectations) {
