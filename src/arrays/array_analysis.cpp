@@ -35,11 +35,15 @@ struct computed_state {
     pattern_cut cut;
 };
 
+// The file's two or three lines fit here many times over; of a longer file
+// only its head is read.
+constexpr size_t settings_read_bytes = 16 * 1024;
+
 void load_settings(array_state& s) {
     const bool planar = s.e.planar;
     const std::string name = array_settings_name(planar);
     if (file_lookup_name(name).match == name_match::several) show_several_files(name);
-    const auto text = file_read_all(name);
+    const auto text = file_read_head(name, settings_read_bytes);
     s.settings = read_array_settings(planar, text ? *text : std::string());
 }
 

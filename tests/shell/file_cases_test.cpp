@@ -419,8 +419,9 @@ TEST_P(FileCases, EachCaseLeavesExactlyTheFilesExpected) {
 INSTANTIATE_TEST_SUITE_P(EveryWriter, FileCases, testing::ValuesIn(writers),
                          [](const testing::TestParamInfo<writer>& p) { return std::string(p.param.label); });
 
-// A 100 MB file of short lines for each reader, under a 1 GB address-space
-// limit: refused or read in part, the program still running to the script's end.
+// A 100 MB file of "1,2" lines for each reader, under a 1 GB address-space
+// limit: refused (the editor) or read in part (a pattern's first 3,600 points,
+// a settings file's first line), the program still running to the script's end.
 TEST(HugeFiles, AreRefusedOrReadInPartWithinAGigabyte) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's shadow memory does not fit a 1 GB address space";
@@ -435,8 +436,8 @@ TEST(HugeFiles, AreRefusedOrReadInPartWithinAGigabyte) {
     } huge_cases[] = {
         {"BIG.TXT", "<Up><Enter><Down><Enter>big.txt<Enter><Snap><Esc>", "It is over 64 KB"},
         {"BIG.DAT", "<Up><Enter><Enter>big.dat<Enter><Snap>", "(3600 data lines read )"},
-        {"larray.ini", "<Down><Enter><Enter><Snap>", "Number of elements in array: 10 "},
-        {"parray.ini", "<Down><Enter><Down><Enter><Snap>", "Number of elements   in x: 5    in y: 5 "},
+        {"larray.ini", "<Down><Enter><Enter><Snap>", "Number of elements in array: 1 "},
+        {"parray.ini", "<Down><Enter><Down><Enter><Snap>", "Number of elements   in x: 1    in y: 2 "},
     };
     for (const auto& c : huge_cases) {
         scratch s("huge");
