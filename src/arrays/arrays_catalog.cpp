@@ -95,13 +95,16 @@ analysis_result run_array(bool planar, const input_values& v, const run_options&
         r.set("scan_theta_deg", theta_s);
         if (planar) r.set("scan_phi_deg", phi_s);
     }
-    const directivity_result d = compute_directivity(a, c.peak, progress(0.5), opt.threads);
-    if (d.zero_excitation)
-        r.notes.push_back("excitation is zero: no directivity");
-    else if (!d.status.ok())
-        r.notes.push_back("no directivity: " + d.status.reason);
-    else
-        r.set("directivity_db", d.directivity_db);
+    // The screen's Compute Directivity: on by default, off for a sweep of patterns alone.
+    if (v.text("directivity") == "yes") {
+        const directivity_result d = compute_directivity(a, c.peak, progress(0.5), opt.threads);
+        if (d.zero_excitation)
+            r.notes.push_back("excitation is zero: no directivity");
+        else if (!d.status.ok())
+            r.notes.push_back("no directivity: " + d.status.reason);
+        else
+            r.set("directivity_db", d.directivity_db);
+    }
     auto& coeffs = r.table("coefficients");
     for (int m = 1; m <= ntot; ++m) {
         // As read or synthesised (the setup holds them scaled for the sums).
@@ -215,6 +218,7 @@ std::vector<input_desc> array_inputs(bool planar) {
     in.push_back(number_input("cut_deg", "deg", planar ? "pattern cut phi" : "pattern cut phi (0 or 90)", 0,
                               planar ? "within +-99999.99" : "0 or 90"));
     in.push_back(number_input("increment_deg", "deg", "pattern increment", 1, "> 0 and <= 180"));
+    in.push_back(choice_input("directivity", "compute the directivity", {"yes", "no"}, "yes"));
     return in;
 }
 
