@@ -1,8 +1,11 @@
 #include "lines/full_wave.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
+#include "lines/exponential_integrals.h"
+#include "lines/surface_wave.h"
 #include "numeric/constants.h"
 #include "numeric/math_functions.h"
 
@@ -18,25 +21,24 @@ float simpson_weight(int j, int last) {
     return j % 2 == 0 ? 4.0f : 2.0f;
 }
 
-// Closed-form integral of the subtracted large-kx asymptote (1 + sin(w kx)) / (kx^2 + k0^2).
+// Closed-form integral of the subtracted large-kx asymptote (1 + sin(w kx)) / (kx^2 + k0^2) from
+// 0 to infinity, with the exact exponential integrals: the four-term series stands only for
+// small w k0 (31 % high at 2.13).
 float asymptote_tail(float k0, float w, float quarter_wave_term) {
     const float x = k0 * w;
-    const float e1s = -0.577216f - std::log(x) + x - x * x / 4 + x * x * x / 18;
-    const float eis = std::log(x) + 0.577216f + x + x * x / 4 + x * x * x / 18;
-    return (std::exp(x) * e1s + std::exp(-x) * eis) * 0.5f / k0 + quarter_wave_term;
+    return static_cast<float>(sine_tail_sum(x) * 0.5 / k0) + quarter_wave_term;
 }
 
 // The transverse wavenumber in the substrate is 0 on a single kx; its limit stands there.
 float nonzero(float v, float k0) { return v != 0 ? v : 1e-6f * k0; }
 
-// Upper limits of the dispersion function's third range and of the impedance integral, and
-// their interval counts, in float: before the domain check they may overflow.
-float eef_limit(const full_wave_problem& p) { return (0.8f / (p.h * p.k0) + 100) * p.k0; }
-float eef_third_intervals(const full_wave_problem& p) {
-    return std::floor(1.6f * eef_limit(p) * 50 / (100 * p.k0) * 0.5f) * 4;
-}
-float z0_limit(const full_wave_problem& p) { return (1 / (p.h * p.k0) + 150) * p.k0; }
-float z0_intervals(const full_wave_problem& p) { return 10 * std::floor(0.65f * z0_limit(p) / p.k0); }
+// Upper limits of the spectral integrals, where the subtracted integrand has died out: beyond
+// 20/h the substrate's part of the Green's functions is below e^-40, and beyond 20/w the strip's
+// Bessel factor has met the large-argument form that the closed-form tail integrates; the k0
+// margins cover electrically thick lines. (Limits of 0.8/h and 1/h left Z0 40 % high at
+// k0 h = 0.003.)
+float eef_limit(const full_wave_problem& p) { return 20 / p.h + 20 / p.w + 100 * p.k0; }
+float z0_limit(const full_wave_problem& p) { return 20 / p.h + 20 / p.w + 150 * p.k0; }
 
 float green_eef_at(const full_wave_problem& p, float beta_sq, float kx) {
     const float er = p.eps_r, k0_sq = p.k0 * p.k0, h = p.h;
@@ -55,7 +57,8 @@ float green_eef_at(const full_wave_problem& p, float beta_sq, float kx) {
         const float te = v * c - u * s, tm = er * u * c - v * s;
         return ((er * k0_sq - beta_sq) * u * c / te - (k0_sq - beta_sq) * v * s / te) * s / tm;
     }
-    return k0_sq / (v + u) - beta_sq / (er * u + v);
+    // The limit of the form above as h v grows (with the opposite sign it jumped at the switch).
+    return beta_sq / (er * u + v) - k0_sq / (v + u);
 }
 
 float green_z0_at(const full_wave_problem& p, float beta, float beta_sq, float kx) {
@@ -81,18 +84,51 @@ float asymptote_scale(const full_wave_problem& p, float beta_sq) {
     return 2 * (p.k0 * p.k0 / 2 - beta_sq / (p.eps_r + 1)) / (p.w * pi);
 }
 
-float simpson_sum(const full_wave_problem& p, float a, float b, float beta_sq, int n) {
+// Simpson's rule of f over [a, b] in n intervals (n even), summed in double: the integrals
+// cancel against the closed-form tail to a few parts in a thousand.
+template <class F>
+double simpson(const F& f, float a, float b, int n) {
     const float step = (b - a) / float(n);
-    const float asym = asymptote_scale(p, beta_sq);
-    float sum = 0;
-    for (int j = 1; j <= n + 1; ++j) {
-        const float kx = a + float(j - 1) * step;
-        const float j0 = bessel_j0(p.w * kx / 2);
-        const float term =
-            green_eef_at(p, beta_sq, kx) * j0 * j0 - asym * (1 + std::sin(p.w * kx)) / (kx * kx + p.k0 * p.k0);
-        sum += simpson_weight(j, n + 1) * term;
-    }
+    double sum = 0;
+    for (int j = 1; j <= n + 1; ++j)
+        sum += simpson_weight(j, n + 1) * double(f(a + float(j - 1) * step));
     return sum * step / 3;
+}
+
+// Beyond sqrt(eps_r) k0 the integrand falls on the scale of kx itself: Simpson's rule by
+// octaves. (A uniform step of 2.5 k0 was too coarse where that range starts: eps_eff came out
+// 0.4 % high at f h = 0.1 GHz mm and fell with frequency up to 1 GHz mm.)
+constexpr int intervals_per_octave = 32;
+
+template <class F>
+double octave_simpson(const F& f, float a, float b) {
+    double sum = 0;
+    for (float x = a; x < b;) {
+        const float next = std::fmin(b, 2 * x);
+        sum += simpson(f, x, next, intervals_per_octave);
+        x = next;
+    }
+    return sum;
+}
+
+// The whole spectral integral: 50 intervals up to k0, 50 up to sqrt(eps_r) k0, octaves beyond.
+template <class F>
+double spectral_sum(const F& f, const full_wave_problem& p, float limit) {
+    const float root_er_k0 = std::sqrt(p.eps_r) * p.k0;
+    return simpson(f, 0, p.k0, 50) + simpson(f, p.k0, root_er_k0, 50) + octave_simpson(f, root_er_k0, limit);
+}
+
+// The dispersion function's integrand, its asymptote subtracted.
+auto eef_integrand(const full_wave_problem& p, float beta_sq) {
+    const float asym = asymptote_scale(p, beta_sq);
+    return [&p, beta_sq, asym](float kx) {
+        const float j0 = bessel_j0(p.w * kx / 2);
+        return green_eef_at(p, beta_sq, kx) * j0 * j0 - asym * (1 + std::sin(p.w * kx)) / (kx * kx + p.k0 * p.k0);
+    };
+}
+
+float simpson_sum(const full_wave_problem& p, float a, float b, float beta_sq, int n) {
+    return static_cast<float>(simpson(eef_integrand(p, beta_sq), a, b, n));
 }
 
 float dispersion_function(const full_wave_problem& p, float x, int& counter, int& evaluations,
@@ -100,11 +136,7 @@ float dispersion_function(const full_wave_problem& p, float x, int& counter, int
     const float k0 = p.k0;
     const float beta = std::sqrt(x) * k0;
     const float beta_sq = beta * beta;
-    const float limit = eef_limit(p);
-    const int third = static_cast<int>(eef_third_intervals(p));
-    const float root_er_k0 = std::sqrt(p.eps_r) * k0;
-    float f = simpson_sum(p, 0, k0, beta_sq, 50) + simpson_sum(p, k0, root_er_k0, beta_sq, 50) +
-              simpson_sum(p, root_er_k0, limit, beta_sq, third);
+    float f = static_cast<float>(spectral_sum(eef_integrand(p, beta_sq), p, eef_limit(p)));
     f += asymptote_scale(p, beta_sq) * asymptote_tail(k0, p.w, pi / (2 * k0));
     if (counter < 9) ++counter;
     ++evaluations;
@@ -189,12 +221,12 @@ engine_status check_full_wave_problem(const full_wave_problem& p) {
     if (!positive(p.h)) return refuse("height_cm", "must be positive");
     if (!positive(p.w)) return refuse("width_cm", "must be positive");
     if (!positive(p.k0)) return refuse("freq_ghz", "must be positive");
-    const float third = eef_third_intervals(p), m = z0_intervals(p);
-    if (!(third <= float(max_spectral_points) && m <= float(max_spectral_points)))
-        return refuse("freq_ghz", "too low for this substrate: the spectral integral needs too many points");
-    const float limit = std::max(eef_limit(p), z0_limit(p));
-    // The Green's functions multiply three wavenumbers of this size.
-    if (!std::isfinite(limit * limit * limit)) return refuse("freq_ghz", "too high for single precision");
+    if (!(p.k0 * p.w >= FLT_MIN)) return refuse("width_cm", "too narrow electrically for single precision");
+    // The Green's functions multiply three wavenumbers as large as the limits.
+    const auto cube_fits = [](float k) { return std::isfinite(k * k * k); };
+    if (!cube_fits(20 / p.h)) return refuse("height_cm", "too thin for single precision");
+    if (!cube_fits(20 / p.w)) return refuse("width_cm", "too narrow for single precision");
+    if (!cube_fits(z0_limit(p))) return refuse("freq_ghz", "too high for single precision");
     if (!(std::sqrt(p.eps_r) * p.k0 < eef_limit(p)))
         return refuse("eps_r", "too large: beyond the spectral integral's range");
     return computed();
@@ -269,22 +301,20 @@ full_wave_result microstrip_full_wave(float height_m, float width_m, float& eps_
 
     const float beta = -std::sqrt(r.eps_eff) * k0;
     const float beta_sq = beta * beta;
-    const float limit = z0_limit(p);
-    const int m = static_cast<int>(z0_intervals(p));
-    const float step = limit / float(m);
     const float c = 2 * beta / (width_m * pi * (eps_r + 1));
-    float s = 0;
-    for (int j = 1; j <= m + 1; ++j) {
-        const float kx = float(j - 1) * step;
-        const float j0 = bessel_j0(width_m * kx / 2);
-        s -= simpson_weight(j, m + 1) *
-             (green_z0_at(p, beta, beta_sq, kx) * j0 * j0 - c * (1 + std::sin(width_m * kx)) / (kx * kx + k0 * k0));
-    }
-    s = s * step / 3;
-    s -= c * asymptote_tail(k0, width_m, 1.5709f / k0);
+    const auto integrand = [&p, beta, beta_sq, c](float kx) {
+        const float j0 = bessel_j0(p.w * kx / 2);
+        return green_z0_at(p, beta, beta_sq, kx) * j0 * j0 - c * (1 + std::sin(p.w * kx)) / (kx * kx + p.k0 * p.k0);
+    };
+    float s = -static_cast<float>(spectral_sum(integrand, p, z0_limit(p)));
+    s -= c * asymptote_tail(k0, width_m, pi / (2 * k0));
     r.z0_ohm = 120 * s / k0;
-    // Electrically thick or wide lines are beyond the one-term solution: no bound root.
-    if (!(std::isfinite(r.z0_ohm) && r.z0_ohm > 0 && r.eps_eff > 1 && r.eps_eff <= eps_r))
+    // The line's own mode is bound more tightly than the substrate's TM0 surface wave: a root at
+    // or below it is one of the surface-wave poles of the dispersion function, which an
+    // electrically thick or wide line runs into instead of a bound root.
+    const surface_wave_modes slab = newrhap(eps_r, height_m, k0);
+    const float tm0 = slab.status.ok() ? slab.beta_over_k0[size_t(slab.count)] : std::sqrt(eps_r);
+    if (!(std::isfinite(r.z0_ohm) && r.z0_ohm > 0 && r.eps_eff > tm0 * tm0 && r.eps_eff <= eps_r))
         r.status = unsolvable("no bound root: the line is electrically too thick or too wide");
     return r;
 }

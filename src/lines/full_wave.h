@@ -16,8 +16,7 @@ using full_wave_progress_fn = std::function<void(int step, float eps_eff, float 
 // The solver's own short message ("iterations exceeded in fastrt").
 using full_wave_message_fn = std::function<void(const std::string&)>;
 
-// The most points one spectral integral may take: its count grows as 1 / (k0 h), and an
-// electrically thinner substrate would take minutes and, further on, overflow the count.
+// The most intervals spectral_integral takes in one call.
 constexpr int max_spectral_points = 1 << 20;
 
 struct full_wave_result {
@@ -29,8 +28,8 @@ struct full_wave_result {
 };
 
 // Domain of microstrip_full_wave: height and width positive, eps_r >= 1 and freq_ghz positive,
-// with k0 h large enough for the integrals' point counts (about 6.4E-6), the integrals' upper
-// limit above sqrt(eps_r) k0 (eps_r up to about 10^4) and its cube inside single precision.
+// with w k0 a normal float (the closed-form tail), the cube of the integrals' upper limits
+// (about 20/h + 20/w + 150 k0) inside single precision and sqrt(eps_r) k0 below them.
 engine_status check_microstrip_full_wave(float height_m, float width_m, float eps_r, float freq_ghz);
 
 // eps_r from 1 to 1.001 is raised to 1.001 in the caller's variable (a refused eps_r is left

@@ -202,7 +202,7 @@ const std::vector<worked_example> examples = {
       {"total_loss_db_per_cm", "0.3144"}}},
     {"microstrip-full-wave",
      "eps_r=1 height_cm=.16 width_cm=.5 freq_ghz=10",
-     {{"eps_eff", "1.00"}, {"z0_ohm", "68.8"}}},
+     {{"eps_eff", "1.00"}, {"z0_ohm", "68.4"}}},  // 68.8 before the full-wave tail's exact integrals
     // lines_2_stripline
     {"stripline", "eps_r=2.2 spacing_cm=.32 width_cm=.25 thickness_cm=0", {{"z0_ohm", "51.8"}, {"cutoff_ghz", "20.2"}}},
     {"stripline-design",

@@ -59,10 +59,11 @@ TEST(LinesE2E, FullWaveRefusesZeroFrequencyAndSolvesAnAirSubstrate) {
     for (int row = 4; row <= 6; ++row)
         EXPECT_EQ(r.snaps[0][size_t(row - 1)].substr(33, 40), std::string(40, ' '));
     const auto& s = r.snaps[1];
-    // eps_r 1 is solved as 1.001; the quasi-static line gives 68.2 ohm.
+    // eps_r 1 is solved as 1.001; the quasi-static line gives 68.2 ohm, the same method in double
+    // 68.36 ohm (tests/lines/full_wave_reference.py; 68.8 before the tail's exact integrals).
     EXPECT_TRUE(row_is(s, 8, "The effective dielectric constant is  1.00")) << r.screen(1);
-    EXPECT_TRUE(row_is(s, 9, "The characteristic impedance is  68.8 Ω")) << r.screen(1);
-    EXPECT_TRUE(row_is(s, 17, "(eef= 1.0008, function=")) << r.screen(1);
+    EXPECT_TRUE(row_is(s, 9, "The characteristic impedance is  68.4 Ω")) << r.screen(1);
+    EXPECT_TRUE(row_is(s, 17, "(eef= 1.0007, function=")) << r.screen(1);  // the root, 1.00075 in double
 }
 
 TEST(LinesE2E, FullWaveRefusesALineBeyondItsReach) {

@@ -35,10 +35,12 @@ TEST(TlawgRefusal, EveryRefusedInputBringsTheBoxAndTheSameQuestionsAgain) {
         {"waveguide phase constant past single precision", 5, "3<Enter>1.5<Enter>1<Enter>1E39<Enter>", 3,
          "Enter the waveguide width (cm): 3 "},
         {"waveguide height 0", 5, "3<Enter><Enter>1<Enter>10<Enter>", 3, "Enter the waveguide width (cm): 3 "},
-        // The full-wave point count, about 0.32 / (k0 h), overflowed an int at 1E-6 cm and 1 MHz;
-        // at 1E38 GHz k0 itself overflows.
-        {"full-wave line electrically too thin", 1, "<Down><Down><Enter>2.2<Enter>.000001<Enter>.1<Enter>.001<Enter>",
-         3, "Enter the dielectric constant: 2.2 "},
+        // The full-wave point count overflowed an int at 1E-6 cm and 1 MHz: now a strip 10^5
+        // times wider than its substrate, with no bound root. At 1E38 GHz k0 itself overflows.
+        {"full-wave strip with no bound root", 1, "<Down><Down><Enter>2.2<Enter>.000001<Enter>.1<Enter>.001<Enter>", 3,
+         "Enter the dielectric constant: 2.2 "},
+        {"full-wave substrate too thin for single precision", 1,
+         "<Down><Down><Enter>2.2<Enter>1E-12<Enter>.1<Enter>10<Enter>", 3, "Enter the dielectric constant: 2.2 "},
         {"full-wave frequency past single precision", 1, "<Down><Down><Enter>2.2<Enter>2.3<Enter>.1<Enter>1E38<Enter>",
          3, "Enter the dielectric constant: 2.2 "},
         {"full-wave eps_r 10^6", 1, "<Down><Down><Enter>1E6<Enter>.1<Enter>.1<Enter>10<Enter>", 3,
