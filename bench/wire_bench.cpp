@@ -1,12 +1,16 @@
 // The largest moment-method problems: matrix fill and solve of a 35-mode Yagi
-// and a 36-mode dipole array, and the packed square-root solver against a plain
-// dense reference (unpacked, partial pivoting, double) on the same 36-mode matrix.
+// and a 36-mode dipole array; the packed square-root solver against a plain
+// dense reference (unpacked, partial pivoting) on the same 36-mode matrix; and
+// the text of the matrix dump against the plain path (csv_line per element).
+// The ratios of each pair, measured in the same run, are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <complex>
 #include <vector>
 
+#include "numeric/format.h"
+#include "ratio_report.h"
 #include "wire/pws_kernel.h"
 #include "wire/wire_solutions.h"
 
@@ -130,6 +134,22 @@ void bm_matrix_dump_lines_36(benchmark::State& state) {
         benchmark::DoNotOptimize(impedance_matrix_lines(z, n).size());
 }
 
+// The dump as it was written before: one csv_line, with its general_number
+// strings, per element.
+void bm_matrix_dump_lines_36_plain(benchmark::State& state) {
+    int n = 0;
+    const auto z = array_matrix(n);
+    for (auto _ : state) {
+        std::vector<std::string> lines;
+        for (int i = 1; i <= n; ++i)
+            for (int j = i; j <= n; ++j) {
+                const complex_d e = z[size_t(packed_index(i, j, n))];
+                lines.push_back(csv_line({i, j, static_cast<float>(e.re), static_cast<float>(e.im)}));
+            }
+        benchmark::DoNotOptimize(lines.size());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(bm_yagi_35_fill_and_solve)->Unit(benchmark::kMicrosecond);
@@ -138,4 +158,14 @@ BENCHMARK(bm_array_36_patterns)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_packed_solve_36)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_dense_reference_solve_36)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_matrix_dump_lines_36)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+BENCHMARK(bm_matrix_dump_lines_36_plain)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    return bench::run_with_ratios(
+        argc, argv,
+        {{"matrix dump text, 666 elements: plain / fast", "bm_matrix_dump_lines_36_plain", "bm_matrix_dump_lines_36"},
+         {"36-mode solve: dense pivoting reference / packed", "bm_dense_reference_solve_36", "bm_packed_solve_36"}},
+        {{"of the 36-mode array solution, its dump text", "bm_matrix_dump_lines_36", "bm_array_36_fill_and_solve"},
+         {"of the 35-mode Yagi solution, the 36-mode dump text", "bm_matrix_dump_lines_36",
+          "bm_yagi_35_fill_and_solve"}});
+}

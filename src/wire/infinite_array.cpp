@@ -136,16 +136,22 @@ scan_impedance infinite_array_impedance(float h, float w, float k0, float er, fl
         const float fy = strip_transform(w, ky[n + n_max]);
         fy_sq[n + n_max] = fy * fy;
     }
+    // In the plane phi = 0 (ky0 = 0) the inner sum is even in n: ky enters the
+    // Green's function as ky^2 and the strip transform as sin(x) / x, so harmonic
+    // -n repeats harmonic n exactly and each pair is evaluated once, doubled.
+    const bool even_in_n = ky0 == 0;
+    const int n_first = even_in_n ? 0 : -n_max;
     complex_f z;
     for (int m = -n_max; m <= n_max; ++m) {
         const float kx = harmonic_k(m, a, kx0);
         const float f = pws_transform(h, kx, ke);
         const float f_sq = f * f;
-        for (int n = -n_max; n <= n_max; ++n) {
+        for (int n = n_first; n <= n_max; ++n) {
             const slab_green g = grounded_slab_green(k0, k0_sq, er, d, kx, ky[n + n_max]);
             if (g.pole) out.blind = true;
             complex_f term = g.g;
             complex_scale(f_sq * fy_sq[n + n_max], term);
+            if (even_in_n && n != 0) complex_scale(2.0f, term);
             z = complex_add(z, term);
         }
         if (progress) progress(round_half_even((m + 61) * 10.0 / 121.0));

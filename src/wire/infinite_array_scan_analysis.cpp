@@ -1,4 +1,5 @@
 // "Infinite Dipole Array": scan impedance against elevation in one azimuth plane.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,17 @@ void print_scan_window(const std::vector<scan_row>& rows, int first) {
     }
 }
 
+// Moves the list rows 19 to 24 up by one row as they stand on the screen, so
+// that each new angle prints only its own row (columns 30 to 75, inside the
+// panel's edges); the window is pixels for the move, menu units after it.
+void shift_scan_rows_up() {
+    constexpr int cell_w = 8, cell_h = 14;
+    display_window_reset();
+    const display_image rows = display_get(29 * cell_w, 18 * cell_h, 75 * cell_w - 1, 24 * cell_h - 1);
+    display_put(29 * cell_w, 17 * cell_h, rows, put_mode::pset);
+    use_text_window();
+}
+
 bool ask_inputs(infinite_array_inputs& in) {
     const std::string phi_prompt = std::string("Enter azimuth (") + '\xED' + ") scan angle (deg): ";
     const std::string step_prompt = std::string("Enter ") + '\xE9' + " step (deg): ";
@@ -105,10 +117,8 @@ void run_infinite_dipole_array() {
             r.theta_deg = static_cast<float>(n - 1) * in.step_deg;
             r.z = infinite_array_at(in, r.theta_deg, [](int step) { show_progress(18, 5, step); });
             rows.push_back(r);
-            if (n <= result_rows)
-                print_scan_row(static_cast<float>(n + 17), r);
-            else
-                print_scan_window(rows, n - result_rows);
+            if (n > result_rows) shift_scan_rows_up();
+            print_scan_row(static_cast<float>(std::min(n, result_rows) + 17), r);
         }
         // The whole list scrolls, from the last seven shown.
         const int last_first = ns > result_rows ? ns - result_rows : 0;

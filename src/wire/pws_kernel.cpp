@@ -1,10 +1,11 @@
 #include "wire/pws_kernel.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 #include "numeric/constants.h"
-#include "numeric/format.h"
 #include "wire/wire_status.h"
 
 namespace {
@@ -47,6 +48,58 @@ double mode_pattern(double k, double d_m, double theta_rad) {
     if (std::fabs(st) < 0.01) return 0;
     const double kd = k * d_m;
     return (std::cos(kd) - std::cos(kd * std::cos(theta_rad))) / (st * std::sin(kd));
+}
+
+// The general number form of numeric/format.h, written straight into a line
+// buffer: the same bytes as general_number(v), without its snprintf and string
+// temporaries (the plain path spent most of a many-mode solution formatting the dump).
+char* put_general_number(char* out, float v) {
+    if (std::isnan(v)) return std::copy_n("NaN", 3, out);
+    if (std::isinf(v)) return v < 0 ? std::copy_n("-Inf", 4, out) : std::copy_n("Inf", 3, out);
+    if (v == 0) {
+        *out = '0';
+        return out + 1;
+    }
+    // Seven significant digits: "d.dddddde+XX".
+    char sci[32];
+    const char* end = std::to_chars(sci, sci + sizeof sci, std::fabs(v), std::chars_format::scientific, 6).ptr;
+    char digits[7];
+    digits[0] = sci[0];
+    std::copy_n(sci + 2, 6, digits + 1);
+    int k = 7;
+    while (k > 1 && digits[k - 1] == '0')
+        --k;
+    int exp10 = 0;
+    std::from_chars(sci + 9 + (sci[9] == '+' ? 1 : 0), end, exp10);
+    const int point = exp10 + 1;  // v = 0.d1d2... x 10^point
+    if (v < 0) *out++ = '-';
+    const bool fixed = point >= 0 ? point <= 7 : (k - point <= 7 && point >= -5);
+    if (fixed && point >= k) {
+        out = std::copy_n(digits, k, out);
+        return std::fill_n(out, point - k, '0');
+    }
+    if (fixed && point > 0) {
+        out = std::copy_n(digits, point, out);
+        *out++ = '.';
+        return std::copy_n(digits + point, k - point, out);
+    }
+    if (fixed) {
+        *out++ = '.';
+        out = std::fill_n(out, -point, '0');
+        return std::copy_n(digits, k, out);
+    }
+    *out++ = digits[0];
+    if (k > 1) {
+        *out++ = '.';
+        out = std::copy_n(digits + 1, k - 1, out);
+    }
+    const int e = point - 1;
+    *out++ = 'E';
+    *out++ = e < 0 ? '-' : '+';
+    const int a = e < 0 ? -e : e;
+    *out++ = static_cast<char>('0' + a / 10);
+    *out++ = static_cast<char>('0' + a % 10);
+    return out;
 }
 
 mutual_impedance unsolvable_impedance() { return {unsolvable("the mutual impedance is beyond the number range"), {}}; }
@@ -217,10 +270,18 @@ std::vector<std::string> impedance_matrix_lines(const std::vector<complex_d>& z,
     std::vector<std::string> lines;
     if (n < 1 || z.size() < static_cast<size_t>(packed_size(n))) return lines;
     lines.reserve(static_cast<size_t>(packed_size(n)));
+    char line[64];
     for (int i = 1; i <= n; ++i)
         for (int j = i; j <= n; ++j) {
             const complex_d e = z[static_cast<size_t>(packed_index(i, j, n))];
-            lines.push_back(csv_line({i, j, static_cast<float>(e.re), static_cast<float>(e.im)}));
+            char* p = std::to_chars(line, line + 8, i).ptr;
+            *p++ = ',';
+            p = std::to_chars(p, p + 8, j).ptr;
+            *p++ = ',';
+            p = put_general_number(p, static_cast<float>(e.re));
+            *p++ = ',';
+            p = put_general_number(p, static_cast<float>(e.im));
+            lines.emplace_back(line, p);
         }
     return lines;
 }

@@ -160,3 +160,45 @@ TEST(InfiniteArray, ProgressRunsFromStartToErase) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every harmonic pair summed in order, from the building blocks: the plain
+// path the engine's even-in-n shortcut at phi = 0 must agree with.
+complex_f full_harmonic_sum(const infinite_array_inputs& in, float theta_deg) {
+    const float k0 = free_space_k(in.freq_ghz), k0_sq = k0 * k0;
+    const float h = in.length_cm / 100.0f / 2.0f, w = in.width_cm / 100.0f, d = in.thickness_cm / 100.0f;
+    const float a = in.e_spacing_cm / 100.0f, b = in.h_spacing_cm / 100.0f;
+    const float ke = k0 * std::sqrt((in.er + 1.0f) / 2.0f);
+    const float kx0 = std::sin(theta_deg * 0.0174533f) * k0;
+    complex_f z;
+    for (int m = -60; m <= 60; ++m)
+        for (int n = -60; n <= 60; ++n) {
+            const float kx = static_cast<float>(m * 6.2831853 / a + kx0);
+            const float ky = static_cast<float>(n * 6.2831853 / b);
+            const float f = pws_transform(h, kx, ke), fy = strip_transform(w, ky);
+            complex_f t = grounded_slab_green(k0, k0_sq, in.er, d, kx, ky).g;
+            complex_scale(f * f * fy * fy, t);
+            z = complex_add(z, t);
+        }
+    complex_times_j(z);
+    complex_scale(static_cast<float>(377.0 / (a * b * k0)), z);
+    return z;
+}
+
+}  // namespace
+
+TEST(InfiniteArray, EvenSumAtZeroAzimuthAgreesWithTheFullSum) {
+    // Pairs of harmonics +-n are evaluated once; only the float summation order
+    // differs from the full sum (14641 terms: a few parts in a million).
+    infinite_array_inputs in = example();
+    in.h_spacing_cm = 9;  // unequal spacings, so that the n and m sums differ
+    for (float theta : {0.0f, 20.0f, 50.0f, 85.0f}) {
+        const scan_impedance z = infinite_array_at(in, theta);
+        ASSERT_TRUE(z.status.ok()) << theta;
+        const complex_f full = full_harmonic_sum(in, theta);
+        const float scale = complex_abs(full);
+        EXPECT_NEAR(z.z.re, full.re, 1e-5f * scale) << theta;
+        EXPECT_NEAR(z.z.im, full.im, 1e-5f * scale) << theta;
+    }
+}

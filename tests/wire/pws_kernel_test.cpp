@@ -2,9 +2,14 @@
 // the packed solver.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <complex>
+#include <cstring>
+#include <limits>
+#include <random>
 
+#include "numeric/format.h"
 #include "wire/pws_kernel.h"
 
 namespace {
@@ -175,6 +180,59 @@ TEST(ImpedanceMatrixLines, CommaSeparatedInStorageOrder) {
     EXPECT_EQ(lines[0], "1,1,73.5,-.25");
     EXPECT_EQ(lines[1], "1,2,1E-09,2");
     EXPECT_EQ(lines[2], "2,2,-12,1234567");
+}
+
+TEST(ImpedanceMatrixLines, SameBytesAsTheGeneralNumberForm) {
+    // The dump writes its numbers itself; csv_line is the plain path it must
+    // match byte for byte: every branch of the form, then random bit patterns.
+    const float edge[] = {0.0f,
+                          -0.0f,
+                          1,
+                          -1,
+                          0.5f,
+                          1234567,
+                          12345678,
+                          1e7f,
+                          9999999.5f,
+                          .1234567f,
+                          .0000012f,
+                          1e-6f,
+                          9.999999e-7f,
+                          1e-7f,
+                          1.5e8f,
+                          123.4567f,
+                          -0.25f,
+                          100,
+                          3.4028235e38f,
+                          FLT_MIN,
+                          std::numeric_limits<float>::denorm_min(),
+                          -1.0000001f,
+                          7.0e-6f,
+                          99999.99f};
+    std::vector<float> values(std::begin(edge), std::end(edge));
+    std::mt19937 bits(20);
+    while (values.size() < 20000) {
+        const uint32_t b = bits();
+        float v = 0;
+        std::memcpy(&v, &b, sizeof v);
+        if (std::isfinite(v)) values.push_back(v);
+    }
+    const int n = 100;  // 5050 elements, two values each
+    std::vector<complex_d> z(static_cast<size_t>(packed_size(n)));
+    for (size_t first = 0; first < values.size(); first += 2 * (z.size() - 1)) {
+        for (size_t e = 1; e < z.size(); ++e) {
+            const size_t at = first + 2 * (e - 1);
+            z[e] = {values[at % values.size()], values[(at + 1) % values.size()]};
+        }
+        const auto lines = impedance_matrix_lines(z, n);
+        size_t line = 0;
+        for (int i = 1; i <= n; ++i)
+            for (int j = i; j <= n; ++j, ++line) {
+                const complex_d e = z[static_cast<size_t>(packed_index(i, j, n))];
+                ASSERT_EQ(lines[line], csv_line({i, j, static_cast<float>(e.re), static_cast<float>(e.im)}))
+                    << std::hexfloat << e.re << " " << e.im;
+            }
+    }
 }
 
 TEST(SolveStraightDipole, HalfWaveDipole) {
