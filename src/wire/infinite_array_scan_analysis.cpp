@@ -122,9 +122,12 @@ void run_infinite_dipole_array() {
         }
         // The whole list scrolls, from the last seven shown.
         const int last_first = ns > result_rows ? ns - result_rows : 0;
-        if (last_first > 0)
-            print_centred_status_line(std::string("Use ") + '\x18' + '\x19' +
-                                      " to scroll the results;    Esc to backup or quit");
+        // The results panel's bottom outline runs through row 25 from column 29:
+        // the hint stands left of it, one cell clear.
+        if (last_first > 0) {
+            display_color(white);
+            print_at(25, 1, std::string(" ") + '\x18' + '\x19' + " to scroll the results  ");
+        }
         scroll_until_esc(last_first, 0, last_first, [&rows](int first) { print_scan_window(rows, first); });
     }
 }

@@ -1,7 +1,9 @@
 // "LPDA Design": the design table, sigma and tau, and the dipole list.
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "numeric/format.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "screen/screen.h"
@@ -46,15 +48,35 @@ void draw_lpda_frame() {
     print_backup_status_line();
 }
 
-void print_dipole_rows(const std::vector<lpda_dipole>& d, int first) {
+std::string dipole_row_text(const std::vector<lpda_dipole>& d, int n) {
+    const lpda_dipole& x = d[static_cast<size_t>(n - 1)];
+    return format_picture("##       ###.###      ###.##       #.##", {n, x.spacing_cm, x.length_cm, x.radius_cm});
+}
+
+// The table panel's double bottom outline (y 24.3 and 24.5) runs through row
+// 24: a row printed there takes it out under its own cells, so it is drawn
+// again under each blank of that row.
+void redraw_bottom_outline_under_blanks(int col, const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != ' ') continue;
+        const float x = static_cast<float>(col) + static_cast<float>(i);
+        display_line(x, 24.3f, x + 0.9f, 24.3f, white);
+        display_line(x, 24.5f, x + 0.9f, 24.5f, white);
+    }
+}
+
+// Rows first + 1 .. first + 12 of the list on rows 13 to 24; only the cells a
+// row's text takes (width: the widest row) are blanked, so the panel's edges stay.
+void print_dipole_rows(const std::vector<lpda_dipole>& d, int first, size_t width) {
     display_color(white);
     for (int r = 0; r < table_rows; ++r) {
         const int n = first + r + 1;
-        // Row 24 carries the panel's bottom outline: only rows that hold a dipole are touched.
         if (n > static_cast<int>(d.size())) continue;
-        blank_cells(13 + r, 33, 46);
-        const lpda_dipole& x = d[static_cast<size_t>(n - 1)];
-        print_using(13 + r, 36, "##       ###.###      ###.##       #.##", {n, x.spacing_cm, x.length_cm, x.radius_cm});
+        const int row = 13 + r;
+        std::string text = dipole_row_text(d, n);
+        text.resize(width, ' ');
+        print_at(row, 36, text);
+        if (row == 24) redraw_bottom_outline_under_blanks(36, text);
     }
 }
 
@@ -62,11 +84,14 @@ void print_dipole_rows(const std::vector<lpda_dipole>& d, int first) {
 void show_dipoles(const std::vector<lpda_dipole>& d) {
     const int count = static_cast<int>(d.size());
     const int last_first = count > table_rows ? count - table_rows : 0;
-    print_dipole_rows(d, 0);
+    size_t width = 0;
+    for (int n = 1; n <= count; ++n)
+        width = std::max(width, dipole_row_text(d, n).size());
+    print_dipole_rows(d, 0, width);
     if (last_first > 0)
         print_centred_status_line(std::string("Use ") + '\x18' + '\x19' +
                                   " to scroll the dipoles;    Esc to backup or quit");
-    scroll_until_esc(0, 0, last_first, [&d](int first) { print_dipole_rows(d, first); });
+    scroll_until_esc(0, 0, last_first, [&d, width](int first) { print_dipole_rows(d, first, width); });
 }
 
 }  // namespace

@@ -56,11 +56,14 @@ void run_yagi_array() {
         const int e_count = static_cast<int>(in.directors) + 2;
         for (int m = 1; m <= e_count - 2; ++m) {
             for (;;) {
+                // The spacing goes below the length, in the column of the fed
+                // element's spacing: with a two-digit director number both do not fit one row.
                 blank_cells(11, 30, 48);
+                blank_cells(12, 30, 48);
                 if (escaped(enter_number(11, 30, "Enter director #" + std::to_string(m) + " length (cm): ",
                                          lengths_cm[static_cast<size_t>(m + 2)], number_mode::show_unless_zero)))
                     return;
-                if (escaped(enter_number(11, 66, "Spacing: ", spacings_cm[static_cast<size_t>(m + 1)],
+                if (escaped(enter_number(12, 66, "Spacing: ", spacings_cm[static_cast<size_t>(m + 1)],
                                          number_mode::show_unless_zero)))
                     return;
                 if (yagi_director_status(m, lengths_cm[static_cast<size_t>(m + 2)],

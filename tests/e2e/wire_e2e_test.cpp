@@ -176,6 +176,16 @@ TEST(WireE2E, YagiWorkedExamplesAndLimits) {
         EXPECT_EQ(e2e::has_text_at(r.snaps[0], 11, 30, "Enter director #1 length (cm): "), c.accepted)
             << c.directors << " x " << c.modes;
     }
+    // Ten directors: the spacing of director 10 stands below its length, clear of it.
+    std::string ten = type({"1", "10", ".1", "", "15.5", "14.5", "6"});
+    for (int m = 1; m <= 9; ++m)
+        ten += type({"13.5", "6"});
+    const auto t = e2e::run(to_yagi + ten + "13.5<Enter>6<Snap>");
+    ASSERT_GE(t.snaps.size(), 1u);
+    EXPECT_TRUE(e2e::has_text_at(t.snaps[0], 11, 30, "Enter director #10 length (cm): 13.5 ")) << row(t, 0, 11);
+    EXPECT_EQ(row(t, 0, 11).find("Spacing"), std::string::npos) << row(t, 0, 11);
+    EXPECT_TRUE(e2e::has_text_at(t.snaps[0], 12, 66, "Spacing: 6")) << row(t, 0, 12);
+
     // A director length of 0 is asked again.
     const auto z = e2e::run(to_yagi + type({"1", "1", ".1", "", "15.5", "14.5", "6", "0", "6"}) + "<Snap>");
     EXPECT_TRUE(e2e::has_text_at(z.snaps.at(0), 11, 30, "Enter director #1 length (cm): "));

@@ -73,3 +73,28 @@ TEST(WireScreens, ResultRowsKeepTheirPanelOutlines) {
                run_infinite_dipole_array, [&] { scan_right = white_runs(600, 18 * 14 - 7, 1, 0, 30); });
     EXPECT_EQ(scan_right, 2);
 }
+
+TEST(WireScreens, ScrollingListsLeaveTheBottomOutlines) {
+    // A 1 to 2 GHz design at 12 dB has 19 dipoles: row 24 holds dipole 12 and
+    // the table's double bottom line runs through it. The line must stand left
+    // of the figures (column 34), in the gaps between them (columns 40 and 58)
+    // and right of them (column 76), before and after a scroll. Each probe runs
+    // down row 24 (pixels 322 to 335).
+    std::vector<int> runs;
+    auto probe = [&] {
+        for (int col : {34, 40, 58, 76})
+            runs.push_back(white_runs((col - 1) * 8 + 4, 322, 0, 1, 14));
+    };
+    run_probed("1<Enter>2<Enter>12<Enter>.5<Enter><Snap><Down><Down><Snap>", run_lpda_design, probe);
+    EXPECT_EQ(runs, std::vector<int>(8, 2));
+
+    // Ten scan angles: the scroll hint on row 25 stands clear of the results
+    // panel, whose double bottom line runs through that row from column 29.
+    runs.clear();
+    run_probed("15<Enter>15<Enter>12<Enter>.1<Enter>2<Enter>2.55<Enter>1<Enter>0<Enter>10<Enter><Snap>",
+               run_infinite_dipole_array, [&] {
+                   for (int col : {30, 40, 60, 76})
+                       runs.push_back(white_runs((col - 1) * 8 + 4, 336, 0, 1, 14));
+               });
+    EXPECT_EQ(runs, std::vector<int>(4, 2));
+}
