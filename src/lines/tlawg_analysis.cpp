@@ -20,6 +20,7 @@ const std::vector<uint8_t> hatch_tile = {252, 255, 252, 252, 243, 255, 243, 243,
 const std::string omega = "\xEA";
 const std::string beta_sign = "\xE1";
 constexpr float col = 34;
+constexpr int panel_cells = 45;  // columns 34 to 78, inside the panel's outline
 
 // Everything typed stays here while the user stays in the calculator.
 struct tlawg_inputs {
@@ -201,9 +202,9 @@ next_step attenuation_dialog(int row, bool ask_frequency, tlawg_inputs& in, bool
         in.sigma = sigma;
     }
     display_color(white);
-    // A typed form longer than the exponent form would leave its tail standing after it
-    // (up to the panel's outline in column 80).
-    blank_cells(float(row + 1), col, 46);
+    // A typed form longer than the exponent form would leave its tail standing after it; the
+    // panel's outline in column 79 stays.
+    blank_cells(float(row + 1), col, panel_cells);
     print_using(float(row + 1), col, prompt_conductivity + "#.###^^^^", {sigma});
     out.loss = {f_ghz, in.tan_delta, sigma};
     out.result_row = row + 3;
@@ -224,7 +225,7 @@ void refuse_losses(int base_row) {
     show_input_error();
     display_color(white);
     for (int row = base_row; row <= base_row + 6; ++row)
-        blank_cells(float(row), col, 46);
+        blank_cells(float(row), col, panel_cells);
 }
 
 // Closed-form lines share the dialog and the three result lines.

@@ -1,11 +1,60 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "lines/lines_analyses.h"
+#include "platform/backend.h"
+#include "platform/keyboard.h"
 #include "screen/screen_fixture.h"
 
 namespace {
+
+// Keys from a script; at each <Snap> the framebuffer is kept. Esc once the script is used up.
+struct frame_backend : backend {
+    std::vector<script_item> items;
+    size_t next = 0;
+    double clock = 0;
+    std::vector<std::vector<uint8_t>> frames;
+    void present() override {}
+    std::string poll_key() override {
+        while (next < items.size() && items[next].snap) {
+            frames.push_back(framebuffer_copy());
+            ++next;
+        }
+        return next < items.size() ? items[next++].key : std::string(1, key::esc);
+    }
+    void beep() override {}
+    double seconds() override { return clock += 0.5; }
+};
+
+std::vector<std::vector<uint8_t>> frames_of(int choice, const std::string& script) {
+    auto b = std::make_unique<frame_backend>();
+    std::string error;
+    EXPECT_TRUE(parse_key_script(script, b->items, error)) << error;
+    frame_backend* seen = b.get();
+    platform_set_backend(std::move(b));
+    load_fonts_once();
+    display_graphics_mode();
+    std::string title = "Item";
+    tlawg(choice, title);
+    std::vector<std::vector<uint8_t>> frames = seen->frames;
+    platform_set_backend(nullptr);
+    return frames;
+}
+
+TEST(TlawgScreen, TheAttenuationDialogLeavesThePanelsRightOutlineWhole) {
+    // The panel's outline runs down x = 629 (column 79); the conductivity row and a refused
+    // dialog were blanked 46 cells from column 34, cutting 14 and 98 pixels out of it.
+    const std::string coax = "1<Enter>.1<Enter>.2<Enter><Backspace>y<Enter>";
+    for (const char* losses : {"10<Enter>.001<Enter><Enter>", "1e30<Enter>1e30<Enter><Enter>"}) {
+        const auto frames = frames_of(3, coax + losses + "<Snap><Esc>");
+        ASSERT_EQ(frames.size(), 1u);
+        for (int y = 2 * 14 + 7; y < 21 * 14; ++y)
+            ASSERT_EQ(frames[0][size_t(y) * 640 + 629], white) << losses << " y " << y;
+    }
+}
 
 // Counts of each attribute inside the sketch box, (0.15, 3.6)-(3.5, 6.7) of the 10 x 7.5 window.
 std::vector<int> sketch_colours() {
