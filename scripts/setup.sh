@@ -22,6 +22,13 @@ case " $* " in
 esac
 # shellcheck disable=SC2206
 packages+=(${MIRAN_EXTRA_PACKAGES:-})
+# A build with the tests is a developer's: its warnings are errors, as in the
+# test command, unless the arguments say otherwise.
+strict=()
+case " $* " in
+  *" -DMIRAN_TESTS=OFF "* | *" -DMIRAN_WERROR="*) ;;
+  *) strict=(-DMIRAN_WERROR=ON) ;;
+esac
 
 install_missing() {
   local missing=()
@@ -50,5 +57,5 @@ if $install_only; then
 fi
 install_missing "${packages[@]}"
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${strict[@]}" "$@" >/dev/null
 cmake --build "$build" -j"${MIRAN_JOBS:-$(nproc)}"
