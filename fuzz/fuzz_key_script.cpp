@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (parse_key_script(text, items, error)) {
         for (const auto& it : items)
-            if (!it.snap && (it.key.empty() || it.key.size() > 2)) __builtin_trap();
+            if (!it.snap && !it.close && (it.key.empty() || it.key.size() > 2)) __builtin_trap();
     } else if (error.empty()) {
         __builtin_trap();  // a refusal must say why
     }
