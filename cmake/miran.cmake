@@ -121,7 +121,7 @@ endfunction()
 
 # Every engine library, once all are defined, held to its folders; then the
 # front ends that must work without a display (the batch mode, the figure
-# writers), held to the engines and themselves.
+# writers), held to the engines, the file layer and themselves.
 function(miran_check_engines)
   get_property(engines GLOBAL PROPERTY MIRAN_ENGINES)
   set(all_engine_folders "")
@@ -133,7 +133,7 @@ function(miran_check_engines)
   list(REMOVE_DUPLICATES all_engine_folders)
   foreach(front_end IN ITEMS figures batch)
     if(TARGET miran_${front_end})
-      miran_check_layer(miran_${front_end} "${front_end};figures;${all_engine_folders}"
+      miran_check_layer(miran_${front_end} "${front_end};figures;files;${all_engine_folders}"
         "${MIRAN_DISPLAY_SYSTEM_HEADERS}")
     endif()
   endforeach()

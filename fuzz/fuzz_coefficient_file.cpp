@@ -8,7 +8,7 @@
 #include "arrays/synthesis.h"
 #include "fuzz_util.h"
 #include "numeric/format.h"
-#include "platform/files.h"
+#include "files/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::enter_scratch_dir();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz_util.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "utilities/editor_buffer.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "fuzz_util.h"
 #include "platform/backend.h"
 #include "platform/display.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/fontb.h"
 #include "screen/screen.h"
 

@@ -1,6 +1,6 @@
 // Test programs find the data files of the source tree, as the program finds
 // those beside it.
-#include "platform/files.h"
+#include "files/files.h"
 
 namespace {
 const bool data_dir_set = (files_set_data_dir(MIRAN_DATA_DIR), true);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/files.h"
+#include "files/files.h"
 
 namespace {
 bool write_words(const std::string& path, const display_image& image, size_t count) {

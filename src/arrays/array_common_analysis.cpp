@@ -8,7 +8,7 @@
 #include "arrays/synthesis.h"
 #include "numeric/format.h"
 #include "platform/display.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/fontb.h"
 #include "platform/keyboard.h"
 #include "screen/screen.h"

@@ -11,7 +11,7 @@
 #include "lines/surface_wave.h"
 #include "numeric/format.h"
 #include "platform/display.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/fontb.h"
 #include "platform/keyboard.h"
 #include "plot/pattern_plot.h"

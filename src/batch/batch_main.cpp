@@ -118,7 +118,6 @@ std::string help_text(const analysis_desc& a) {
 
 // Where the output goes: standard output, or a file renamed into place at the end.
 struct sink {
-    std::FILE* file = stdout;
     atomic_output atomic;
     bool to_file = false;
 };
@@ -126,12 +125,13 @@ struct sink {
 bool open_sink(const std::string& path, sink& s, std::string& error) {
     if (path.empty()) return true;
     s.to_file = true;
-    if (!atomic_open(path, s.atomic, error)) return false;
-    s.file = s.atomic.file;
-    return true;
+    return atomic_open(path, s.atomic, error);
 }
 
-bool put(sink& s, const std::string& text) { return std::fwrite(text.data(), 1, text.size(), s.file) == text.size(); }
+bool put(sink& s, const std::string& text) {
+    if (s.to_file) return atomic_write(s.atomic, text);
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+}
 
 bool close_sink(sink& s, std::string& error) {
     if (!s.to_file) return std::fflush(stdout) == 0;

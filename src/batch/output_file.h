@@ -1,24 +1,25 @@
 #pragma once
-// Files the batch mode writes: into a temporary file in the same folder, renamed
-// into place when complete, so a failed or interrupted run (SIGINT, SIGTERM, SIGHUP,
-// SIGPIPE) leaves no half file.
-// A name that already exists in another letter case is replaced under that name,
-// as the screens replace files.
-#include <cstdio>
+// Files the batch mode writes, through the file layer's rules (exactly the name
+// given; through a symbolic link; mode, owner and hard links kept; nothing else
+// in the folder touched): the content grows in a temporary file beside the
+// target and is renamed into place when complete, so a failed or interrupted run
+// (SIGINT, SIGTERM, SIGHUP, SIGPIPE) leaves no half file.
 #include <string>
 #include <vector>
 
+#include "files/files.h"
+
 struct atomic_output {
-    std::string target;  // the path the file gets when committed
-    std::string temp;
-    std::FILE* file = nullptr;
+    std::string target;  // the name given
+    file_stream stream;
 };
 
 // Opens the temporary file beside `path`; false with `error` set when it cannot.
 bool atomic_open(const std::string& path, atomic_output& out, std::string& error);
-// Closes and renames into place; false (and nothing left behind) on any write failure.
+bool atomic_write(atomic_output& out, const std::string& text);
+// Puts the file in place; false (and nothing left behind) on any write failure.
 bool atomic_commit(atomic_output& out, std::string& error);
-// Closes and removes the temporary file.
+// Removes the temporary file.
 void atomic_discard(atomic_output& out);
 
 // The whole text at once.

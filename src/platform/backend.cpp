@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/display.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/keyboard.h"
 #include "platform/platform_internal.h"
 

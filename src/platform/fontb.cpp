@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/platform_internal.h"
 
 namespace {

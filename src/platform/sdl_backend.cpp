@@ -15,7 +15,7 @@
 
 #include "platform/backend.h"
 #include "platform/display.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/keyboard.h"
 #include "platform/platform_internal.h"
 

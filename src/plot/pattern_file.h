@@ -2,7 +2,7 @@
 // The pattern every analysis hands to the plots, and the pattern data file:
 // one "angle,level" line per point in the general number form, CR LF line ends
 // (added by file_write_lines), read back in free format. Pure: the caller does
-// the file I/O through platform/files.h.
+// the file I/O through files/files.h.
 #include <cstddef>
 #include <string>
 #include <vector>

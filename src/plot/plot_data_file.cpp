@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "plot/pattern_file.h"
 #include "plot/pattern_plot.h"
 #include "plot/plot_analyses.h"

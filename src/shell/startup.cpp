@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/display.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/fontb.h"
 #include "platform/keyboard.h"
 #include "screen/screen.h"

@@ -2,7 +2,7 @@
 #include <optional>
 
 #include "platform/display.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/keyboard.h"
 #include "screen/screen.h"
 #include "utilities/editor_buffer.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/fontb.h"
 #include "plot/pattern_file.h"
 #include "plot/pattern_plot.h"

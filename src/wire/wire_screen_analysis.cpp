@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/display.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/fontb.h"
 #include "screen/screen.h"
 

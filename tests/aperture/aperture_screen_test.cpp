@@ -14,7 +14,7 @@
 #include "aperture/rectangular_horn.h"
 #include "platform/backend.h"
 #include "platform/display.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/fontb.h"
 #include "platform/keyboard.h"
 #include "plot/plot_analyses.h"

@@ -13,7 +13,7 @@
 #include "arrays/arrays_analyses.h"
 #include "platform/backend.h"
 #include "platform/display.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/keyboard.h"
 #include "screen/screen_fixture.h"
 

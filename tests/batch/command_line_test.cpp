@@ -203,17 +203,31 @@ TEST(BatchCommandLine, AnInterruptedRunLeavesNoTemporaryFile) {
         EXPECT_EQ(name, "rows.csv") << "left behind: " << name;
 }
 
-TEST(BatchCommandLine, AFileOfTheSameNameInAnotherCaseIsReplaced) {
-    const auto dir = std::filesystem::temp_directory_path() / ("miran-batch-case-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+TEST(BatchCommandLine, WritesOnlyTheFilesNamedKeepingLinksAndModes) {
+    // epat.dat is another file than EPAT.DAT and stays as it was; HPAT.DAT is a link to
+    // a private file, which gets the new pattern through the link and keeps its mode.
+    namespace fs = std::filesystem;
+    const auto dir = fs::temp_directory_path() / ("miran-batch-case-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
     std::ofstream(dir / "epat.dat") << "old\r\n";
+    std::ofstream(dir / "kept.dat") << "old\r\n";
+    fs::permissions(dir / "kept.dat", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("kept.dat", dir / "HPAT.DAT");
     const auto r = batch_test::run("pyramidal-horn freq_ghz=10 e_plane_cm=10 h_plane_cm=12 length_cm=30 --out-dir '" +
                                    dir.string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_FALSE(std::filesystem::exists(dir / "EPAT.DAT"));
-    EXPECT_EQ(batch_test::slurp(dir / "epat.dat").substr(0, 10), "-90,-27.07");
-    EXPECT_TRUE(std::filesystem::exists(dir / "HPAT.DAT"));
+    EXPECT_EQ(batch_test::slurp(dir / "epat.dat"), "old\r\n");
+    EXPECT_EQ(batch_test::slurp(dir / "EPAT.DAT").substr(0, 10), "-90,-27.07");
+    EXPECT_TRUE(fs::is_symlink(dir / "HPAT.DAT"));
+    EXPECT_EQ(batch_test::slurp(dir / "kept.dat").substr(0, 4), "-90,");
+    EXPECT_EQ(fs::status(dir / "kept.dat").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir))
+        ++entries;
+    EXPECT_EQ(entries, 4u) << "nothing else is left in the folder, no temporary file either";
+    fs::remove_all(dir);
 }
 
 TEST(BatchCommandLine, PatternFileIsTheOneTheScreenWrites) {

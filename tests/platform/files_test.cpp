@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/files.h"
+#include "files/files.h"
 
 namespace {
 namespace fs = std::filesystem;

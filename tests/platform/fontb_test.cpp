@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "platform/display.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/fontb.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/display.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/fontb.h"
 #include "platform/keyboard.h"
 #include "screen/screen.h"

@@ -10,7 +10,7 @@
 
 #include "numeric/format.h"
 #include "platform/app_main.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "shell/shell.h"
 
 namespace {

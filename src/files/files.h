@@ -65,6 +65,26 @@ bool file_write_all(const std::string& name, const std::string& bytes);
 // Each line followed by CR LF.
 bool file_write_lines(const std::string& name, const std::vector<std::string>& lines);
 
+// A file written in pieces (a long batch output) under the same rules: the
+// content grows in the temporary file beside the target, and only a commit puts
+// it in place. `temp` is there for a signal handler that must remove it.
+struct file_stream {
+    std::string target;  // where the file lands (a symbolic link followed)
+    std::string temp;    // the temporary file beside the target
+    int fd = -1;
+    bool ok = true;  // every write so far succeeded
+    int64_t written = 0;
+    bool exists = false;  // the target's mode, owner and links as they were
+    unsigned old_mode = 0, old_uid = 0, old_gid = 0;
+    uint64_t old_links = 0;
+    int64_t old_size = 0;
+};
+bool file_stream_open(const std::string& name, file_stream& s);
+bool file_stream_write(file_stream& s, const std::string& bytes);
+// False, with the old file as it was and no temporary file left, when any part failed.
+bool file_stream_commit(file_stream& s);
+void file_stream_discard(file_stream& s);
+
 struct dir_entry {
     std::string name;
     bool is_dir = false;

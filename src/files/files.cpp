@@ -1,6 +1,6 @@
 // Case-insensitive names, the data directory, capped reads, atomic writes
 // that keep links and permissions, directory listing.
-#include "platform/files.h"
+#include "files/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -305,45 +305,93 @@ std::optional<std::vector<std::string>> file_read_lines(const std::string& name,
     return file_split_lines(*bytes);
 }
 
-bool file_write_all(const std::string& name, const std::string& bytes) {
+bool file_stream_open(const std::string& name, file_stream& s) {
+    s = file_stream{};
     auto [dir, base] = split_path(name);
     if (base.empty() || failing_writes.count(upper(base))) return false;
     const std::optional<std::string> target = follow_links(join(resolve_dir(dir), base));
     if (!target) return false;
     struct stat old {};
-    const bool exists = stat(target->c_str(), &old) == 0;
+    s.exists = stat(target->c_str(), &old) == 0;
     // A folder or device in the file's place, or a file the user may not
     // change, is left as it is.
-    if (exists && (!S_ISREG(old.st_mode) || access(target->c_str(), W_OK) != 0)) return false;
+    if (s.exists && (!S_ISREG(old.st_mode) || access(target->c_str(), W_OK) != 0)) return false;
+    if (s.exists) {
+        s.old_mode = old.st_mode & 07777;
+        s.old_uid = old.st_uid;
+        s.old_gid = old.st_gid;
+        s.old_links = old.st_nlink;
+        s.old_size = old.st_size;
+    }
     auto [target_dir, target_base] = split_path(*target);
     std::string tmp = join(target_dir, "." + target_base + ".XXXXXX");
     std::vector<char> tmpl(tmp.begin(), tmp.end());
     tmpl.push_back('\0');
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) return false;
-    const std::string tmp_path(tmpl.data());
-    bool ok = write_fully(fd, bytes, 0) && fsync(fd) == 0;
-    if (exists && (old.st_uid != geteuid() || old.st_gid != getegid())) {
-        int kept = fchown(fd, old.st_uid, old.st_gid);
-        if (kept != 0) kept = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    s.fd = mkstemp(tmpl.data());
+    if (s.fd < 0) return false;
+    s.target = *target;
+    s.temp = tmpl.data();
+    return true;
+}
+
+bool file_stream_write(file_stream& s, const std::string& bytes) {
+    if (s.fd < 0 || !s.ok) return false;
+    s.ok = write_fully(s.fd, bytes, s.written);
+    s.written += static_cast<off_t>(bytes.size());
+    return s.ok;
+}
+
+void file_stream_discard(file_stream& s) {
+    if (s.fd >= 0) close(s.fd);
+    if (!s.temp.empty()) std::remove(s.temp.c_str());
+    s.fd = -1;
+    s.temp.clear();
+}
+
+bool file_stream_commit(file_stream& s) {
+    if (s.fd < 0) return false;
+    const int fd = s.fd;
+    s.fd = -1;
+    bool ok = s.ok && fsync(fd) == 0;
+    if (s.exists && (s.old_uid != geteuid() || s.old_gid != getegid())) {
+        int kept = fchown(fd, s.old_uid, s.old_gid);
+        if (kept != 0) kept = fchown(fd, static_cast<uid_t>(-1), s.old_gid);
         (void)kept;  // not permitted: the file becomes the user's own
     }
-    if (fchmod(fd, exists ? old.st_mode & 07777 : new_file_mode()) != 0) ok = false;
+    if (fchmod(fd, s.exists ? s.old_mode : new_file_mode()) != 0) ok = false;
+    std::string bytes;
+    if (ok && s.exists && s.old_links > 1) {
+        // The in-place copy needs the content again; it is only as long as what was written.
+        bytes.resize(static_cast<size_t>(s.written));
+        ok = pread(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+    }
     if (close(fd) != 0) ok = false;
-    if (ok && exists && old.st_nlink > 1) {
+    const std::string tmp_path = s.temp;
+    s.temp.clear();
+    if (ok && s.exists && s.old_links > 1) {
         bool touched = false;
-        ok = copy_over(*target, bytes, old.st_size, touched);
+        ok = copy_over(s.target, bytes, s.old_size, touched);
         // Once the old content may be damaged the new one stays safe beside it.
         if (ok || !touched) std::remove(tmp_path.c_str());
         return ok;
     }
-    if (ok && std::rename(tmp_path.c_str(), target->c_str()) != 0) ok = false;
+    if (ok && std::rename(tmp_path.c_str(), s.target.c_str()) != 0) ok = false;
     if (!ok) {
         std::remove(tmp_path.c_str());
         return false;
     }
-    sync_directory(target_dir);
+    sync_directory(split_path(s.target).dir);
     return true;
+}
+
+bool file_write_all(const std::string& name, const std::string& bytes) {
+    file_stream s;
+    if (!file_stream_open(name, s)) return false;
+    if (!file_stream_write(s, bytes)) {
+        file_stream_discard(s);
+        return false;
+    }
+    return file_stream_commit(s);
 }
 
 bool file_write_lines(const std::string& name, const std::vector<std::string>& lines) {
