@@ -40,7 +40,7 @@ tlawg_inputs start_values() {
     const auto d = [](const char* analysis, const char* input) {
         return catalog_default(lines_catalog(), analysis, input);
     };
-    tlawg_inputs in = start_values();
+    tlawg_inputs in;
     in.eps_r = d("microstrip", "eps_r");
     in.h_cm = d("microstrip", "height_cm");
     in.w_cm = d("microstrip", "width_cm");
@@ -483,7 +483,7 @@ next_step surface_screen(tlawg_inputs& in) {
 }  // namespace
 
 void tlawg(int& choice, std::string& item_text) {
-    tlawg_inputs in;
+    tlawg_inputs in = start_values();
     for (;;) {
         draw_frame(choice, item_text);
         next_step o = next_step::leave;
