@@ -41,9 +41,13 @@ has_line "$tmp/from-root/snap-001.txt" "$menu_status"
 }
 deb=$(ls "$tmp"/deb/miran_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2 libfreetype libpng libstdc++ libc6 fonts-dejavu-core; do
+for lib in libsdl2 libfreetype libpng libstdc++ libc6; do
   case "$depends" in *"$lib"*) ;; *) fail "Depends lacks $lib: $depends" ;; esac
 done
+# The figure writers read DejaVu Sans at run time: no library dependency names it.
+if ldd "$build/src/shell/miran" | grep -q libcairo; then
+  case "$depends" in *fonts-dejavu-core*) ;; *) fail "Depends lacks fonts-dejavu-core: $depends" ;; esac
+fi
 dpkg-deb -x "$deb" "$tmp/root"
 [ -x "$tmp/root/usr/bin/miran" ] || fail "the package holds no usr/bin/miran"
 [ -e "$tmp/root/usr/share/miran/HELVB.FON" ] || fail "the package holds no usr/share/miran/HELVB.FON"
