@@ -1,13 +1,17 @@
 #include "aperture/aperture_catalog.h"
 
 #include <cctype>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "aperture/aperture_steps.h"
 #include "aperture/conical_horn.h"
 #include "aperture/horn_pattern.h"
 #include "aperture/rectangular_horn.h"
 #include "aperture/reflector.h"
+#include "aperture/reflector_feed.h"
+#include "plot/pattern_file.h"
 
 namespace {
 
@@ -79,6 +83,37 @@ analysis_result run_conical(int kind, const input_values& v, const run_options& 
     return r;
 }
 
+// A pattern data file's text as one plane of the feed.
+engine_status feed_plane_of(const input_values& v, const char* name, feed_plane& plane) {
+    if (v.text(name).empty()) return refuse(name, "names no file (feed=file reads both planes)");
+    const pattern_read p = read_pattern_text(v.file_text(name));
+    if (!p.status.ok()) return refuse(name, p.status.reason);
+    for (int i = 1; i <= p.p.count; ++i) {
+        plane.angle_deg.push_back(p.p.angles_deg[static_cast<size_t>(i)]);
+        plane.level_db.push_back(p.p.levels_db[static_cast<size_t>(i)]);
+    }
+    return computed();
+}
+
+analysis_result reflector_results_of(const reflector_results& x) {
+    if (!x.status.ok()) return refused_result(x.status);
+    analysis_result r;
+    r.set("spillover", x.spillover);
+    r.set("taper", x.taper);
+    r.set("roughness", x.roughness);
+    r.set("aperture", x.aperture);
+    r.set("directivity_db", x.directivity_db);
+    r.set("beamwidth_deg", x.beamwidth_deg);
+    return r;
+}
+
+analysis_result reflector_on_files(const reflector_inputs& in, const input_values& v) {
+    tabulated_feed feed;
+    if (auto s = feed_plane_of(v, "feed_e_file", feed.e_plane); !s.ok()) return refused_result(s);
+    if (auto s = feed_plane_of(v, "feed_h_file", feed.h_plane); !s.ok()) return refused_result(s);
+    return reflector_results_of(reflector_with_tabulated_feed(in, feed));
+}
+
 analysis_result run_reflector(const input_values& v, const run_options&) {
     reflector_inputs in;
     in.freq_ghz = v.number("freq_ghz");
@@ -88,6 +123,7 @@ analysis_result run_reflector(const input_values& v, const run_options&) {
     const engine_status dish = reflector_dish_check(in);
     if (!dish.ok()) return refused_result(dish);
     const std::string& feed = v.text("feed");
+    if (feed == "file") return reflector_on_files(in, v);
     if (feed == "cos") {
         in.exponent_n = v.number("exponent_n");
     } else {
@@ -95,16 +131,8 @@ analysis_result run_reflector(const input_values& v, const run_options&) {
         if (!n.status.ok()) return refused_result(n.status);
         in.exponent_n = static_cast<float>(n.n);
     }
-    const reflector_results x = reflector_characteristics(in);
-    if (!x.status.ok()) return refused_result(x.status);
-    analysis_result r;
-    r.set("feed_exponent_n", in.exponent_n);
-    r.set("spillover", x.spillover);
-    r.set("taper", x.taper);
-    r.set("roughness", x.roughness);
-    r.set("aperture", x.aperture);
-    r.set("directivity_db", x.directivity_db);
-    r.set("beamwidth_deg", x.beamwidth_deg);
+    analysis_result r = reflector_results_of(reflector_characteristics(in));
+    if (r.status.ok()) r.values.insert(r.values.begin(), {"feed_exponent_n", in.exponent_n, true});
     return r;
 }
 
@@ -174,16 +202,22 @@ std::vector<analysis_desc> build() {
     analysis_desc refl;
     refl.name = "reflector";
     refl.title = "Parabolic Reflector";
-    refl.summary = "prime-focus paraboloid: efficiencies, directivity and beamwidth for a cos^N feed";
+    refl.summary = "prime-focus paraboloid: efficiencies, directivity and beamwidth for a cos^N or tabulated feed";
     refl.inputs = {
         freq(),
         number_input("f_over_d", "", "f/D ratio", 0, "> 0", true),
         number_input("diameter_cm", "cm", "dish diameter", 0, "> 0", true),
         number_input("roughness_cm", "cm", "rms surface roughness", 0, ">= 0"),
-        choice_input("feed", "feed pattern given as cos(theta)^N, or its 3 dB or 10 dB beamwidth",
-                     {"cos", "3db", "10db"}, "cos"),
+        choice_input("feed",
+                     "feed pattern given as cos(theta)^N, its 3 dB or 10 dB beamwidth, or E- and H-plane "
+                     "pattern files",
+                     {"cos", "3db", "10db", "file"}, "cos"),
         number_input("exponent_n", "", "N of the cos^N feed (feed=cos)", 0, "2, 4, 6 or 8"),
         number_input("feed_beamwidth_deg", "deg", "feed beamwidth (feed=3db or 10db)", 0, "> 0 and < 180"),
+        file_input("feed_e_file", "E-plane feed pattern, angle and power level in dB per line (feed=file)",
+                   "a pattern data file (EPAT.DAT of a horn) reaching from boresight to the dish edge"),
+        file_input("feed_h_file", "H-plane feed pattern (feed=file)",
+                   "a pattern data file (HPAT.DAT of a horn) reaching from boresight to the dish edge"),
     };
     refl.outputs = {
         output("feed_exponent_n", "", "N used", "#"),
@@ -199,7 +233,113 @@ std::vector<analysis_desc> build() {
     return c;
 }
 
+const analysis_desc& reflector_desc() {
+    for (const auto& a : aperture_catalog())
+        if (a.name == "reflector") return a;
+    throw std::logic_error("the aperture catalog lists no reflector");
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines)
+        text += l + "\r\n";
+    return text;
+}
+
+// The reflector on the feed files of rv: with no diameter, the efficiencies alone.
+analysis_result reflector_on_horn(const input_values& rv);
+
+// The horn, then the reflector on the horn's own pattern files.
+analysis_result run_horn_and_reflector(const analysis_desc& horn, const input_values& v, const run_options& opt) {
+    run_options horn_opt = opt;
+    horn_opt.want_files = true;
+    analysis_result r = horn.run(v, horn_opt);
+    if (!r.status.ok()) return r;
+    input_values rv = reflector_desc().defaults();
+    rv.numbers["freq_ghz"] = v.number_double("freq_ghz");
+    for (const char* name : {"f_over_d", "diameter_cm", "roughness_cm"})
+        rv.numbers[name] = v.number_double(name);
+    rv.texts["feed"] = "file";
+    for (const auto& f : r.files) {
+        const char* input = f.name == "EPAT.DAT" ? "feed_e_file" : f.name == "HPAT.DAT" ? "feed_h_file" : nullptr;
+        if (!input) continue;
+        rv.texts[input] = f.name;
+        rv.file_texts[input] = joined(f.lines);
+    }
+    if (!opt.want_files) r.files.clear();
+    analysis_result refl = reflector_on_horn(rv);
+    if (!refl.status.ok()) {
+        // The horn's pattern is no file the user named: the dish is what asks too much of it.
+        engine_status& s = refl.status;
+        if (s.input == "feed_e_file" || s.input == "feed_h_file")
+            s = refuse("f_over_d", "too small for the horn's " + std::string(s.input == "feed_e_file" ? "E" : "H") +
+                                       "-plane pattern, which " + s.reason);
+        return refl;
+    }
+    for (const auto& x : refl.values)
+        r.values.push_back({"reflector_" + x.name, x.value, x.single});
+    return r;
+}
+
+analysis_result reflector_on_horn(const input_values& rv) {
+    analysis_result refl;
+    if (rv.number("diameter_cm") == 0) {
+        // No diameter: the efficiencies, which hold for any size of dish.
+        reflector_inputs dish;
+        dish.freq_ghz = rv.number("freq_ghz");
+        dish.f_over_d = rv.number("f_over_d");
+        dish.roughness_m = rv.number("roughness_cm") / 100.0f;
+        dish.diameter_m = 1;
+        if (auto s = reflector_dish_check(dish); !s.ok()) return refused_result(s);
+        tabulated_feed feed;
+        if (auto s = feed_plane_of(rv, "feed_e_file", feed.e_plane); !s.ok()) return refused_result(s);
+        if (auto s = feed_plane_of(rv, "feed_h_file", feed.h_plane); !s.ok()) return refused_result(s);
+        const feed_efficiencies e = tabulated_feed_efficiencies(dish.f_over_d, feed);
+        if (!e.status.ok()) return refused_result(e.status);
+        const float rough = roughness_efficiency(dish);
+        refl.set("spillover", e.spillover);
+        refl.set("taper", e.aperture_smooth / e.spillover);
+        refl.set("roughness", rough);
+        refl.set("aperture", e.aperture_smooth * rough);
+        return refl;
+    }
+    return reflector_desc().run(rv, {});
+}
+
+analysis_desc horn_and_reflector(const analysis_desc& horn) {
+    const analysis_desc& refl = reflector_desc();
+    analysis_desc a = horn;
+    a.title = horn.title + " feeding a Parabolic Reflector";
+    a.summary = horn.summary + ", then a prime-focus reflector fed by those patterns";
+    for (const char* name : {"f_over_d", "diameter_cm", "roughness_cm"}) {
+        input_desc in = *refl.input(name);
+        if (in.name == "diameter_cm") {
+            in.required = false;
+            in.range = "> 0, or 0 for the efficiencies alone";
+        }
+        a.inputs.push_back(in);
+    }
+    for (const auto& o : refl.outputs) {
+        if (o.name == "feed_exponent_n") continue;
+        a.outputs.push_back(output("reflector_" + o.name, o.unit, "reflector " + o.label, o.picture));
+    }
+    a.run = [&horn](const input_values& v, const run_options& o) { return run_horn_and_reflector(horn, v, o); };
+    return a;
+}
+
 }  // namespace
+
+const analysis_desc* horn_feeding_reflector(std::string_view horn_name) {
+    static const std::vector<analysis_desc> chains = [] {
+        std::vector<analysis_desc> c;
+        for (const auto& a : aperture_catalog())
+            if (a.name != "reflector") c.push_back(horn_and_reflector(a));
+        return c;
+    }();
+    for (const auto& c : chains)
+        if (c.name == horn_name) return &c;
+    return nullptr;
+}
 
 const std::vector<analysis_desc>& aperture_catalog() {
     static const std::vector<analysis_desc> catalog = build();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "aperture/conical_horn.h"
+#include "aperture/reflector.h"
 
 // Writes a level at +i*d and -i*d of the store's planes (0 <= i <= n).
 void store_symmetric(std::vector<float>& levels_db, int n, int i, float level_db);
@@ -49,3 +50,12 @@ ring_integrals conical_ring_integrals(const conical_horn_inputs& in);
 
 // Half-angle of the rim seen from the focus. Beyond 90 degrees for f/D < 0.25.
 float subtended_half_angle(float f_over_d, float diameter_m);
+
+// exp(-(4 pi delta / lambda)^2) of the rms roughness delta.
+float roughness_efficiency(const reflector_inputs& in);
+
+// The efficiencies, directivity and beamwidth of a dish whose feed gave this spillover and
+// aperture efficiency before roughness, with the checks of reflector_characteristics on
+// the results. Assumes reflector_dish_check passed.
+reflector_results finish_reflector(const reflector_inputs& in, float half_angle_rad, float spillover,
+                                   float aperture_smooth);

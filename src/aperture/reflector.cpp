@@ -96,30 +96,23 @@ engine_status result_status(const reflector_results& r, float smooth_directivity
 }
 }  // namespace
 
-reflector_results reflector_characteristics(const reflector_inputs& in) {
+float roughness_efficiency(const reflector_inputs& in) {
+    const float rough = konst::four_pi_written_f * in.roughness_m / (0.3f / in.freq_ghz);
+    return std::exp(-(rough * rough));
+}
+
+reflector_results finish_reflector(const reflector_inputs& in, float half_angle_rad, float spillover,
+                                   float aperture_smooth) {
     reflector_results r;
-    r.status = reflector_dish_check(in);
-    if (r.status.ok()) r.status = feed_exponent_check(in.exponent_n);
-    if (!r.status.ok()) return r;
     const float lambda = 0.3f / in.freq_ghz;
-    const int n = static_cast<int>(in.exponent_n);
-    const float t = subtended_half_angle(in.f_over_d, in.diameter_m);
-    r.half_angle_rad = t;
-    const float ch = std::cos(t / 2.0f), sh = std::sin(t / 2.0f);
-    const float k = (ch / sh) * (ch / sh);
-    // The cos^N feed radiates nothing behind itself, so a rim beyond 90 degrees
-    // catches all of it and the feed integral stops at 90 degrees.
-    const float t_feed = t < half_pi ? t : half_pi;
-    const float c_feed = t < half_pi ? std::cos(t) : 0.0f;
-    const float e_ap = feed_integral(n, t_feed) * k;
-    r.spillover = 1.0f - std::pow(c_feed, static_cast<float>(n + 1));
-    r.taper = e_ap / r.spillover;
-    const float rough = konst::four_pi_written_f * in.roughness_m / lambda;
-    r.roughness = std::exp(-(rough * rough));
-    r.aperture = e_ap * r.roughness;
+    r.half_angle_rad = half_angle_rad;
+    r.spillover = spillover;
+    r.taper = aperture_smooth / spillover;
+    r.roughness = roughness_efficiency(in);
+    r.aperture = aperture_smooth * r.roughness;
     const float electrical = konst::pi_written_f * in.diameter_m / lambda;
     r.directivity = electrical * electrical * r.aperture;
-    r.status = result_status(r, electrical * electrical * e_ap);
+    r.status = result_status(r, electrical * electrical * aperture_smooth);
     if (!r.status.ok()) {
         const engine_status status = r.status;
         r = {};
@@ -129,4 +122,21 @@ reflector_results reflector_characteristics(const reflector_inputs& in) {
     r.directivity_db = 10.0f * log10_approx(r.directivity);
     r.beamwidth_deg = std::sqrt(33700.0f / r.directivity);
     return r;
+}
+
+reflector_results reflector_characteristics(const reflector_inputs& in) {
+    reflector_results r;
+    r.status = reflector_dish_check(in);
+    if (r.status.ok()) r.status = feed_exponent_check(in.exponent_n);
+    if (!r.status.ok()) return r;
+    const int n = static_cast<int>(in.exponent_n);
+    const float t = subtended_half_angle(in.f_over_d, in.diameter_m);
+    const float ch = std::cos(t / 2.0f), sh = std::sin(t / 2.0f);
+    const float k = (ch / sh) * (ch / sh);
+    // The cos^N feed radiates nothing behind itself, so a rim beyond 90 degrees
+    // catches all of it and the feed integral stops at 90 degrees.
+    const float t_feed = t < half_pi ? t : half_pi;
+    const float c_feed = t < half_pi ? std::cos(t) : 0.0f;
+    const float e_ap = feed_integral(n, t_feed) * k;
+    return finish_reflector(in, t, 1.0f - std::pow(c_feed, static_cast<float>(n + 1)), e_ap);
 }

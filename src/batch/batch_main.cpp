@@ -26,6 +26,8 @@ constexpr int exit_unsolvable = 3;
 struct batch_options {
     std::vector<std::string> words;  // ANALYSIS, then NAME=VALUE
     std::vector<std::string> sweeps;
+    std::vector<std::string> feed_reflector;  // NAME=VALUE of the reflector a horn feeds
+    bool chain_reflector = false;
     std::string format;
     std::string out_dir;
     std::string out_file;
@@ -50,6 +52,9 @@ const char* usage = "Usage: miran run ANALYSIS NAME=VALUE ... [options]\n"
                     "  --table NAME             csv and text rows of one table of the results\n"
                     "  --out FILE               write the output to FILE instead of standard output\n"
                     "  --out-dir DIR            write the files the screen writes (pattern files, zmatrix.dat)\n"
+                    "  --feed-reflector NAME=VALUE ...\n"
+                    "                           a horn's patterns feed a parabolic reflector (f_over_d,\n"
+                    "                           diameter_cm, roughness_cm): both are computed and printed\n"
                     "  --list                   the analyses\n"
                     "  --help                   this text, or the inputs and outputs of ANALYSIS\n"
                     "\n"
@@ -243,6 +248,15 @@ int run_request(const batch_options& o) {
     }
     const analysis_desc* a = find_analysis(o.words[0]);
     if (!a) return fail(exit_refused, "\"" + o.words[0] + "\" is no analysis (miran run --list names them)");
+    std::vector<std::string> words(o.words.begin() + 1, o.words.end());
+    if (o.chain_reflector) {
+        a = find_feed_reflector_chain(o.words[0]);
+        if (!a)
+            return refused(
+                refuse("--feed-reflector", "\"" + o.words[0] + "\" writes no feed pattern (the horn analyses do)"));
+        for (const auto& w : o.feed_reflector)
+            if (!w.empty()) words.push_back(w);  // a bare --feed-reflector arrives as one empty word
+    }
     if (o.help) {
         std::printf("%s", help_text(*a).c_str());
         return exit_ok;
@@ -251,7 +265,6 @@ int run_request(const batch_options& o) {
         return refused(refuse("--format", "\"" + o.format + "\" is not text, json or csv"));
     if (o.jobs < 0) return refused(refuse("--jobs", "must be at least 1"));
     request r;
-    const std::vector<std::string> words(o.words.begin() + 1, o.words.end());
     if (auto s = read_request(*a, words, o.sweeps, r); !s.ok()) return refused(s);
     if (auto s = read_input_files(*a, r.values); !s.ok()) return refused(s);
     row_shape shape;
@@ -280,6 +293,7 @@ int batch_main(int argc, char** argv) {
     batch_options o;
     app.add_option("words", o.words);
     app.add_option("--sweep", o.sweeps)->allow_extra_args(false);
+    auto* chain = app.add_option("--feed-reflector", o.feed_reflector)->expected(0, -1);
     app.add_option("--format", o.format);
     app.add_option("--out-dir", o.out_dir);
     app.add_option("--out", o.out_file);
@@ -293,5 +307,6 @@ int batch_main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return fail(exit_refused, std::string(e.what()) + "\n" + usage);
     }
+    o.chain_reflector = chain->count() > 0;
     return run_request(o);
 }

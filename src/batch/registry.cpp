@@ -23,3 +23,5 @@ const analysis_desc* find_analysis(std::string_view name) {
         if (a->name == name) return a;
     return nullptr;
 }
+
+const analysis_desc* find_feed_reflector_chain(std::string_view name) { return horn_feeding_reflector(name); }

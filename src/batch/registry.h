@@ -8,3 +8,6 @@
 const std::vector<const analysis_desc*>& all_analyses();
 // nullptr for a name no analysis has.
 const analysis_desc* find_analysis(std::string_view name);
+// The horn `name` feeding a parabolic reflector (--feed-reflector); nullptr for any
+// analysis that writes no feed pattern.
+const analysis_desc* find_feed_reflector_chain(std::string_view name);

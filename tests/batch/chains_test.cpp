@@ -1,0 +1,88 @@
+// Design chains through `miran run`: a horn's own pattern files feeding the reflector.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "batch_run.h"
+
+namespace {
+
+const std::string horn = "pyramidal-horn freq_ghz=10 e_plane_cm=10 h_plane_cm=12 length_cm=30 ";
+
+std::vector<std::string> split(const std::string& line) {
+    std::vector<std::string> cells;
+    size_t pos = 0;
+    for (;;) {
+        const size_t c = line.find(',', pos);
+        cells.push_back(line.substr(pos, c == std::string::npos ? std::string::npos : c - pos));
+        if (c == std::string::npos) return cells;
+        pos = c + 1;
+    }
+}
+
+// The named column of a CSV text's data rows.
+std::vector<std::string> column(const std::string& csv, const std::string& name) {
+    const auto rows = batch_test::lines_of(csv);
+    std::vector<std::string> out;
+    if (rows.empty()) return out;
+    const auto head = split(rows[0]);
+    size_t at = head.size();
+    for (size_t i = 0; i < head.size(); ++i)
+        if (head[i] == name) at = i;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const auto cells = split(rows[r]);
+        out.push_back(at < cells.size() ? cells[at] : "");
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(FeedReflectorChain, TheReflectorIsFedTheHornsOwnPatternFiles) {
+    const auto alone = batch_test::run(horn + "--out-dir out");
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    const auto chain =
+        batch_test::run(horn + "--feed-reflector f_over_d=0.4 diameter_cm=100 --out-dir out --format csv");
+    ASSERT_EQ(chain.status, 0) << chain.err;
+    for (const char* file : {"EPAT.DAT", "HPAT.DAT"})
+        EXPECT_EQ(batch_test::slurp(chain.dir / "out" / file), batch_test::slurp(alone.dir / "out" / file)) << file;
+
+    // The same reflector, fed by hand from the files the horn wrote.
+    const std::string files = (alone.dir / "out").string();
+    const auto by_hand =
+        batch_test::run("reflector freq_ghz=10 f_over_d=0.4 diameter_cm=100 feed=file feed_e_file=" + files +
+                        "/EPAT.DAT feed_h_file=" + files + "/HPAT.DAT --format csv");
+    ASSERT_EQ(by_hand.status, 0) << by_hand.err;
+    for (const char* name : {"spillover", "taper", "aperture", "directivity_db", "beamwidth_deg"}) {
+        const auto chained = column(chain.out, std::string("reflector_") + name);
+        ASSERT_EQ(chained.size(), 1u) << chain.out;
+        EXPECT_EQ(chained[0], column(by_hand.out, name).at(0)) << name;
+    }
+    // The horn's own results are printed beside the reflector's.
+    EXPECT_EQ(column(chain.out, "directivity_db"),
+              column(batch_test::run(horn + "--format csv").out, "directivity_db"));
+}
+
+TEST(FeedReflectorChain, SpilloverRisesAsTheDishDeepens) {
+    const auto r = batch_test::run(horn + "--feed-reflector --sweep f_over_d=1:0.3:-0.1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto spill = column(r.out, "reflector_spillover");
+    ASSERT_EQ(spill.size(), 8u) << r.out;
+    double last = 0;
+    for (const auto& cell : spill) {
+        const double s = std::atof(cell.c_str());
+        EXPECT_GT(s, last) << r.out;
+        EXPECT_LT(s, 1.0);
+        last = s;
+    }
+    // Deeper than the horn's 90 degrees reach: refused, naming the dish's entry.
+    const auto deep = batch_test::run(horn + "--feed-reflector f_over_d=0.2");
+    EXPECT_EQ(deep.status, 2);
+    EXPECT_NE(deep.err.find("f_over_d"), std::string::npos) << deep.err;
+    EXPECT_NE(deep.err.find("102.7 degrees"), std::string::npos) << deep.err;
+    const auto no_horn = batch_test::run("dipole freq_ghz=1 length_cm=15 radius_cm=.01 --feed-reflector f_over_d=1");
+    EXPECT_EQ(no_horn.status, 2);
+    EXPECT_NE(no_horn.err.find("--feed-reflector"), std::string::npos) << no_horn.err;
+}
