@@ -3,18 +3,21 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "batch/band.h"
 #include "batch/output_file.h"
 #include "batch/point_runner.h"
 #include "batch/progress_bar.h"
 #include "batch/registry.h"
 #include "batch/request.h"
 #include "batch/writers.h"
+#include "figures/figures.h"
 
 namespace {
 
@@ -33,6 +36,10 @@ struct batch_options {
     std::string out_file;
     std::string table;
     std::string shard;
+    std::string plot;
+    std::string plot_style;
+    std::string plot_size;
+    std::string plot_range;
     int jobs = 0;
     bool list = false;
     bool help = false;
@@ -43,7 +50,10 @@ const char* usage = "Usage: miran run ANALYSIS NAME=VALUE ... [options]\n"
                     "       miran run ANALYSIS --help\n"
                     "\n"
                     "Options:\n"
-                    "  --format text|json|csv   output form (text for one computation, csv for a sweep)\n"
+                    "  --format text|json|csv|s1p\n"
+                    "                           output form (text for one computation, csv for a sweep;\n"
+                    "                           s1p: Touchstone file of the input impedance, the frequency\n"
+                    "                           the only input swept)\n"
                     "  --sweep NAME=START:STOP:STEP\n"
                     "                           sweep an input (repeat for the grid of all combinations;\n"
                     "                           the first varies slowest)\n"
@@ -55,6 +65,12 @@ const char* usage = "Usage: miran run ANALYSIS NAME=VALUE ... [options]\n"
                     "  --feed-reflector NAME=VALUE ...\n"
                     "                           a horn's patterns feed a parabolic reflector (f_over_d,\n"
                     "                           diameter_cm, roughness_cm): both are computed and printed\n"
+                    "  --plot FILE              draw FILE (.png, .svg or .pdf): the Smith chart, VSWR and return\n"
+                    "                           loss of the input impedance, or the pattern cuts (--table pattern\n"
+                    "                           chooses them where there are both)\n"
+                    "  --plot-style polar|rect  pattern plots: polar (default) or rectangular\n"
+                    "  --plot-size WxH          image size in pixels (points for .svg and .pdf)\n"
+                    "  --plot-range DB          pattern plots: levels down to -DB (default as the screen's plot)\n"
                     "  --list                   the analyses\n"
                     "  --help                   this text, or the inputs and outputs of ANALYSIS\n"
                     "\n"
@@ -143,7 +159,105 @@ bool close_sink(sink& s, std::string& error) {
     return atomic_commit(s.atomic, error);
 }
 
-int run_single(const request& r, const batch_options& o, const row_shape& shape) {
+// The Touchstone file and the plot a run makes from what it keeps of every point.
+struct band_job {
+    bool touchstone = false;
+    bool plot = false;
+    std::string plot_path;
+    image_format format = image_format::png;
+    pattern_style style = pattern_style::polar;
+    plot_kind kind = plot_kind::impedance;
+    const table_desc* pattern = nullptr;
+    int width_px = 0, height_px = 0;  // 0: the kind's own size
+    double range_db = 0;              // 0: the pattern table's own
+    std::vector<band_sample> samples;
+
+    bool active() const { return touchstone || plot; }
+    band_needs needs() const {
+        return {touchstone || (plot && kind == plot_kind::impedance),
+                plot && kind == plot_kind::pattern ? pattern : nullptr};
+    }
+};
+
+// Most points a Touchstone file or a plot is made of (kept in memory to the end).
+constexpr size_t max_band_points = 1'000'000;
+
+bool read_whole(std::string_view text, int lo, int hi, int& out) {
+    double v = 0;
+    if (!read_number(text, v) || v != std::floor(v) || v < lo || v > hi) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+engine_status read_band_job(const batch_options& o, const request& r, band_job& job) {
+    job.touchstone = o.format == "s1p";
+    if (job.touchstone)
+        if (auto s = check_touchstone(r, o.table); !s.ok()) return s;
+    job.plot = !o.plot.empty();
+    if (!job.plot) {
+        const std::pair<const char*, const std::string*> settings[] = {
+            {"--plot-style", &o.plot_style}, {"--plot-size", &o.plot_size}, {"--plot-range", &o.plot_range}};
+        for (const auto& [flag, value] : settings)
+            if (!value->empty()) return refuse(flag, "needs --plot FILE");
+    } else {
+        job.plot_path = o.plot;
+        if (!image_format_for(o.plot, job.format))
+            return refuse("--plot", "\"" + o.plot + "\" does not end in .png, .svg or .pdf");
+        if (o.plot_style == "rect")
+            job.style = pattern_style::rectangular;
+        else if (!o.plot_style.empty() && o.plot_style != "polar")
+            return refuse("--plot-style", "\"" + o.plot_style + "\" is not polar or rect");
+        if (!o.plot_size.empty()) {
+            const size_t x = o.plot_size.find_first_of("xX");
+            if (x == std::string::npos ||
+                !read_whole(std::string_view(o.plot_size).substr(0, x), 64, 8192, job.width_px) ||
+                !read_whole(std::string_view(o.plot_size).substr(x + 1), 64, 8192, job.height_px))
+                return refuse("--plot-size", "\"" + o.plot_size + "\" is not WIDTHxHEIGHT, each 64 to 8192");
+        }
+        if (!o.plot_range.empty() &&
+            (!read_number(o.plot_range, job.range_db) || !(job.range_db > 0 && job.range_db <= 1000)))
+            return refuse("--plot-range", "\"" + o.plot_range + "\" is not a range of dB above 0, at most 1000");
+        if (auto s = choose_plot(r, o.table, grid_size(r.sweeps), job.kind, job.pattern); !s.ok()) return s;
+    }
+    if (job.active() && !o.shard.empty())
+        return refuse("--shard", std::string(job.touchstone ? "a Touchstone file" : "a plot") +
+                                     " needs the whole sweep in one run");
+    if (job.active() && grid_size(r.sweeps) > max_band_points)
+        return refuse(r.sweeps.back().name, "sweep has more than " + std::to_string(max_band_points) + " points for " +
+                                                (job.touchstone ? "a Touchstone file" : "a plot"));
+    return computed();
+}
+
+// Draws the plot and writes it through a temporary file; an exit status, or exit_ok.
+int write_plot(const request& r, const band_job& job) {
+    bool any = false;
+    for (const auto& s : job.samples)
+        any = any || s.status.ok();
+    if (!any) return fail(exit_unsolvable, "--plot: no point could be computed, nothing to draw");
+    std::string error, bytes;
+    if (job.kind == plot_kind::impedance) {
+        const impedance_figure fig = impedance_plot(r, job.samples);
+        bytes = render_impedance_figure(fig, job.format, job.width_px ? job.width_px : 1200,
+                                        job.height_px ? job.height_px : 640, error);
+    } else {
+        const bool polar = job.style == pattern_style::polar;
+        const pattern_figure fig = pattern_plot(r, *job.pattern, job.samples, job.style,
+                                                job.range_db > 0 ? job.range_db : job.pattern->plot_range_db);
+        bytes = render_pattern_figure(fig, job.format,
+                                      job.width_px ? job.width_px
+                                      : polar      ? 800
+                                                   : 1000,
+                                      job.height_px ? job.height_px
+                                      : polar       ? 860
+                                                    : 640,
+                                      error);
+    }
+    if (bytes.empty()) return fail(exit_unsolvable, "--plot: " + error);
+    if (!write_file_atomically(job.plot_path, bytes, error)) return fail(exit_io, error);
+    return exit_ok;
+}
+
+int run_single(const request& r, const batch_options& o, const row_shape& shape, band_job& job) {
     const analysis_desc& a = *r.analysis;
     run_options options;
     options.want_files = !o.out_dir.empty();
@@ -154,8 +268,11 @@ int run_single(const request& r, const batch_options& o, const row_shape& shape)
     if (bar.drawn) progress_finish(bar, 1000);
     if (result.status.kind == outcome::refused) return refused(result.status);
     if (result.status.kind == outcome::unsolvable) return fail(exit_unsolvable, a.name + ": " + result.status.reason);
+    if (job.active()) job.samples.push_back(take_sample(r, job.needs(), 0, result));
     std::string text;
-    if (o.format == "json")
+    if (o.format == "s1p")
+        text = touchstone_text(r, job.samples);
+    else if (o.format == "json")
         text = result_json(a, r.values, result).dump(2) + "\n";
     else if (o.format == "csv")
         text = csv_header(r, shape) + csv_rows(r, shape, 0, result);
@@ -178,10 +295,10 @@ int run_single(const request& r, const batch_options& o, const row_shape& shape)
         return fail(exit_io, "cannot write the output");
     }
     if (!close_sink(s, error)) return fail(exit_io, error);
-    return exit_ok;
+    return job.plot ? write_plot(r, job) : exit_ok;
 }
 
-int run_sweep(const request& r, const batch_options& o, const row_shape& shape, int k, int n) {
+int run_sweep(const request& r, const batch_options& o, const row_shape& shape, int k, int n, band_job& job) {
     const point_range points = shard_points(grid_size(r.sweeps), k, n);
     const int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
@@ -210,7 +327,8 @@ int run_sweep(const request& r, const batch_options& o, const row_shape& shape, 
         r, points, jobs,
         [&](size_t point, const analysis_result& result) {
             if (!result.status.ok()) ++failed;
-            if (!ok) return;
+            if (job.active()) job.samples.push_back(take_sample(r, job.needs(), point, result));
+            if (!ok || o.format == "s1p") return;
             if (o.format == "json")
                 ok = put(s, point_json(r, point, result).dump() + "\n");
             else if (o.format == "text")
@@ -220,14 +338,18 @@ int run_sweep(const request& r, const batch_options& o, const row_shape& shape, 
         },
         [&bar](size_t done) { progress_update(bar, done); });
     progress_finish(bar, points.count);
+    if (ok && o.format == "s1p") ok = put(s, touchstone_text(r, job.samples));
     if (!ok) {
         if (s.to_file) atomic_discard(s.atomic);
         return fail(exit_io, "cannot write the output");
     }
     if (!close_sink(s, error)) return fail(exit_io, error);
+    if (job.plot)
+        if (const int e = write_plot(r, job); e != exit_ok) return e;
     if (failed)
-        return fail(exit_unsolvable, std::to_string(failed) + " of " + std::to_string(points.count) +
-                                         " points could not be computed (see the status column)");
+        return fail(exit_unsolvable,
+                    std::to_string(failed) + " of " + std::to_string(points.count) + " points could not be computed (" +
+                        (o.format == "s1p" ? "named in the file's comments" : "see the status column") + ")");
     return exit_ok;
 }
 
@@ -261,8 +383,8 @@ int run_request(const batch_options& o) {
         std::printf("%s", help_text(*a).c_str());
         return exit_ok;
     }
-    if (!o.format.empty() && o.format != "text" && o.format != "json" && o.format != "csv")
-        return refused(refuse("--format", "\"" + o.format + "\" is not text, json or csv"));
+    if (!o.format.empty() && o.format != "text" && o.format != "json" && o.format != "csv" && o.format != "s1p")
+        return refused(refuse("--format", "\"" + o.format + "\" is not text, json, csv or s1p"));
     if (o.jobs < 0) return refused(refuse("--jobs", "must be at least 1"));
     request r;
     if (auto s = read_request(*a, words, o.sweeps, r); !s.ok()) return refused(s);
@@ -270,11 +392,13 @@ int run_request(const batch_options& o) {
     row_shape shape;
     if (!make_row_shape(r, o.table, shape))
         return refused(refuse("--table", "\"" + o.table + "\" is no table of " + a->name));
+    band_job job;
+    if (auto s = read_band_job(o, r, job); !s.ok()) return refused(s);
     if (r.sweeps.empty()) {
         if (!o.shard.empty()) return refused(refuse("--shard", "needs a --sweep to divide"));
         batch_options single = o;
         if (single.format.empty()) single.format = "text";
-        return run_single(r, single, shape);
+        return run_single(r, single, shape, job);
     }
     int k = 1, n = 1;
     if (!o.shard.empty())
@@ -282,7 +406,7 @@ int run_request(const batch_options& o) {
     if (!o.out_dir.empty()) return refused(refuse("--out-dir", "writes the files of one computation, not a sweep"));
     batch_options sweep = o;
     if (sweep.format.empty()) sweep.format = "csv";
-    return run_sweep(r, sweep, shape, k, n);
+    return run_sweep(r, sweep, shape, k, n, job);
 }
 
 }  // namespace
@@ -300,6 +424,10 @@ int batch_main(int argc, char** argv) {
     app.add_option("--table", o.table);
     app.add_option("--shard", o.shard);
     app.add_option("--jobs", o.jobs);
+    app.add_option("--plot", o.plot);
+    app.add_option("--plot-style", o.plot_style);
+    app.add_option("--plot-size", o.plot_size);
+    app.add_option("--plot-range", o.plot_range);
     app.add_flag("--list", o.list);
     app.add_flag("--help,-h", o.help);
     try {

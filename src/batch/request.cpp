@@ -72,6 +72,7 @@ engine_status read_sweep(const input_desc& in, std::string_view text, sweep_axis
     if (!(count <= static_cast<double>(max_grid_points)))
         return refuse(in.name, "sweep has more than " + std::to_string(max_grid_points) + " points");
     out.name = in.name;
+    out.text = std::string(text);
     out.start = start;
     out.step = step;
     out.count = static_cast<size_t>(count);
@@ -83,6 +84,7 @@ engine_status read_request(const analysis_desc& a, const std::vector<std::string
     out.analysis = &a;
     out.values = a.defaults();
     out.sweeps.clear();
+    out.given.clear();
     std::vector<std::string> given;
     auto split = [&](const std::string& word, std::string& name, std::string& value) -> engine_status {
         const size_t eq = word.find('=');
@@ -99,6 +101,7 @@ engine_status read_request(const analysis_desc& a, const std::vector<std::string
         std::string name, value;
         if (auto s = split(w, name, value); !s.ok()) return s;
         if (auto s = read_input_value(*a.input(name), value, out.values); !s.ok()) return s;
+        out.given.push_back(w);
     }
     for (const auto& w : sweeps) {
         std::string name, value;

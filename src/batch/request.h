@@ -12,6 +12,7 @@
 // The values of a swept input, worked out as they are needed (a grid may be vast).
 struct sweep_axis {
     std::string name;
+    std::string text;  // START:STOP:STEP as typed
     double start = 0;
     double step = 0;
     size_t count = 0;
@@ -23,6 +24,7 @@ struct request {
     const analysis_desc* analysis = nullptr;
     input_values values;  // every input: its default, or the value given
     std::vector<sweep_axis> sweeps;
+    std::vector<std::string> given;  // NAME=VALUE as typed, in order: for titles and file headers
 };
 
 // Largest grid one run takes (a typo in a step should not start a run of years).

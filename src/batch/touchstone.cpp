@@ -5,16 +5,17 @@
 
 namespace {
 
-std::string shortest(double v) {
+std::string shortest(double v, bool single) {
     char buf[40];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    auto r =
+        single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v)) : std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 
 }  // namespace
 
 std::string touchstone_s1p(const std::vector<std::string>& comments, double z0_ohm,
-                           std::vector<touchstone_point> points) {
+                           std::vector<touchstone_point> points, bool single) {
     std::stable_sort(points.begin(), points.end(),
                      [](const touchstone_point& a, const touchstone_point& b) { return a.freq_ghz < b.freq_ghz; });
     std::string out;
@@ -25,8 +26,9 @@ std::string touchstone_s1p(const std::vector<std::string>& comments, double z0_o
         std::replace(line.begin(), line.end(), '\r', ' ');
         out += "! " + line + "\n";
     }
-    out += "# GHZ S RI R " + shortest(z0_ohm) + "\n";
+    out += "# GHZ S RI R " + shortest(z0_ohm, false) + "\n";
     for (const auto& p : points)
-        out += shortest(p.freq_ghz) + " " + shortest(p.s11.real()) + " " + shortest(p.s11.imag()) + "\n";
+        out += shortest(p.freq_ghz, single) + " " + shortest(p.s11.real(), single) + " " +
+               shortest(p.s11.imag(), single) + "\n";
     return out;
 }

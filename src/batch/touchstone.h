@@ -12,6 +12,7 @@ struct touchstone_point {
 };
 
 // `comments` become "!" lines before the option line (one per entry). Points are
-// written in increasing frequency whatever their order; numbers in full precision.
+// written in increasing frequency whatever their order; numbers in full precision, or
+// `single`: the shortest text of the single-precision value (an engine's table cells).
 std::string touchstone_s1p(const std::vector<std::string>& comments, double z0_ohm,
-                           std::vector<touchstone_point> points);
+                           std::vector<touchstone_point> points, bool single = false);

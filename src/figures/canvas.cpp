@@ -43,10 +43,11 @@ cairo_font_face_t* text_face() {
 }  // namespace
 
 rgb trace_colour(size_t index) {
-    static const rgb colours[] = {{0.000, 0.447, 0.698}, {0.835, 0.369, 0.000}, {0.000, 0.620, 0.451},
-                                  {0.800, 0.475, 0.655}, {0.337, 0.706, 0.914}, {0.902, 0.624, 0.000},
-                                  {0.400, 0.400, 0.400}, {0.600, 0.200, 0.200}};
-    return colours[index % (sizeof colours / sizeof colours[0])];
+    static const rgb colours[trace_colour_count] = {{0.000, 0.447, 0.698}, {0.835, 0.369, 0.000}, {0.000, 0.620, 0.451},
+                                                    {0.800, 0.475, 0.655}, {0.337, 0.706, 0.914}, {0.902, 0.624, 0.000},
+                                                    {0.400, 0.400, 0.400}, {0.600, 0.200, 0.200}, {0.000, 0.000, 0.000},
+                                                    {0.400, 0.200, 0.600}};
+    return colours[index % trace_colour_count];
 }
 
 canvas::canvas(image_format format, int width_px, int height_px)
@@ -102,6 +103,15 @@ void canvas::text(double x, double y, const std::string& s, double size_px, alig
     cairo_new_path(cr_);
 }
 
+void canvas::boxed_text(double x, double y, const std::string& s, double size_px, align a, rgb colour) {
+    const double w = text_width(s, size_px), pad = size_px * 0.2;
+    const double x0 = a == align::left ? x : a == align::centre ? x - w / 2 : x - w;
+    cairo_set_source_rgba(cr_, 1, 1, 1, 0.85);
+    cairo_rectangle(cr_, x0 - pad, y - size_px * 0.6, w + 2 * pad, size_px * 1.2);
+    cairo_fill(cr_);
+    text(x, y, s, size_px, a, colour);
+}
+
 double canvas::title(const std::string& s, double top, double size_px) {
     std::istringstream words(s);
     std::vector<std::string> lines(1);
@@ -120,34 +130,57 @@ double canvas::title(const std::string& s, double top, double size_px) {
     return step * static_cast<double>(lines.size());
 }
 
-void canvas::legend(double right, double top, const std::vector<std::string>& labels, double size_px) {
-    if (labels.empty()) return;
-    double widest = 0;
-    for (const auto& l : labels)
-        widest = std::max(widest, text_width(l, size_px));
-    const double row = size_px * 1.5, swatch = size_px * 2.2, pad = size_px * 0.6;
-    const double w = swatch + widest + 3 * pad, h = row * static_cast<double>(labels.size()) + pad;
-    const double left = right - w;
-    cairo_set_source_rgba(cr_, 1, 1, 1, 0.85);
-    cairo_rectangle(cr_, left, top, w, h);
-    cairo_fill_preserve(cr_);
-    set_colour({0.5, 0.5, 0.5});
-    line_width(1);
-    cairo_stroke(cr_);
-    for (size_t i = 0; i < labels.size(); ++i) {
-        const double y = top + pad / 2 + row * (static_cast<double>(i) + 0.5);
-        set_colour(trace_colour(i));
-        line_width(2.5);
-        cairo_move_to(cr_, left + pad, y);
-        cairo_line_to(cr_, left + pad + swatch, y);
-        cairo_stroke(cr_);
-        text(left + 2 * pad + swatch, y, labels[i], size_px);
+double canvas::legend(double top, const std::vector<legend_entry>& entries, double size_px) {
+    if (entries.empty()) return 0;
+    const double swatch = size_px * 2.6, pad = size_px * 0.5, gap = size_px * 1.6, row_h = size_px * 1.5;
+    const double room = width_ * 0.94;
+    // Entries into rows that fit the width, each row centred.
+    std::vector<std::vector<size_t>> rows(1);
+    std::vector<double> row_w(1, 0);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const double w = swatch + pad + text_width(entries[i].label, size_px);
+        const double joined = row_w.back() + (rows.back().empty() ? 0 : gap) + w;
+        if (!rows.back().empty() && joined > room) {
+            rows.emplace_back();
+            row_w.push_back(0);
+        }
+        row_w.back() += (rows.back().empty() ? 0 : gap) + w;
+        rows.back().push_back(i);
     }
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const double y = top + row_h * (static_cast<double>(r) + 0.5);
+        double x = (width_ - row_w[r]) / 2;
+        for (size_t i : rows[r]) {
+            const legend_entry& e = entries[i];
+            set_colour(e.colour);
+            dash_style(e.dash, 2.5);
+            cairo_move_to(cr_, x, y);
+            cairo_line_to(cr_, x + swatch, y);
+            cairo_stroke(cr_);
+            dash_style(0, 1);
+            text(x + swatch + pad, y, e.label, size_px);
+            x += swatch + pad + text_width(e.label, size_px) + gap;
+        }
+    }
+    return row_h * static_cast<double>(rows.size());
 }
 
 void canvas::dashed(bool on) {
     static const double pattern[] = {4.0, 3.0};
     cairo_set_dash(cr_, pattern, on ? 2 : 0, 0);
+}
+
+void canvas::dash_style(int style, double width_px) {
+    const double w = std::max(width_px, 1.0);
+    const double dashes[] = {5 * w, 3 * w};
+    const double dots[] = {0.01, 2.5 * w};  // round caps make the dots
+    const double dash_dot[] = {5 * w, 2.5 * w, 0.01, 2.5 * w};
+    switch (style % 4) {
+        case 1: cairo_set_dash(cr_, dashes, 2, 0); break;
+        case 2: cairo_set_dash(cr_, dots, 2, 0); break;
+        case 3: cairo_set_dash(cr_, dash_dot, 4, 0); break;
+        default: cairo_set_dash(cr_, nullptr, 0, 0); break;
+    }
 }
 
 std::string canvas::finish() {
@@ -227,13 +260,14 @@ axes_map draw_axes(canvas& c, double left, double top, double right, double bott
 }
 
 void draw_curve(canvas& c, const axes_map& m, const std::vector<double>& x, const std::vector<double>& y, rgb colour,
-                double width_px) {
+                double width_px, int dash) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
     cairo_rectangle(cr, m.left, m.top, m.right - m.left, m.bottom - m.top);
     cairo_clip(cr);
     c.set_colour(colour);
     c.line_width(width_px);
+    c.dash_style(dash, width_px);
     bool pen_down = false;
     const size_t n = std::min(x.size(), y.size());
     for (size_t i = 0; i < n; ++i) {

@@ -15,8 +15,17 @@ struct rgb {
     double r, g, b;
 };
 
-// Colours of successive curves: distinct in print and for common colour blindness.
+// Colours of successive curves: distinct in print and for common colour blindness
+// (the series repeats after trace_colour_count).
 rgb trace_colour(size_t index);
+constexpr size_t trace_colour_count = 10;
+
+// One line of a legend: a stretch of the curve's line, then its label.
+struct legend_entry {
+    std::string label;
+    rgb colour;
+    int dash = 0;  // as pattern_cut::dash
+};
 
 enum class align { left, centre, right };
 
@@ -34,14 +43,21 @@ public:
 
     // Text with its reference point at (x, y): x by `a`, y the middle of the capitals.
     void text(double x, double y, const std::string& s, double size_px, align a = align::left, rgb colour = {0, 0, 0});
+    // The same on a white ground, so that grid lines never run through it.
+    void boxed_text(double x, double y, const std::string& s, double size_px, align a = align::left,
+                    rgb colour = {0, 0, 0});
     double text_width(const std::string& s, double size_px);
     // The title in lines that fit the width; returns the height it took.
     double title(const std::string& s, double top, double size_px);
-    void legend(double right, double top, const std::vector<std::string>& labels, double size_px);
+    // The legend in rows under `top`, centred, as many entries to a row as fit the width;
+    // returns the height it took (0 without entries).
+    double legend(double top, const std::vector<legend_entry>& entries, double size_px);
 
     void set_colour(rgb c) { cairo_set_source_rgb(cr_, c.r, c.g, c.b); }
     void line_width(double w) { cairo_set_line_width(cr_, w); }
     void dashed(bool on);
+    // A curve's line: 0 solid, 1 dashed, 2 dotted, 3 dash-dot, in steps of the line's width.
+    void dash_style(int style, double width_px);
 
     // Ends the drawing and hands over the file's bytes (empty on a cairo failure).
     std::string finish();
@@ -76,6 +92,6 @@ axes_map draw_axes(canvas& c, double left, double top, double right, double bott
 
 // A polyline of the points with finite coordinates, clipped to the axes' box.
 void draw_curve(canvas& c, const axes_map& m, const std::vector<double>& x, const std::vector<double>& y, rgb colour,
-                double width_px);
+                double width_px, int dash = 0);
 
 }  // namespace figures

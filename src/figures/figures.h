@@ -16,6 +16,10 @@ struct pattern_cut {
     std::string label;  // the legend: "E-plane", "H-plane, freq_ghz=12"
     std::vector<double> angle_deg;
     std::vector<double> level_db;  // relative to the maximum; below -range_db drawn at the floor
+    // Overlaid sweeps tell their values by colour and their planes by the line: the colour's
+    // place in the series (-1: the cut's own place) and 0 solid, 1 dashed, 2 dotted, 3 dash-dot.
+    int colour = -1;
+    int dash = 0;
 };
 
 enum class pattern_style { polar, rectangular };
@@ -24,7 +28,9 @@ struct pattern_figure {
     std::string title;  // the analysis and its inputs
     std::vector<pattern_cut> cuts;
     pattern_style style = pattern_style::polar;
-    double range_db = 40;  // rings (or grid lines) every 10 dB down to -range_db, as on the screen
+    // Down to -range_db, as on the screen: polar rings every 10 dB up from the centre (a range
+    // that is no multiple of 10 has no ring at 0 dB), rectangular grid lines every 10 dB.
+    double range_db = 40;
 };
 
 struct xy_trace {
@@ -33,21 +39,23 @@ struct xy_trace {
     std::vector<double> y;
 };
 
-// A panel of curves against frequency beside the Smith chart (gain, front-to-back).
+// A panel of curves against the same x beside the Smith chart (gain, front-to-back).
 struct xy_panel {
     std::string y_label;  // with its unit: "Gain (dBi)"
     std::vector<xy_trace> traces;
 };
 
 struct impedance_trace {
-    std::string label;             // the legend; empty for a single sweep
-    std::vector<double> freq_ghz;  // increasing
+    std::string label;      // the legend; empty for a single sweep
+    std::vector<double> x;  // increasing: the frequency, or the angle or length swept
     std::vector<std::complex<double>> z_ohm;
 };
 
 struct impedance_figure {
     std::string title;
-    double z0_ohm = 50;  // the reference of the chart, VSWR and return loss
+    std::string x_label = "Frequency (GHz)";
+    std::string x_unit = "GHz";  // of the markers' labels
+    double z0_ohm = 50;          // the reference of the chart, VSWR and return loss
     std::vector<impedance_trace> traces;
     std::vector<xy_panel> extra_panels;  // drawn under VSWR and return loss
 };

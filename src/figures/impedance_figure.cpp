@@ -78,7 +78,12 @@ void marker(canvas& c, cd p, rgb colour, double size, int shape) {
     }
 }
 
-std::string ghz_text(double f) { return axis_number(f, f < 10 ? 3 : 2) + " GHz"; }
+// A marker's x: a frequency to the MHz, an angle or a length to three decimals at most.
+std::string x_text(double x, const std::string& unit) {
+    if (unit == "deg") return axis_number(x, 3) + "\u00b0";
+    const std::string n = axis_number(x, unit == "GHz" && std::abs(x) >= 10 ? 2 : 3);
+    return unit.empty() ? n : n + " " + unit;
+}
 
 struct trace_curves {
     std::vector<double> f, vswr, rl;
@@ -88,10 +93,10 @@ struct trace_curves {
 
 trace_curves curves_of(const impedance_trace& t, double z0_ohm) {
     trace_curves k;
-    const size_t n = std::min(t.freq_ghz.size(), t.z_ohm.size());
+    const size_t n = std::min(t.x.size(), t.z_ohm.size());
     for (size_t i = 0; i < n; ++i) {
         const cd g = reflection_coefficient(t.z_ohm[i], z0_ohm);
-        k.f.push_back(t.freq_ghz[i]);
+        k.f.push_back(t.x[i]);
         k.gamma.push_back(g);
         k.vswr.push_back(vswr(g));
         k.rl.push_back(return_loss_db(g));
@@ -134,7 +139,12 @@ std::string render_impedance_figure(const impedance_figure& fig, image_format fo
     }
     const double w = c.width(), h = c.height();
     const double font_px = std::clamp(std::min(w / 2, h) / 45.0, 8.0, 26.0);
-    const double title_h = c.title(fig.title, font_px * 0.6, font_px * 1.1) + font_px * 0.8;
+    double title_h = c.title(fig.title, font_px * 0.6, font_px * 1.1) + font_px * 0.8;
+    std::vector<legend_entry> legend;
+    for (size_t i = 0; i < fig.traces.size(); ++i)
+        if (!fig.traces[i].label.empty()) legend.push_back({fig.traces[i].label, trace_colour(i)});
+    if (legend.size() != fig.traces.size()) legend.clear();
+    title_h += c.legend(title_h, legend, font_px * 0.85);
 
     // The chart on the left half, the curves against frequency stacked on the right.
     const double chart_w = w * 0.5;
@@ -170,13 +180,15 @@ std::string render_impedance_figure(const impedance_figure& fig, image_format fo
         const double small = font_px * 0.8;
         auto label_at = [&](cd g, const std::string& s) {
             const cd q = to_px(g);
-            const bool right_half = q.real() > cx;
-            c.text(q.real() + (right_half ? -msize : msize), q.imag() - msize, s, small,
-                   right_half ? align::right : align::left);
+            // Beside the marker, away from the chart's centre lines.
+            const bool right_half = q.real() > cx, lower_half = q.imag() > cy;
+            c.boxed_text(q.real() + (right_half ? -msize : msize), q.imag() + (lower_half ? msize : -msize), s, small,
+                         right_half ? align::right : align::left);
         };
-        label_at(k.gamma.front(), ghz_text(k.f.front()));
-        label_at(k.gamma.back(), ghz_text(k.f.back()));
-        label_at(k.gamma[k.best], "best " + ghz_text(k.f[k.best]) + ", VSWR " + axis_number(k.vswr[k.best], 2));
+        label_at(k.gamma.front(), x_text(k.f.front(), fig.x_unit));
+        label_at(k.gamma.back(), x_text(k.f.back(), fig.x_unit));
+        label_at(k.gamma[k.best],
+                 "best " + x_text(k.f[k.best], fig.x_unit) + ", VSWR " + axis_number(k.vswr[k.best], 2));
         const double ky = h - font_px * 1.2;
         marker(c, cd(font_px * 1.2, ky), {0.2, 0.2, 0.2}, msize, 0);
         c.text(font_px * 2.0, ky, "start", small);
@@ -235,16 +247,12 @@ std::string render_impedance_figure(const impedance_figure& fig, image_format fo
         const double top = top0 + static_cast<double>(pi) * (ph + gap);
         const bool last = pi + 1 == panels.size();
         const axes_map m = draw_axes(c, left, top, right, top + ph, f_lo, f_hi, f_step, lo, hi, step,
-                                     last ? "Frequency (GHz)" : "", p.y_label, font_px * 0.9);
+                                     last ? fig.x_label : "", p.y_label, font_px * 0.9);
         for (size_t t = 0; t < p.ys.size(); ++t) {
             const std::vector<double>& x = pi < 2 ? curves[t].f : fig.extra_panels[pi - 2].traces[t].x;
             draw_curve(c, m, x, p.ys[t], trace_colour(t), 2);
         }
     }
-    std::vector<std::string> labels;
-    for (const auto& t : fig.traces)
-        if (!t.label.empty()) labels.push_back(t.label);
-    if (labels.size() == fig.traces.size()) c.legend(chart_w - font_px * 0.5, title_h, labels, font_px * 0.85);
 
     std::string bytes = c.finish();
     if (bytes.empty()) error = "the image could not be drawn";

@@ -101,11 +101,13 @@ analysis_result run_aperture_coupled(const input_values& v, const run_options& o
     return r;
 }
 
+// The patch screens plot with three rings.
 const table_desc pattern_table = {"pattern",
                                   "E- and H-plane patterns at the centre frequency, -90 to 90 degrees",
                                   {output("angle_deg", "deg", "angle", "###"),
                                    output("e_plane_db", "dB", "E-plane level", "###.##"),
-                                   output("h_plane_db", "dB", "H-plane level", "###.##")}};
+                                   output("h_plane_db", "dB", "H-plane level", "###.##")},
+                                  30};
 
 std::vector<output_desc> impedance_columns() {
     return {output("freq_ghz", "GHz", "frequency", "###.###"),
@@ -151,6 +153,9 @@ analysis_desc probe_fed(bool rect) {
     a.tables = {{"impedance", "input impedance at seven frequencies about the center", impedance_columns()},
                 pattern_table};
     a.run = [rect](const input_values& v, const run_options& o) { return run_probe_fed(rect, v, o); };
+    add_reflection(
+        a,
+        {.table = "impedance", .axis_column = "freq_ghz", .axis_is_frequency = true, .freq_input = "centre_freq_ghz"});
     return a;
 }
 
@@ -181,6 +186,12 @@ std::vector<analysis_desc> build() {
     cols.push_back(output("in_range", "", "0: out of range, no impedance", "#"));
     ac.tables = {{"impedance", "input impedance at five frequencies about the center", cols}, pattern_table};
     ac.run = run_aperture_coupled;
+    add_reflection(ac, {.table = "impedance",
+                        .axis_column = "freq_ghz",
+                        .axis_is_frequency = true,
+                        .flag_column = "in_range",
+                        .flag_no_impedance = 0,
+                        .freq_input = "centre_freq_ghz"});
     c.push_back(ac);
     return c;
 }

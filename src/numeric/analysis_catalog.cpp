@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <complex>
 #include <stdexcept>
 
 #include "numeric/format.h"
+#include "numeric/reflection.h"
 
 namespace {
 
@@ -165,4 +167,89 @@ std::vector<std::string> pattern_lines(const result_table& t, size_t level_colum
     for (const auto& row : t.rows)
         lines.push_back(csv_line({static_cast<float>(row[0]), static_cast<float>(row[level_column])}));
     return lines;
+}
+
+namespace {
+
+const std::string z0_input = "z0_ohm";
+
+std::vector<output_desc> reflection_outputs() {
+    return {output("s11_re", "", "S11, real part", "##.####"), output("s11_im", "", "S11, imaginary part", "##.####"),
+            output("s11_db", "dB", "S11 in dB, 20 log10 |S11|", "####.##"),
+            output("return_loss_db", "dB", "return loss, -s11_db", "###.##"), output("vswr", "", "VSWR", "####.##")};
+}
+
+// In the order of reflection_outputs.
+std::vector<double> reflection_of(std::complex<double> z_ohm, double z0_ohm) {
+    const std::complex<double> s = reflection_coefficient(z_ohm, z0_ohm);
+    const double rl = return_loss_db(s);
+    return {s.real(), s.imag(), -rl, rl, vswr(s)};
+}
+
+table_desc& table_named(analysis_desc& a, const std::string& name) {
+    for (auto& t : a.tables)
+        if (t.name == name) return t;
+    throw std::out_of_range(a.name + " has no table " + name);
+}
+
+size_t column_of(const table_desc& t, const std::string& name) {
+    for (size_t i = 0; i < t.columns.size(); ++i)
+        if (t.columns[i].name == name) return i;
+    throw std::out_of_range(t.name + " has no column " + name);
+}
+
+// The reference is checked before the engine runs; the reflection joins a computed result.
+void append_to_run(analysis_desc& a, std::function<void(analysis_result&, double z0_ohm)> add) {
+    auto inner = std::move(a.run);
+    a.run = [inner = std::move(inner), add = std::move(add)](const input_values& in, const run_options& opt) {
+        const double z0 = in.number_double(z0_input);
+        if (!(z0 > 0) || !std::isfinite(z0)) {
+            analysis_result refused;
+            refused.status = refuse(z0_input, "must be a positive impedance");
+            return refused;
+        }
+        analysis_result r = inner(in, opt);
+        if (r.status.ok()) add(r, z0);
+        return r;
+    };
+}
+
+}  // namespace
+
+void add_reflection(analysis_desc& a, impedance_desc where) {
+    a.inputs.push_back(number_input(z0_input, "ohm", "reference impedance of S11 and VSWR", 50, "> 0"));
+    if (where.table.empty()) {
+        for (auto& o : reflection_outputs())
+            a.outputs.push_back(std::move(o));
+        append_to_run(a, [](analysis_result& r, double z0) {
+            double re = 0, im = 0;
+            for (const auto& v : r.values) {
+                if (v.name == "zin_re_ohm") re = v.value;
+                if (v.name == "zin_im_ohm") im = v.value;
+            }
+            const auto outs = reflection_outputs();
+            const auto values = reflection_of({re, im}, z0);
+            for (size_t i = 0; i < outs.size(); ++i)
+                r.set_double(outs[i].name, values[i]);
+        });
+    } else {
+        add_reflection_columns(a, where.table);
+    }
+    a.impedance = std::move(where);
+}
+
+void add_reflection_columns(analysis_desc& a, const std::string& table) {
+    table_desc& t = table_named(a, table);
+    const size_t re = column_of(t, "zin_re_ohm"), im = column_of(t, "zin_im_ohm");
+    for (auto& o : reflection_outputs())
+        t.columns.push_back(std::move(o));
+    append_to_run(a, [table, re, im](analysis_result& r, double z0) {
+        for (auto& rt : r.tables) {
+            if (rt.name != table) continue;
+            for (auto& row : rt.rows) {
+                const auto values = reflection_of({row.at(re), row.at(im)}, z0);
+                row.insert(row.end(), values.begin(), values.end());
+            }
+        }
+    });
 }

@@ -6,6 +6,7 @@
 // screens take their defaults from it, the batch mode everything else.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,8 @@ struct table_desc {
     std::string name;  // e_plane_pattern
     std::string label;
     std::vector<output_desc> columns;
+    // A pattern's plot range as its screen's plot starts: rings every 10 dB down to it.
+    double plot_range_db = 40;
 };
 
 // The inputs of one computation, every declared input present (defaults filled in).
@@ -101,6 +104,18 @@ struct run_options {
     std::function<void(double fraction)> progress;  // 0..1, for a long single computation
 };
 
+// Where an analysis's input impedance lies, so that the reflection outputs, the
+// Touchstone file and the Smith chart find it: the outputs zin_re_ohm and zin_im_ohm,
+// or those columns of a table whose rows run along a frequency or an angle.
+struct impedance_desc {
+    std::string table{};        // empty: the outputs
+    std::string axis_column{};  // the table's row variable: freq_ghz, theta_deg
+    bool axis_is_frequency = false;
+    std::string flag_column{};     // a column that marks rows without an impedance (blind, in_range)
+    double flag_no_impedance = 0;  // its value on those rows
+    std::string freq_input{};      // the input that is the frequency: freq_ghz, centre_freq_ghz
+};
+
 struct analysis_desc {
     std::string name;   // as typed on the command line: dipole
     std::string title;  // the menu item
@@ -109,6 +124,7 @@ struct analysis_desc {
     std::vector<output_desc> outputs;
     std::vector<table_desc> tables;
     std::vector<std::string> files;  // names of the files it can write
+    std::optional<impedance_desc> impedance;
     std::function<analysis_result(const input_values&, const run_options&)> run;
 
     const input_desc* input(std::string_view input_name) const;
@@ -138,6 +154,16 @@ input_desc text_input(std::string name, std::string unit, std::string label, std
 input_desc with_default_note(input_desc in, double stand_in, std::string note);
 input_desc file_input(std::string name, std::string label, std::string range);
 output_desc output(std::string name, std::string unit, std::string label, std::string picture);
+
+// The reflection of the input impedance on a line of real reference impedance: the input
+// z0_ohm (default 50 ohm, refused unless positive) and, as outputs or as columns of the
+// impedance's table, s11_re, s11_im, s11_db = 20 log10 |S11| (negative for a passive load),
+// return_loss_db = -s11_db (positive) and vswr. A row without an impedance (its flag set)
+// shows the zero impedance the table gives it: total reflection.
+void add_reflection(analysis_desc& a, impedance_desc where);
+// The same columns in a further table of impedances (every dipole of an array), against
+// the same z0_ohm; add_reflection comes first.
+void add_reflection_columns(analysis_desc& a, const std::string& table);
 
 // A strict reading of a typed number: the whole text is one number (blanks at the
 // ends, a leading "+", ".5", "5.", "1E3"); false for "abc", "1.2.3", "0-20", "1e".

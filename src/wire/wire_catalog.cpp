@@ -197,6 +197,14 @@ analysis_result run_finite_array(const input_values& in, const run_options& opt)
             if (opt.progress) opt.progress(offset + tenths / 20.0);
         };
     };
+    // The element is checked against a dipole count the engine takes; any other count it refuses itself.
+    const double element = in.number_double("element");
+    if (a.dipoles >= 1 && a.dipoles <= static_cast<float>(max_array_dipoles) && a.dipoles == std::floor(a.dipoles) &&
+        !(element >= 1 && element <= a.dipoles && element == std::floor(element))) {
+        r.status =
+            refuse("element", "must be a dipole of the array, 1 to " + std::to_string(static_cast<int>(a.dipoles)));
+        return r;
+    }
     const finite_array_solution sol = solve_finite_array(a, half(0));
     if (r.status = sol.status; !r.status.ok()) return r;
     auto& z = r.table("input_impedance");
@@ -204,6 +212,9 @@ analysis_result run_finite_array(const input_values& in, const run_options& opt)
         const complex_d zi = sol.input_ohm[static_cast<size_t>(i)];
         z.rows.push_back({static_cast<double>(i), zi.re, zi.im});
     }
+    const complex_d chosen = sol.input_ohm[static_cast<size_t>(element)];
+    r.set_double("zin_re_ohm", chosen.re);
+    r.set_double("zin_im_ohm", chosen.im);
     const array_patterns p = finite_array_patterns(sol, half(0.5));
     if (r.status = p.status; !r.status.ok()) return r;
     auto& t = r.table("pattern");
@@ -292,6 +303,7 @@ std::vector<analysis_desc> build() {
     };
     dipole.files = {"zmatrix.dat"};
     dipole.run = run_dipole;
+    add_reflection(dipole, {.freq_input = "freq_ghz"});
     c.push_back(dipole);
 
     analysis_desc rcs;
@@ -332,6 +344,7 @@ std::vector<analysis_desc> build() {
     };
     folded.files = {"zmatrix.dat"};
     folded.run = run_folded_dipole;
+    add_reflection(folded, {.freq_input = "freq_ghz"});
     c.push_back(folded);
 
     analysis_desc yagi;
@@ -363,6 +376,7 @@ std::vector<analysis_desc> build() {
     };
     yagi.files = {"zmatrix.dat"};
     yagi.run = run_yagi;
+    add_reflection(yagi, {.freq_input = "freq_ghz"});
     c.push_back(yagi);
 
     analysis_desc lpda;
@@ -419,8 +433,15 @@ std::vector<analysis_desc> build() {
          {output("angle_deg", "deg", "angle", "###"), output("e_plane_db", "dB", "E-plane level", "###.##"),
           output("h_plane_db", "dB", "H-plane level", "###.##")}},
     };
+    finite.inputs.push_back(whole_input("element", "dipole whose impedance is the outputs", 1, "1 to dipoles"));
+    finite.outputs = {
+        output("zin_re_ohm", "ohm", "input resistance of dipole #element", "####.#"),
+        output("zin_im_ohm", "ohm", "input reactance of dipole #element", "#####.#"),
+    };
     finite.files = {"zmatrix.dat", "EPAT.DAT", "HPAT.DAT"};
     finite.run = run_finite_array;
+    add_reflection(finite, {.freq_input = "freq_ghz"});
+    add_reflection_columns(finite, "input_impedance");
     c.push_back(finite);
 
     analysis_desc infinite;
@@ -445,6 +466,11 @@ std::vector<analysis_desc> build() {
           output("zin_im_ohm", "ohm", "input reactance", "#####.#"),
           output("blind", "", "1: scan blindness, no impedance", "#")}}};
     infinite.run = run_infinite_array;
+    add_reflection(infinite, {.table = "scan_impedance",
+                              .axis_column = "theta_deg",
+                              .flag_column = "blind",
+                              .flag_no_impedance = 1,
+                              .freq_input = "freq_ghz"});
     c.push_back(infinite);
     return c;
 }

@@ -324,12 +324,13 @@ TEST(BatchWorkedExamples, DipoleGivesTheSameNumbersInJsonCsvAndText) {
     EXPECT_NEAR(j["zin_im_ohm"].get<double>(), 42.41, 0.005);
     const auto rows = batch_test::lines_of(csv.out);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], "zin_re_ohm,zin_im_ohm,gain_db,efficiency_percent");
+    EXPECT_EQ(rows[0], "zin_re_ohm,zin_im_ohm,gain_db,efficiency_percent,s11_re,s11_im,s11_db,return_loss_db,vswr");
     // The moment method works in double: its results keep their double digits.
-    EXPECT_EQ(rows[1], number_text(j["zin_re_ohm"].get<double>(), false) + "," +
-                           number_text(j["zin_im_ohm"].get<double>(), false) + "," +
-                           number_text(j["gain_db"].get<double>(), false) + "," +
-                           number_text(j["efficiency_percent"].get<double>(), false));
+    std::string expected;
+    for (const char* name : {"zin_re_ohm", "zin_im_ohm", "gain_db", "efficiency_percent", "s11_re", "s11_im", "s11_db",
+                             "return_loss_db", "vswr"})
+        expected += (expected.empty() ? "" : ",") + number_text(j[name].get<double>(), false);
+    EXPECT_EQ(rows[1], expected);
     EXPECT_NE(text.out.find("zin_re_ohm"), std::string::npos);
     EXPECT_NE(text.out.find(" 73.1 ohm"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find(" 42.4 ohm"), std::string::npos) << text.out;

@@ -61,6 +61,24 @@ pattern_figure two_cut_pattern(pattern_style style) {
     return fig;
 }
 
+// Two sweeps of the two cuts on a 45 dB range: a colour per sweep, a line per plane, and
+// the screen's rings for a range that is no multiple of 10 (at -35, -25, -15, -5 dB).
+pattern_figure overlaid_pattern() {
+    pattern_figure fig = two_cut_pattern(pattern_style::polar);
+    fig.range_db = 45;
+    for (size_t i = 0; i < 2; ++i) {
+        fig.cuts[i].colour = 0;
+        fig.cuts[i].dash = static_cast<int>(i);
+        fig.cuts[i].label += ", n=1";
+        pattern_cut c = fig.cuts[i];
+        c.level_db = cos_pattern_db(c.angle_deg, i == 0 ? 1 : 3);
+        c.colour = 1;
+        c.label = (i == 0 ? "E-plane" : "H-plane") + std::string(", n=2");
+        fig.cuts.push_back(c);
+    }
+    return fig;
+}
+
 // A series RLC across 0.8 to 1.2 GHz, resonant at 1 GHz with R = 50 ohm: the locus is
 // the r = 1 circle through the centre of the chart.
 impedance_figure series_rlc(bool with_extra_panel) {
@@ -70,15 +88,33 @@ impedance_figure series_rlc(bool with_extra_panel) {
     const double l_h = 40e-9, c_f = 1.0 / (std::pow(2 * M_PI * 1e9, 2) * l_h);
     for (int i = 0; i <= 40; ++i) {
         const double f = 0.8 + 0.01 * i, w = 2 * M_PI * f * 1e9;
-        t.freq_ghz.push_back(f);
+        t.x.push_back(f);
         t.z_ohm.emplace_back(50, w * l_h - 1 / (w * c_f));
     }
     fig.traces.push_back(t);
     if (with_extra_panel) {
-        xy_panel gain{"Gain (dBi)", {{"", t.freq_ghz, {}}}};
-        for (double f : t.freq_ghz)
+        xy_panel gain{"Gain (dBi)", {{"", t.x, {}}}};
+        for (double f : t.x)
             gain.traces[0].y.push_back(2.1 + 0.5 * (f - 1));
         fig.extra_panels.push_back(gain);
+    }
+    return fig;
+}
+
+// Two loads against a scan angle instead of a frequency: a legend, angle markers.
+impedance_figure two_traces_against_angle() {
+    impedance_figure fig;
+    fig.title = "test-impedance two loads against angle";
+    fig.x_label = "Scan angle (deg)";
+    fig.x_unit = "deg";
+    for (double r : {25.0, 100.0}) {
+        impedance_trace t;
+        t.label = "R=" + std::to_string(static_cast<int>(r));
+        for (int a = 0; a <= 80; a += 5) {
+            t.x.push_back(a);
+            t.z_ohm.emplace_back(r / std::cos(a * M_PI / 180), 40 - a);
+        }
+        fig.traces.push_back(t);
     }
     return fig;
 }
@@ -132,6 +168,8 @@ TEST(Figures, EachKindLooksAsItsReference) {
          render_pattern_figure(two_cut_pattern(pattern_style::rectangular), image_format::png, 560, 400, error)},
         {"impedance", render_impedance_figure(series_rlc(false), image_format::png, 800, 420, error)},
         {"impedance-extra", render_impedance_figure(series_rlc(true), image_format::png, 800, 520, error)},
+        {"pattern-overlay", render_pattern_figure(overlaid_pattern(), image_format::png, 480, 520, error)},
+        {"impedance-angle", render_impedance_figure(two_traces_against_angle(), image_format::png, 800, 440, error)},
     };
     for (const auto& k : kinds) {
         ASSERT_FALSE(k.png.empty()) << k.name << ": " << error;
