@@ -43,9 +43,10 @@ inline run_result run(const std::string& args) {
     r.dir = fs::temp_directory_path() / ("miran-batch-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(r.dir);
     fs::create_directories(r.dir);
+    // In braces, so that arguments that go on as shell commands (& ...; wait) stay in the folder.
     const std::string cmd = "cd '" + r.dir.string() +
-                            "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=nonesuch '" + MIRAN_BINARY +
-                            "' run " + args + " > stdout.txt 2> stderr.txt";
+                            "' && { env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=nonesuch '" + MIRAN_BINARY +
+                            "' run " + args + " ; } > stdout.txt 2> stderr.txt";
     const int st = std::system(cmd.c_str());
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     r.out = slurp(r.dir / "stdout.txt");
