@@ -1,18 +1,71 @@
-// Directivity integration: the plain reference evaluation against the fast path,
-// for the array sizes the analyses meet (ratio = reference time / fast time).
+// Directivity integration, in one run: the plain reference (direction by direction),
+// the fast path on the portable plain vector code and on the machine's best vector
+// unit, each on one thread and on every core; and the fast path's distance to the
+// single-core FMA bound, the peak measured here by a small FMA loop.
+//   arrays_bench                      the summary table (and Google Benchmark's lines)
+//   arrays_bench --crossover          1 thread against every core from 1 x 1 to 12 x 12
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "arrays_bench.cpp"  // compiled once per vector unit
+#include <hwy/foreach_target.h>                // IWYU pragma: keep
+#include <hwy/highway.h>
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "arrays/array_pattern.h"
 #include "arrays/directivity.h"
+#include "numeric/vector_unit.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace bench_peak {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Twelve independent multiply-add chains: enough to fill two FMA pipes of latency 4 to 6.
+double fma_loop(long reps) {
+    const hn::ScalableTag<float> d;
+    const auto m = hn::Set(d, 0.99999994f);
+    const auto c = hn::Set(d, 1e-7f);
+    auto a0 = hn::Set(d, 1.0f), a1 = hn::Set(d, 1.1f), a2 = hn::Set(d, 1.2f), a3 = hn::Set(d, 1.3f);
+    auto a4 = hn::Set(d, 1.4f), a5 = hn::Set(d, 1.5f), a6 = hn::Set(d, 1.6f), a7 = hn::Set(d, 1.7f);
+    auto a8 = hn::Set(d, 1.8f), a9 = hn::Set(d, 1.9f), a10 = hn::Set(d, 2.0f), a11 = hn::Set(d, 2.1f);
+    for (long r = 0; r < reps; ++r) {
+        a0 = hn::MulAdd(a0, m, c), a1 = hn::MulAdd(a1, m, c), a2 = hn::MulAdd(a2, m, c);
+        a3 = hn::MulAdd(a3, m, c), a4 = hn::MulAdd(a4, m, c), a5 = hn::MulAdd(a5, m, c);
+        a6 = hn::MulAdd(a6, m, c), a7 = hn::MulAdd(a7, m, c), a8 = hn::MulAdd(a8, m, c);
+        a9 = hn::MulAdd(a9, m, c), a10 = hn::MulAdd(a10, m, c), a11 = hn::MulAdd(a11, m, c);
+    }
+    const auto s =
+        hn::Add(hn::Add(hn::Add(a0, a1), hn::Add(a2, a3)),
+                hn::Add(hn::Add(hn::Add(a4, a5), hn::Add(a6, a7)), hn::Add(hn::Add(a8, a9), hn::Add(a10, a11))));
+    benchmark::DoNotOptimize(hn::GetLane(s));
+    return double(reps) * 12 * 2 * double(hn::Lanes(d));  // flops
+}
+}  // namespace HWY_NAMESPACE
+}  // namespace bench_peak
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace bench_peak {
+HWY_EXPORT(fma_loop);
+}
 
 namespace {
 constexpr float k_1ghz = 6.2831853f / 0.3f;
+using clock_type = std::chrono::steady_clock;
 
-array_setup make_array(int nx, int ny, bool planar, bool file_excitation) {
+array_setup make_array(int nx, int ny, bool file_excitation) {
     array_setup a;
-    a.planar = planar;
+    a.planar = ny > 1 || nx > 1;
     a.nx = nx;
     a.ny = ny;
     a.k_rad_per_m = k_1ghz;
@@ -20,48 +73,165 @@ array_setup make_array(int nx, int ny, bool planar, bool file_excitation) {
     a.dy_m = 0.15f;
     a.closed_form = !file_excitation;
     a.psi_x_rad = -0.5f;
-    const int n = planar ? nx * ny : nx;
+    const int n = nx * ny;
     a.amplitude.assign(size_t(n) + 1, 1.0f);
     a.phase_deg.assign(size_t(n) + 1, 0.0f);
     if (file_excitation)
         for (int m = 1; m <= n; ++m) {
-            // Irregular values, as a measured excitation would be: not separable.
+            // Irregular values, as a measured excitation would be: not separable, phases
+            // varying along y, so the whole sphere is integrated.
             a.amplitude[size_t(m)] = 0.5f + 0.5f * std::fabs(std::sin(float(m) * 1.7f));
             a.phase_deg[size_t(m)] = float((m * 37) % 120) - 60;
         }
     return a;
 }
 
-const array_setup& setup_for(int which) {
-    static const array_setup cases[] = {
-        make_array(16, 1, false, false),  // 16-element linear array
-        make_array(10, 10, true, false),  // 10 x 10 uniform
-        make_array(10, 10, true, true),   // 10 x 10 file-supplied excitation
-        make_array(32, 32, true, false),  // 32 x 32 uniform
-    };
-    return cases[which];
+struct bench_case {
+    const char* name;
+    int nx, ny;
+    bool file;
+    bool reference;  // the reference path within a minute
+};
+const bench_case cases[] = {
+    {"10x10 uniform", 10, 10, false, true},
+    {"32x32 uniform", 32, 32, false, true},
+    {"10x10 non-separable", 10, 10, true, true},
+    {"32x32 non-separable", 32, 32, true, false},
+};
+
+// Flops of the fast path per direction: the multiplies and adds of its sums (the
+// sines of the closed form counted as 12 each, two a direction, with 10 for the quotients).
+double fast_flops_per_direction(const bench_case& c) {
+    if (!c.file) return 2 * 12 + 10;
+    const int n_in = std::max(c.nx, c.ny);
+    const int n_out = std::min(c.nx, c.ny);
+    // Row sums: 4 FMAs per element for the four mirrored directions; the y sums 8 FMAs
+    // per row for them; the powers of the row factor, 4 multiplies each, shared likewise.
+    return (8.0 * n_in * n_out + 16.0 * n_out + 8.0 * (n_in + n_out)) / 4;
 }
 
-const char* names[] = {"linear16", "planar10x10_uniform", "planar10x10_file", "planar32x32_uniform"};
+double grid_directions(const array_setup& a) {
+    const double n_theta = std::round((double(a.nx) * a.ny / 4 + 1) * 16);
+    const double n_phi = (symmetric_about_xz(a) ? 2 : 4) * n_theta;
+    return (n_theta + 1) * (n_phi + 1);
+}
 
+template <class F>
+double best_seconds(int repeats, F&& f) {
+    double best = 1e30;
+    for (int r = 0; r < repeats; ++r) {
+        const auto t0 = clock_type::now();
+        f();
+        best = std::min(best, std::chrono::duration<double>(clock_type::now() - t0).count());
+    }
+    return best;
+}
+
+double single_core_peak_flops() {
+    double best = 0;
+    for (int r = 0; r < 5; ++r) {
+        const long reps = 20'000'000;
+        const auto t0 = clock_type::now();
+        const double flops = HWY_DYNAMIC_DISPATCH(bench_peak::fma_loop)(reps);
+        best = std::max(best, flops / std::chrono::duration<double>(clock_type::now() - t0).count());
+    }
+    return best;
+}
+
+int all_threads() { return int(std::max(1u, std::thread::hardware_concurrency())); }
+
+float fast_on(vector_unit unit, const array_setup& a, int threads) {
+    const vector_unit before = limit_vector_unit(unit);
+    const float d = compute_directivity(a, 0, {}, threads).directivity_db;
+    limit_vector_unit(before);
+    return d;
+}
+
+// Google Benchmark's lines, for one configuration at a time (--benchmark_filter).
 void bm_reference(benchmark::State& state) {
-    const array_setup& a = setup_for(int(state.range(0)));
-    state.SetLabel(names[state.range(0)]);
+    const bench_case& c = cases[state.range(0)];
+    const array_setup a = make_array(c.nx, c.ny, c.file);
+    state.SetLabel(c.name);
     for (auto _ : state)
         benchmark::DoNotOptimize(compute_directivity_reference(a, 0).directivity_db);
 }
 
 void bm_fast(benchmark::State& state) {
-    const array_setup& a = setup_for(int(state.range(0)));
-    state.SetLabel(names[state.range(0)]);
-    const int threads = int(state.range(1));
+    const bench_case& c = cases[state.range(0)];
+    const array_setup a = make_array(c.nx, c.ny, c.file);
+    const vector_unit unit = state.range(1) ? best_vector_unit() : vector_unit::plain;
+    state.SetLabel(std::string(c.name) + " " + vector_unit_name(unit));
     for (auto _ : state)
-        benchmark::DoNotOptimize(compute_directivity(a, 0, {}, threads).directivity_db);
+        benchmark::DoNotOptimize(fast_on(unit, a, int(state.range(2))));
+}
+
+void print_summary() {
+    const double peak = single_core_peak_flops();
+    const int cores = all_threads();
+    const vector_unit best = best_vector_unit();
+    std::printf("\nvector unit: %s; single-core FMA peak %.1f GFLOP/s (float); %d threads\n", vector_unit_name(best),
+                peak / 1e9, cores);
+    std::printf("times in ms (best of 3); plain = the portable vector code, fast = %s\n", vector_unit_name(best));
+    std::printf("%-20s %10s %9s %9s %9s %9s %8s %8s %8s %9s %7s\n", "case", "reference", "plain 1", "plain all",
+                "fast 1", "fast all", "plain/f", "ref/fast", "1/all", "flops/dir", "bound");
+    for (const bench_case& c : cases) {
+        const array_setup a = make_array(c.nx, c.ny, c.file);
+        const int big = c.nx * c.ny > 200 ? 1 : 3;
+        const double ref = c.reference ? best_seconds(1, [&] { compute_directivity_reference(a, 0); }) : 0;
+        const double p1 = best_seconds(big, [&] { fast_on(vector_unit::plain, a, 1); });
+        const double pa = best_seconds(3, [&] { fast_on(vector_unit::plain, a, 0); });
+        const double f1 = best_seconds(3, [&] { fast_on(best, a, 1); });
+        const double fa = best_seconds(3, [&] { fast_on(best, a, 0); });
+        const double flops = fast_flops_per_direction(c);
+        // Distance to the compute bound: the single-thread time over all directions' flops at peak.
+        const double bound = f1 / (grid_directions(a) * flops / peak);
+        char ref_text[32] = "-";
+        char ref_ratio[32] = "-";
+        if (c.reference) {
+            std::snprintf(ref_text, sizeof ref_text, "%.1f", ref * 1e3);
+            std::snprintf(ref_ratio, sizeof ref_ratio, "%.1f", ref / f1);
+        }
+        std::printf("%-20s %10s %9.1f %9.1f %9.1f %9.1f %8.1f %8s %8.1f %9.0f %6.1fx\n", c.name, ref_text, p1 * 1e3,
+                    pa * 1e3, f1 * 1e3, fa * 1e3, p1 / f1, ref_ratio, f1 / fa, flops, bound);
+    }
+    std::printf("plain/f: plain over fast, one thread; ref/fast: reference over fast, one thread; 1/all: fast on\n"
+                "one thread over fast on all; bound: fast on one thread over its flops at the measured peak\n");
+}
+
+void print_crossover() {
+    std::printf("%-8s %12s %12s %8s\n", "size", "1 thread ms", "all ms", "1/all");
+    for (int n = 1; n <= 12; ++n)
+        for (bool file : {false, true}) {
+            const array_setup a = make_array(n, n, file);
+            const int reps = n <= 6 ? 50 : 5;
+            const double one = best_seconds(reps, [&] { compute_directivity(a, 0, {}, 1); });
+            const double all = best_seconds(reps, [&] { compute_directivity(a, 0, {}, 0); });
+            std::printf("%2dx%-2d %s %9.3f %12.3f %8.2f\n", n, n, file ? "file" : "unif", one * 1e3, all * 1e3,
+                        one / all);
+        }
 }
 }  // namespace
 
-BENCHMARK(bm_reference)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
-// Second argument: threads (2 for the stated targets, 0 for every core).
-BENCHMARK(bm_fast)->ArgsProduct({{0, 1, 2, 3}, {1, 2, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(bm_reference)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Arguments: case, vector unit (0 plain, 1 the best), threads (0: every core).
+BENCHMARK(bm_fast)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--crossover") == 0) {
+        print_crossover();
+        return 0;
+    }
+    const bool summary_only = argc > 1 && std::strcmp(argv[1], "--summary") == 0;
+    if (!summary_only) {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+    print_summary();
+    return 0;
+}
+#endif

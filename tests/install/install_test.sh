@@ -41,7 +41,7 @@ has_line "$tmp/from-root/snap-001.txt" "$menu_status"
 }
 deb=$(ls "$tmp"/deb/miran_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2 libfreetype libpng libstdc++ libc6; do
+for lib in libsdl2 libfreetype libpng libhwy libstdc++ libc6; do
   case "$depends" in *"$lib"*) ;; *) fail "Depends lacks $lib: $depends" ;; esac
 done
 # The figure writers read DejaVu Sans at run time: no library dependency names it.

@@ -1,0 +1,178 @@
+// The fast directivity on every vector unit the machine has, against the plain
+// reference evaluation (direction by direction): every excitation form (closed,
+// separable, general, with the row sums along x or along y), every element kind,
+// broadside and scanned, on the half sphere and the whole one; and the same result
+// whatever the thread count.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "arrays/array_pattern.h"
+#include "arrays/directivity.h"
+#include "numeric/vector_unit.h"
+
+namespace {
+constexpr float k_1ghz = 6.2831853f / 0.3f;
+
+array_setup make(int nx, int ny, float d_m) {
+    array_setup a;
+    a.planar = ny > 1 || nx > 1;
+    a.nx = nx;
+    a.ny = ny;
+    a.k_rad_per_m = k_1ghz;
+    a.dx_m = d_m;
+    a.dy_m = d_m;
+    a.amplitude.assign(size_t(nx * ny) + 1, 1.0f);
+    a.phase_deg.assign(size_t(nx * ny) + 1, 0.0f);
+    return a;
+}
+
+array_setup closed(int nx, int ny, float d_m, float psi_x_rad, float psi_y_rad) {
+    array_setup a = make(nx, ny, d_m);
+    a.psi_x_rad = psi_x_rad;
+    a.psi_y_rad = psi_y_rad;
+    return a;
+}
+
+// Products of a taper along x and one along y, with progressive phases: separable.
+array_setup tapered(int nx, int ny, float d_m, float psi_x_deg, float psi_y_deg) {
+    array_setup a = make(nx, ny, d_m);
+    a.closed_form = false;
+    for (int j = 1; j <= ny; ++j)
+        for (int i = 1; i <= nx; ++i) {
+            const size_t m = size_t((j - 1) * nx + i);
+            a.amplitude[m] = (1.2f - std::fabs(float(i) - 0.5f * float(nx + 1)) / float(nx)) *
+                             (1.1f - std::fabs(float(j) - 0.5f * float(ny + 1)) / float(ny + 1));
+            a.phase_deg[m] = float(i - 1) * psi_x_deg + float(j - 1) * psi_y_deg;
+        }
+    return a;
+}
+
+// Irregular values, as a measured excitation: no product form, phases varying along y.
+array_setup measured(int nx, int ny, float d_m) {
+    array_setup a = make(nx, ny, d_m);
+    a.closed_form = false;
+    for (size_t m = 1; m < a.amplitude.size(); ++m) {
+        a.amplitude[m] = 0.5f + 0.5f * std::fabs(std::sin(float(m) * 1.7f));
+        a.phase_deg[m] = float((m * 37) % 120) - 60;
+    }
+    return a;
+}
+
+array_setup with(array_setup a, element_desc e) {
+    a.element = e;
+    return a;
+}
+
+struct fast_case {
+    const char* what;
+    array_setup setup;
+};
+
+std::vector<fast_case> fast_cases() {
+    const element_desc dipole_x{element_dipole, 'X', 0.14f, 0, 0, 0};
+    const element_desc dipole_z_ground{element_dipole, 'Z', 0.15f, 0, 0.1f, 0};
+    const element_desc dipole_y_ground{element_dipole, 'Y', 0.14f, 0, 0.075f, 0};
+    const element_desc slot{element_slot, 'X', 0.15f, 0, 0, 0};
+    const element_desc rect{element_rect_patch, 'Y', 0.1f, 0.12f, 0, 0};
+    const element_desc circ{element_circ_patch, 'X', 0, 0, 0, 0.05f};
+    std::vector<fast_case> v;
+    v.push_back({"1x1 closed", closed(1, 1, 0.15f, 0, 0)});
+    v.push_back({"1x1 file, dipole", with(measured(1, 1, 0.15f), dipole_x)});
+    v.push_back({"linear 16 closed scanned", closed(16, 1, 0.12f, -0.87f, 0)});
+    v.push_back({"linear 7 tapered, Y dipoles over ground", with(tapered(7, 1, 0.15f, 20, 0), dipole_y_ground)});
+    v.push_back({"linear 9 measured, Z dipoles over ground", with(measured(9, 1, 0.15f), dipole_z_ground)});
+    v.push_back({"planar 4x4 closed scanned theta 30 phi 45", closed(4, 4, 0.15f, -1.11f, -1.11f)});
+    v.push_back({"planar 5x3 closed scanned in x, slots", with(closed(5, 3, 0.16f, -1.2f, 0), slot)});
+    v.push_back({"planar 6x5 tapered scanned in y, circular patches", with(tapered(6, 5, 0.15f, 0, -40), circ)});
+    v.push_back({"planar 5x4 tapered broadside, rectangular patches", with(tapered(5, 4, 0.14f, 0, 0), rect)});
+    v.push_back({"planar 6x3 measured, slots", with(measured(6, 3, 0.15f), slot)});
+    v.push_back({"planar 3x5 measured (rows along y), rectangular patches", with(measured(3, 5, 0.14f), rect)});
+    v.push_back({"planar 32x2 measured", measured(32, 2, 0.15f)});
+    v.push_back({"planar 2x32 measured (rows along y), X dipoles", with(measured(2, 32, 0.15f), dipole_x)});
+    v.push_back({"planar 10x10 measured", measured(10, 10, 0.15f)});
+    // Spacing of a wavelength: grating lobes at the exact zeros of sin(x / 2).
+    v.push_back({"planar 8x8 closed, grating lobes", closed(8, 8, 0.3f, 0, 0)});
+    v.push_back({"planar 32x32 closed scanned in both", closed(32, 32, 0.15f, -0.5f, 0.3f)});
+    return v;
+}
+
+std::vector<vector_unit> units_here() {
+    std::vector<vector_unit> units;
+    for (vector_unit u : {vector_unit::plain, vector_unit::sse4, vector_unit::avx2, vector_unit::avx512})
+        if (u <= best_vector_unit()) units.push_back(u);
+    return units;
+}
+
+// Runs the fast path capped at one unit, restoring the cap after.
+directivity_result fast_on(vector_unit u, const array_setup& a, float peak, int threads) {
+    const vector_unit before = limit_vector_unit(u);
+    directivity_result r = compute_directivity(a, peak, {}, threads);
+    limit_vector_unit(before);
+    return r;
+}
+
+TEST(FastDirectivity, EveryVectorUnitMatchesTheReference) {
+    for (const fast_case& c : fast_cases()) {
+        const float peak = compute_pattern_cut(c.setup, 0, 1).peak;
+        const directivity_result ref = compute_directivity_reference(c.setup, peak);
+        ASSERT_TRUE(ref.status.ok()) << c.what;
+        for (vector_unit u : units_here()) {
+            const directivity_result one = fast_on(u, c.setup, peak, 1);
+            ASSERT_TRUE(one.status.ok()) << c.what << " " << vector_unit_name(u);
+            EXPECT_NEAR(one.directivity_db, ref.directivity_db, 0.005) << c.what << " " << vector_unit_name(u);
+            // The peak is the largest grid sample (or the retained one) either way.
+            EXPECT_NEAR(one.peak, ref.peak, 1e-4 * ref.peak) << c.what << " " << vector_unit_name(u);
+            // Rows are summed in order, so every core gives the very same figure.
+            const directivity_result all = fast_on(u, c.setup, peak, 0);
+            EXPECT_EQ(all.directivity_db, one.directivity_db) << c.what << " " << vector_unit_name(u);
+            EXPECT_EQ(all.peak, one.peak) << c.what << " " << vector_unit_name(u);
+        }
+    }
+}
+
+TEST(FastDirectivity, LargestSeparableArrayAgreesOnEveryUnit) {
+    // 32 x 32 with a taper: beyond the reference's reach (a billion sines), so the
+    // vector units are held to the plain one, which the cases above hold to the reference.
+    const array_setup a = tapered(32, 32, 0.15f, -30, 0);
+    const directivity_result plain = fast_on(vector_unit::plain, a, 0, 0);
+    ASSERT_TRUE(plain.status.ok());
+    // A tapered broadside-scanned 32 x 32 half-wave array: near pi N for the area, less the taper.
+    EXPECT_GT(plain.directivity_db, 28.0f);
+    EXPECT_LT(plain.directivity_db, 35.1f);
+    for (vector_unit u : units_here())
+        EXPECT_NEAR(fast_on(u, a, 0, 0).directivity_db, plain.directivity_db, 0.005) << vector_unit_name(u);
+}
+
+TEST(FastDirectivity, ExtremeButAcceptedInputsStayFinite) {
+    // Spacings of 1E5 radians and phases of 1E30 degrees: meaningless patterns, but
+    // the reductions keep every sine within its range, so a number (or a refusal) comes back.
+    array_setup far = measured(3, 2, 0.15f);
+    far.dx_m = 1e5f / k_1ghz;
+    far.dy_m = 7e4f / k_1ghz;
+    far.phase_deg[2] = 1e30f;
+    array_setup wide = closed(5, 5, 1e5f / k_1ghz, 1e20f, -3e19f);
+    for (const array_setup& a : {far, wide})
+        for (vector_unit u : units_here()) {
+            const directivity_result r = fast_on(u, a, 0, 0);
+            EXPECT_TRUE(r.status.ok()) << vector_unit_name(u) << " " << r.status.reason;
+            EXPECT_TRUE(std::isfinite(r.directivity_db)) << vector_unit_name(u);
+            EXPECT_TRUE(std::isfinite(r.peak)) << vector_unit_name(u);
+        }
+}
+
+TEST(FastDirectivity, ProgressComesFromTheCallerInOrder) {
+    std::vector<int> steps;
+    compute_directivity(
+        measured(10, 10, 0.15f), 0, [&](int s) { steps.push_back(s); }, 0);
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_EQ(steps.front(), -1);
+    for (size_t i = 2; i + 1 < steps.size(); ++i)
+        EXPECT_LE(steps[i - 1], steps[i]);
+    EXPECT_EQ(steps[steps.size() - 2], 10);
+    EXPECT_EQ(steps.back(), 11);
+}
+
+}  // namespace
