@@ -3,7 +3,7 @@
 // unit, each on one thread and on every core; and the fast path's distance to the
 // single-core FMA bound, the peak measured here by a small FMA loop.
 //   arrays_bench                      the summary table (and Google Benchmark's lines)
-//   arrays_bench --crossover          1 thread against every core from 1 x 1 to 12 x 12
+//   arrays_bench --crossover          1 thread against every core from 1 x 1 to 16 x 16
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "arrays_bench.cpp"  // compiled once per vector unit
 #include <hwy/foreach_target.h>                // IWYU pragma: keep
@@ -63,7 +63,10 @@ namespace {
 constexpr float k_1ghz = 6.2831853f / 0.3f;
 using clock_type = std::chrono::steady_clock;
 
-array_setup make_array(int nx, int ny, bool file_excitation) {
+enum excitation { uniform, tapered, measured };
+
+array_setup make_array(int nx, int ny, excitation e) {
+    const bool file_excitation = e != uniform;
     array_setup a;
     a.planar = ny > 1 || nx > 1;
     a.nx = nx;
@@ -76,7 +79,15 @@ array_setup make_array(int nx, int ny, bool file_excitation) {
     const int n = nx * ny;
     a.amplitude.assign(size_t(n) + 1, 1.0f);
     a.phase_deg.assign(size_t(n) + 1, 0.0f);
-    if (file_excitation)
+    if (e == tapered)
+        for (int m = 1; m <= n; ++m) {
+            // A product of a taper in x and one in y: separable.
+            const int i = (m - 1) % nx, j = (m - 1) / nx;
+            a.amplitude[size_t(m)] = (1.5f - float(std::abs(2 * i - nx + 1)) / float(2 * nx)) *
+                                     (1.5f - float(std::abs(2 * j - ny + 1)) / float(2 * ny));
+            a.phase_deg[size_t(m)] = float(i) * -30;
+        }
+    if (e == measured)
         for (int m = 1; m <= n; ++m) {
             // Irregular values, as a measured excitation would be: not separable, phases
             // varying along y, so the whole sphere is integrated.
@@ -150,7 +161,7 @@ float fast_on(vector_unit unit, const array_setup& a, int threads) {
 // Google Benchmark's lines, for one configuration at a time (--benchmark_filter).
 void bm_reference(benchmark::State& state) {
     const bench_case& c = cases[state.range(0)];
-    const array_setup a = make_array(c.nx, c.ny, c.file);
+    const array_setup a = make_array(c.nx, c.ny, c.file ? measured : uniform);
     state.SetLabel(c.name);
     for (auto _ : state)
         benchmark::DoNotOptimize(compute_directivity_reference(a, 0).directivity_db);
@@ -158,7 +169,7 @@ void bm_reference(benchmark::State& state) {
 
 void bm_fast(benchmark::State& state) {
     const bench_case& c = cases[state.range(0)];
-    const array_setup a = make_array(c.nx, c.ny, c.file);
+    const array_setup a = make_array(c.nx, c.ny, c.file ? measured : uniform);
     const vector_unit unit = state.range(1) ? best_vector_unit() : vector_unit::plain;
     state.SetLabel(std::string(c.name) + " " + vector_unit_name(unit));
     for (auto _ : state)
@@ -172,15 +183,16 @@ void print_summary() {
     std::printf("\nvector unit: %s; single-core FMA peak %.1f GFLOP/s (float); %d threads\n", vector_unit_name(best),
                 peak / 1e9, cores);
     std::printf("times in ms (best of 3); plain = the portable vector code, fast = %s\n", vector_unit_name(best));
-    std::printf("%-20s %10s %9s %9s %9s %9s %8s %8s %8s %9s %7s\n", "case", "reference", "plain 1", "plain all",
-                "fast 1", "fast all", "plain/f", "ref/fast", "1/all", "flops/dir", "bound");
+    std::printf("%-20s %10s %9s %9s %9s %9s %8s %8s %8s %9s %7s %9s %8s\n", "case", "reference", "plain 1", "plain all",
+                "fast 1", "fast all", "plain/f", "ref/fast", "1/all", "flops/dir", "bound", "fast dB", "f-p dB");
     for (const bench_case& c : cases) {
-        const array_setup a = make_array(c.nx, c.ny, c.file);
+        const array_setup a = make_array(c.nx, c.ny, c.file ? measured : uniform);
         const int big = c.nx * c.ny > 200 ? 1 : 3;
         const double ref = c.reference ? best_seconds(1, [&] { compute_directivity_reference(a, 0); }) : 0;
-        const double p1 = best_seconds(big, [&] { fast_on(vector_unit::plain, a, 1); });
+        float plain_db = 0, fast_db = 0;
+        const double p1 = best_seconds(big, [&] { plain_db = fast_on(vector_unit::plain, a, 1); });
         const double pa = best_seconds(3, [&] { fast_on(vector_unit::plain, a, 0); });
-        const double f1 = best_seconds(3, [&] { fast_on(best, a, 1); });
+        const double f1 = best_seconds(3, [&] { fast_db = fast_on(best, a, 1); });
         const double fa = best_seconds(3, [&] { fast_on(best, a, 0); });
         const double flops = fast_flops_per_direction(c);
         // Distance to the compute bound: the single-thread time over all directions' flops at peak.
@@ -191,23 +203,25 @@ void print_summary() {
             std::snprintf(ref_text, sizeof ref_text, "%.1f", ref * 1e3);
             std::snprintf(ref_ratio, sizeof ref_ratio, "%.1f", ref / f1);
         }
-        std::printf("%-20s %10s %9.1f %9.1f %9.1f %9.1f %8.1f %8s %8.1f %9.0f %6.1fx\n", c.name, ref_text, p1 * 1e3,
-                    pa * 1e3, f1 * 1e3, fa * 1e3, p1 / f1, ref_ratio, f1 / fa, flops, bound);
+        std::printf("%-20s %10s %9.1f %9.1f %9.1f %9.1f %8.1f %8s %8.1f %9.0f %6.1fx %9.4f %8.5f\n", c.name, ref_text,
+                    p1 * 1e3, pa * 1e3, f1 * 1e3, fa * 1e3, p1 / f1, ref_ratio, f1 / fa, flops, bound, fast_db,
+                    fast_db - plain_db);
     }
     std::printf("plain/f: plain over fast, one thread; ref/fast: reference over fast, one thread; 1/all: fast on\n"
-                "one thread over fast on all; bound: fast on one thread over its flops at the measured peak\n");
+                "one thread over fast on all; bound: fast on one thread over its flops at the measured peak;\n"
+                "f-p dB: the fast path's directivity less the plain path's\n");
 }
 
 void print_crossover() {
-    std::printf("%-8s %12s %12s %8s\n", "size", "1 thread ms", "all ms", "1/all");
-    for (int n = 1; n <= 12; ++n)
-        for (bool file : {false, true}) {
-            const array_setup a = make_array(n, n, file);
+    std::printf("%-14s %9s %12s %8s\n", "size", "1 thread ms", "all ms", "1/all");
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16})
+        for (excitation e : {uniform, tapered, measured}) {
+            const array_setup a = make_array(n, n, e);
             const int reps = n <= 6 ? 50 : 5;
             const double one = best_seconds(reps, [&] { compute_directivity(a, 0, {}, 1); });
             const double all = best_seconds(reps, [&] { compute_directivity(a, 0, {}, 0); });
-            std::printf("%2dx%-2d %s %9.3f %12.3f %8.2f\n", n, n, file ? "file" : "unif", one * 1e3, all * 1e3,
-                        one / all);
+            const char* kind[] = {"uniform", "tapered", "measured"};
+            std::printf("%2dx%-2d %-8s %9.3f %12.3f %8.2f\n", n, n, kind[e], one * 1e3, all * 1e3, one / all);
         }
 }
 }  // namespace

@@ -220,13 +220,15 @@ struct aligned_floats {
     aligned_floats& operator=(const aligned_floats&) = delete;
 };
 
-// Rough cost of one direction on one core, in units of one multiply-add lane,
-// for the thread count: below min_work_per_thread a helper costs more than it gains.
+// Cost of one direction on one core, in units of one multiply-add lane (about 0.04 ns
+// with AVX2), measured for each kind of factor; below min_work_per_thread a helper
+// thread costs more than it gains.
 double cost_per_direction(const row_factor& f, bool isotropic) {
     double c = 12;
-    if (f.mode == row_mode::separable) c += 2.0 * (f.n_in + f.n_out);
+    if (f.mode == row_mode::closed) c = 90;
+    if (f.mode == row_mode::separable) c += 3.0 * (f.n_in + f.n_out);
     if (f.mode == row_mode::general) c += double(f.n_in) * f.n_out + 3.0 * (f.n_in + f.n_out);
-    if (!isotropic) c += 40;  // one element field in four directions, scalar
+    if (!isotropic) c += 400;  // the element field, scalar, once for every two or four directions
     return c;
 }
 constexpr double min_work_per_thread = 4e6;

@@ -26,9 +26,9 @@ struct pool {
     std::condition_variable finished;
     std::vector<std::thread> workers;
     std::uint64_t generation = 0;  // one more for every loop handed out
-    loop* current = nullptr;
-    int wanted = 0;  // workers asked to join the current loop
-    int done = 0;    // of them, those finished
+    loop* current = nullptr;       // the loop workers may still join
+    int wanted = 0;                // workers 0..wanted-1 may join it
+    int running = 0;               // workers inside a loop's tasks
     bool stopping = false;
     std::atomic<bool> busy{false};
 
@@ -39,18 +39,16 @@ struct pool {
             wake.wait(lock, [&] { return stopping || generation != seen; });
             if (stopping) return;
             seen = generation;
-            if (index >= wanted) continue;
+            // A worker that wakes after its loop closed has nothing to do: the caller
+            // never waits for a worker the system has not yet scheduled.
+            if (current == nullptr || index >= wanted) continue;
             loop* l = current;
+            ++running;
             lock.unlock();
             run_tasks(*l, index + 1);
             lock.lock();
-            if (++done == wanted) finished.notify_one();
+            if (--running == 0) finished.notify_one();
         }
-    }
-
-    void start(int count) {
-        for (int i = int(workers.size()); i < count; ++i)
-            workers.emplace_back([this, i] { work(i); });
     }
 
     ~pool() {
@@ -70,7 +68,11 @@ pool& shared_pool() {
 }
 }  // namespace
 
-int hardware_threads() { return int(std::max(1u, std::thread::hardware_concurrency())); }
+int hardware_threads() {
+    // Asked once: the count is read from the system's files, which costs more than a small loop.
+    static const int n = int(std::max(1u, std::thread::hardware_concurrency()));
+    return n;
+}
 
 void parallel_for(int tasks, int threads, const std::function<void(int task, int slot)>& body) {
     loop l;
@@ -84,18 +86,19 @@ void parallel_for(int tasks, int threads, const std::function<void(int task, int
     }
     {
         const std::lock_guard<std::mutex> lock(p.m);
-        p.start(hardware_threads() - 1);
+        for (int i = int(p.workers.size()); i < hardware_threads() - 1; ++i)
+            p.workers.emplace_back([&p, i] { p.work(i); });
         p.current = &l;
         p.wanted = helpers;
-        p.done = 0;
         ++p.generation;
     }
     p.wake.notify_all();
     run_tasks(l, 0);
     {
+        // Every task is handed out: close the loop, then wait for those still in it.
         std::unique_lock<std::mutex> lock(p.m);
-        p.finished.wait(lock, [&] { return p.done == p.wanted; });
         p.current = nullptr;
+        p.finished.wait(lock, [&] { return p.running == 0; });
     }
     p.busy.store(false);
 }
