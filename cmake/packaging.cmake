@@ -7,9 +7,11 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/miran.desktop DESTINATION ${CMAKE_IN
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/miran.png
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-if(EXISTS ${CMAKE_SOURCE_DIR}/docs/images)
-  install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/images DESTINATION ${CMAKE_INSTALL_DOCDIR})
-endif()
+foreach(images IN ITEMS images plots)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/docs/${images})
+    install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/${images} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  endif()
+endforeach()
 
 # Man pages go compressed, as Debian keeps them; -n leaves no time stamp in the file.
 find_program(GZIP gzip)

@@ -248,9 +248,16 @@ std::string render_impedance_figure(const impedance_figure& fig, image_format fo
         const bool last = pi + 1 == panels.size();
         const axes_map m = draw_axes(c, left, top, right, top + ph, f_lo, f_hi, f_step, lo, hi, step,
                                      last ? fig.x_label : "", p.y_label, font_px * 0.9);
+        // VSWR 2, where a match is usually said to end (the patches' bandwidth).
+        if (pi == 0 && hi > 2) draw_curve(c, m, {f_lo, f_hi}, {2, 2}, {0.45, 0.45, 0.45}, 1, 1);
         for (size_t t = 0; t < p.ys.size(); ++t) {
             const std::vector<double>& x = pi < 2 ? curves[t].f : fig.extra_panels[pi - 2].traces[t].x;
             draw_curve(c, m, x, p.ys[t], trace_colour(t), 2);
+            if (pi < 2 && !x.empty()) {
+                const size_t b = curves[t].best;
+                const double y = std::clamp(p.ys[t][b], lo, hi);
+                marker(c, cd(m.px(x[b]), m.py(y)), trace_colour(t), msize * 0.8, 2);
+            }
         }
     }
 
