@@ -1,11 +1,13 @@
 // The words of a `miran run` command line (NAME=VALUE, --sweep NAME=START:STOP:STEP,
-// --shard K/N) read against every analysis's description.
+// --shard K/N) read against every analysis's description, and what --format s1p and
+// --plot make of the request.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "batch/band.h"
 #include "batch/registry.h"
 #include "batch/request.h"
 #include "fuzz_util.h"
@@ -48,5 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     int k = 0, parts = 0;
     if (read_shard(shard, k, parts).ok()) FUZZ_REQUIRE(k >= 1 && k <= parts);
+    const engine_status touchstone = check_touchstone(r, "");
+    FUZZ_REQUIRE(touchstone.ok() || (!touchstone.input.empty() && !touchstone.reason.empty()));
+    FUZZ_REQUIRE(touchstone.ok() ==
+                 (a.impedance.has_value() && (a.impedance->table.empty() || a.impedance->axis_is_frequency) &&
+                  (r.sweeps.empty() || (r.sweeps.size() == 1 && r.sweeps[0].name == a.impedance->freq_input))));
+    plot_kind kind{};
+    const table_desc* pattern = nullptr;
+    const engine_status plot = choose_plot(r, "", n, kind, pattern);
+    FUZZ_REQUIRE(plot.ok() || (!plot.input.empty() && !plot.reason.empty()));
+    if (plot.ok()) FUZZ_REQUIRE(kind == plot_kind::impedance ? a.impedance.has_value() : pattern != nullptr);
     return 0;
 }
