@@ -236,6 +236,9 @@ void grating(stream& in) {
             FUZZ_REQUIRE(finite(c.u) && finite(c.v));
     }
     require_status(surface_wave_circle_check(g.beta_k0));
+    const slab_circle slab = slab_surface_wave_circle(in.f(), in.f(), in.f());
+    require_status(slab.status);
+    if (slab.status.ok()) FUZZ_REQUIRE(slab.modes >= 1 && surface_wave_circle_check(slab.beta_k0).ok());
     // A cursor the keys can reach: theta held within 0..90, phi 2 degrees a key from 0.
     const crosshair_state s = crosshair_after_key({in.f(), in.f()}, std::string("\0H", 2));
     if (finite(s.theta_deg) && std::fabs(s.phi_deg) < 1e30f) {

@@ -11,15 +11,10 @@
 #include "arrays/element_fields.h"
 #include "arrays/grating_lobe.h"
 #include "arrays/synthesis.h"
-#include "lines/surface_wave.h"
 #include "numeric/format.h"
 #include "numeric/math_functions.h"
 
 namespace {
-
-analysis_result refused_result(const std::string& input, const std::string& reason) {
-    return {refuse(input, reason), {}, {}, {}, {}};
-}
 
 const std::vector<std::string> amplitude_kinds = {"uniform", "chebyshev", "taylor", "pedestal", "file"};
 const std::vector<std::string> phase_kinds = {"broadside", "scan", "shift", "file"};
@@ -152,21 +147,14 @@ analysis_result run_grating_lobe(const input_values& v, const run_options&) {
         if (engine_status st = surface_wave_circle_check(b); !st.ok()) return {st, {}, {}, {}, {}};
         r.set("beta_over_k0", b);
     } else if (surface == "calculate") {
-        const float er = v.number("eps_r"), t_cm = v.number("thickness_cm"), f = v.number("freq_ghz");
-        if (!(er > 1)) return refused_result("eps_r", "must exceed 1 (air guides no surface wave)");
-        if (!(t_cm > 0)) return refused_result("thickness_cm", "must be positive");
-        if (!(f > 0)) return refused_result("freq_ghz", "must be positive");
-        const double count = 2 * (f * 6.28318533 / 0.3) * (t_cm / 100.0) * std::sqrt(double(er) - 1) / 3.14159265 + 1;
-        const float k0 = float(f * 6.28318533 / 0.3);
-        if (!(count <= 1000 && std::isfinite(2 * k0 * (t_cm / 100))))
-            return refused_result("freq_ghz", "gives more than 1000 surface-wave modes");
-        const surface_wave_modes m = newrhap(er, t_cm / 100, k0, [&r](const std::string& message) {
-            if (r.notes.empty() || r.notes.back() != message) r.notes.push_back(message);
-        });
-        if (!(m.count >= 1 && surface_wave_circle_check(m.beta_over_k0[1]).ok()))
-            return refused_result("freq_ghz", "gives no surface-wave circle within 5");
-        if (m.count > 1) r.notes.push_back(std::to_string(m.count) + " surface wave modes found, will use first mode");
-        r.set("beta_over_k0", m.beta_over_k0[1]);
+        const slab_circle c = slab_surface_wave_circle(v.number("eps_r"), v.number("thickness_cm"),
+                                                       v.number("freq_ghz"), [&r](const std::string& message) {
+                                                           if (r.notes.empty() || r.notes.back() != message)
+                                                               r.notes.push_back(message);
+                                                       });
+        if (!c.status.ok()) return {c.status, {}, {}, {}, {}};
+        if (c.modes > 1) r.notes.push_back(std::to_string(c.modes) + " surface wave modes found, will use first mode");
+        r.set("beta_over_k0", c.beta_k0);
     }
     crosshair_state cursor{v.number("theta_deg"), v.number("phi_deg")};
     float u = 0, w = 0;
@@ -270,7 +258,7 @@ std::vector<analysis_desc> build() {
         choice_input("surface_waves", "surface wave circles: none, calculated from a slab, or given",
                      {"no", "calculate", "given"}, "no"),
         number_input("beta_over_k0", "", "surface wave propagation constant (surface_waves=given)", 0, "> 0, <= 5"),
-        number_input("eps_r", "", "slab dielectric constant (surface_waves=calculate)", 0, "> 1"),
+        number_input("eps_r", "", "slab dielectric constant (surface_waves=calculate)", 0, ">= 1"),
         number_input("thickness_cm", "cm", "slab thickness (surface_waves=calculate)", 0, "> 0"),
         number_input("freq_ghz", "GHz", "frequency (surface_waves=calculate)", 0, "> 0"),
         number_input("theta_deg", "deg", "cursor theta", 0, "0 to 90"),

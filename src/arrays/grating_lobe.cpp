@@ -24,6 +24,27 @@ engine_status surface_wave_circle_check(float beta_k0) {
     return computed();
 }
 
+slab_circle slab_surface_wave_circle(float eps_r, float thickness_cm, float freq_ghz,
+                                     const solver_message_fn& message) {
+    slab_circle out;
+    const float k0 = float(double(freq_ghz) * 6.28318533 / 0.3);
+    // newrhap would call an infinite k0 "not positive".
+    if (std::isfinite(freq_ghz) && freq_ghz > 0 && !std::isfinite(k0)) {
+        out.status = refuse("freq_ghz", "too high for single precision");
+        return out;
+    }
+    const surface_wave_modes m = newrhap(eps_r, thickness_cm / 100, k0, message);
+    out.status = m.status;
+    if (!out.status.ok()) return out;
+    if (!surface_wave_circle_check(m.beta_over_k0[1]).ok()) {
+        out.status = refuse("eps_r", "gives a first surface-wave mode beyond beta/k0 = 5, too wide to draw");
+        return out;
+    }
+    out.modes = m.count;
+    out.beta_k0 = m.beta_over_k0[1];
+    return out;
+}
+
 lobe_centres grating_lobe_centres(const grating_lobe_inputs& in) {
     lobe_centres out;
     out.status = grating_lobe_check(in);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lines/surface_wave.h"
 #include "numeric/status.h"
 
 // The diagram's inputs as typed: spacings in wavelengths, grid angle in degrees
@@ -27,6 +28,19 @@ constexpr float max_beta_k0 = 5;
 engine_status grating_lobe_check(const grating_lobe_inputs& in);
 // 0 < beta_k0 <= max_beta_k0 (beta_over_k0).
 engine_status surface_wave_circle_check(float beta_k0);
+
+// The circle "By Calculation": the first entry of newrhap's list (the highest-order mode)
+// for a slab typed as eps_r, thickness_cm and freq_ghz (k0 = freq_ghz 2 pi / 0.3 rad/m).
+// Domain: newrhap's, under its names, and a first mode within max_beta_k0 (refused as eps_r,
+// which bounds it: beta / k0 < sqrt(eps_r)). A slab of eps_r 1 guides the free-space wave: one
+// mode, beta / k0 = 1.
+struct slab_circle {
+    engine_status status;
+    int modes = 0;  // the modes found; the diagram says so when there are more than one
+    float beta_k0 = 0;
+};
+slab_circle slab_surface_wave_circle(float eps_r, float thickness_cm, float freq_ghz,
+                                     const solver_message_fn& message = {});
 
 struct lobe_centre {
     int m = 0;

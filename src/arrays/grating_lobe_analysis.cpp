@@ -8,7 +8,6 @@
 #include "arrays/array_screens.h"
 #include "arrays/arrays_analyses.h"
 #include "arrays/grating_lobe.h"
-#include "lines/surface_wave.h"
 #include "numeric/format.h"
 #include "platform/display.h"
 #include "files/files.h"
@@ -73,23 +72,19 @@ bool calculate_surface_wave(diagram_state& d) {
         if (st == entry_status::escaped) return false;
         st = enter_number(18, 30, "Enter the frequency (GHz): ", f_ghz, number_mode::start_empty);
         if (st == entry_status::escaped) return false;
-        // A slab that is no denser than air, or has no thickness, guides nothing to find.
-        if (er > 1 && t_cm > 0 && f_ghz > 0) {
-            const float k0 = float(f_ghz * 6.28318533 / 0.3);
-            display_locate(24, 30);
-            const surface_wave_modes modes = newrhap(er, t_cm / 100, k0, [](const std::string& m) { print_text(m); });
-            if (modes.status.ok() && surface_wave_circle_check(modes.beta_over_k0[1]).ok()) {
-                draw_panel(13, 29, 47, 6, "", 0);
-                if (modes.count > 1) {
-                    show_message_box(14, 23, 28, 4,
-                                     {number_with_sign_space(float(modes.count)) + " surface wave modes found", " ",
-                                      "            will use first mode          ", " "},
-                                     light_green, 2);
-                    display_fill_box(23, 14, 53, 20, light_grey);
-                }
-                d.beta_k0 = modes.beta_over_k0[1];
-                return true;
+        display_locate(24, 30);
+        const slab_circle c = slab_surface_wave_circle(er, t_cm, f_ghz, [](const std::string& m) { print_text(m); });
+        if (c.status.ok()) {
+            draw_panel(13, 29, 47, 6, "", 0);
+            if (c.modes > 1) {
+                show_message_box(14, 23, 28, 4,
+                                 {number_with_sign_space(float(c.modes)) + " surface wave modes found", " ",
+                                  "            will use first mode          ", " "},
+                                 light_green, 2);
+                display_fill_box(23, 14, 53, 20, light_grey);
             }
+            d.beta_k0 = c.beta_k0;
+            return true;
         }
         show_input_error();
         for (int r = 16; r <= 18; ++r)

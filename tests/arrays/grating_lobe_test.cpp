@@ -67,6 +67,41 @@ TEST(GratingLobe, InputsOutsideTheDomainAreRefusedByName) {
         EXPECT_EQ(surface_wave_circle_check(beta).input, "beta_over_k0") << beta;
 }
 
+TEST(GratingLobe, SlabCircleIsTheFirstModeOrRefusedUnderTheSolversNames) {
+    const struct {
+        float eps_r, thickness_cm, freq_ghz;
+        const char* refused;  // nullptr: computed
+        int modes;
+        float beta_k0;
+    } cases[] = {
+        // Surface Waveguide's worked example: five modes, the first TM at 1.021768.
+        {10, 1.1f, 10, nullptr, 5, 1.021768f},
+        // No slab: the free-space wave, beta / k0 = 1.
+        {1, 1, 10, nullptr, 1, 1},
+        // Once an abort (length_error) and a 20 s, 8.5 GB search; newrhap's own refusals now.
+        {3E38f, 86940, 238, "eps_r", 0, 0},
+        {6, 2, 1E10f, "thickness_cm", 0, 0},
+        {2.2f, 0.16f, 9E10f, "thickness_cm", 0, 0},
+        {2.2f, 0.16f, 3E38f, "freq_ghz", 0, 0},  // k0 overflows
+        {0.5f, 1, 10, "eps_r", 0, 0},
+        {2.2f, 0, 10, "thickness_cm", 0, 0},
+        {2.2f, 0.16f, 0, "freq_ghz", 0, 0},
+        {1000, 0.8f, 1, "eps_r", 0, 0},  // four modes, the first at beta / k0 above 5
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.eps_r << " / " << c.thickness_cm << " cm / " << c.freq_ghz << " GHz");
+        const slab_circle r = slab_surface_wave_circle(c.eps_r, c.thickness_cm, c.freq_ghz);
+        if (c.refused) {
+            EXPECT_EQ(r.status.kind, outcome::refused);
+            EXPECT_EQ(r.status.input, c.refused) << r.status.reason;
+            continue;
+        }
+        ASSERT_TRUE(r.status.ok()) << r.status.input << ": " << r.status.reason;
+        EXPECT_EQ(r.modes, c.modes);
+        EXPECT_NEAR(r.beta_k0, c.beta_k0, 5e-7);
+    }
+}
+
 TEST(GratingLobe, CrosshairStopsAtThetaLimitsAndPhiRunsFree) {
     struct step {
         float theta, phi;
