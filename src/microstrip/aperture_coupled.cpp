@@ -99,18 +99,21 @@ aperture_patch_static aperture_patch_statics(const aperture_patch_inputs& in) {
     g.width_m = in.width_m;
     const float step = f(1.5707963325 / 14.0);
     float sum = 0;
+    // The first refusal of the patch field; the group checks below come first, it then.
+    engine_status field = computed();
     for (int a = 1; a <= 15; ++a) {
         const float theta = static_cast<float>(a - 1) * step;
         const float st = std::sin(theta), ct = std::cos(theta);
         for (int b = 1; b <= 15; ++b) {
             const float phi = static_cast<float>(b - 1) * step;
             float et, ep;
-            patch_field(g, s.kr, st, ct, std::sin(phi), std::cos(phi), et, ep);
+            const engine_status at = patch_field(g, s.kr, st, ct, std::sin(phi), std::cos(phi), et, ep);
+            if (field.ok()) field = at;
             sum += simpson_weight(a, 15) * simpson_weight(b, 15) * (et * et + ep * ep) * st;
         }
     }
     float et0, ep0;
-    patch_field(g, s.kr, 0, 1, 0, 1, et0, ep0);
+    if (const engine_status at = patch_field(g, s.kr, 0, 1, 0, 1, et0, ep0); field.ok()) field = at;
     const float integral = sum / (et0 * et0 + ep0 * ep0) * 4.0f * step * step / 9.0f;
     s.grad = integral * s.kr * s.kr * in.width_m * in.width_m / 7441.68177f;
     const float qr = f(two_pi * s.fr_hz * cp / s.grad);
@@ -119,7 +122,9 @@ aperture_patch_static aperture_patch_statics(const aperture_patch_inputs& in) {
     s.step_hz = s.fr_hz / (1.2f * s.q);
     s.preset_centre_ghz = (1.0f - 5.0f / s.q) * s.fr_hz / 1E9f;
     s.bandwidth_percent = patch_bandwidth_percent(s.q);
-    const engine_status status = statics_status(s, qc);
+    engine_status status = statics_status(s, qc);
+    if (status.ok() && !field.ok())
+        status = refuse(field.input, "out of proportion to the patch: its radiation leaves single precision");
     if (!status.ok()) {
         s = {};
         s.status = status;

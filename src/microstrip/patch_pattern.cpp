@@ -43,20 +43,23 @@ engine_status patch_pattern_check(const patch_geometry& g, float freq_ghz) {
          {rect ? positive_entry("length_cm", g.length_m) : positive_entry("radius_cm", g.radius_m),
           rect ? positive_entry("width_cm", g.width_m) : computed(), positive_entry("centre_freq_ghz", freq_ghz)})
         if (!s.ok()) return s;
-    if (!rect) return size_in_wavelengths(2.0f * g.radius_m, freq_ghz);
-    const engine_status along = size_in_wavelengths(g.length_m, freq_ghz);
-    return along.ok() ? size_in_wavelengths(g.width_m, freq_ghz) : along;
+    const engine_status size =
+        rect ? size_in_wavelengths(g.length_m, freq_ghz) : size_in_wavelengths(2.0f * g.radius_m, freq_ghz);
+    const engine_status sides = rect && size.ok() ? size_in_wavelengths(g.width_m, freq_ghz) : size;
+    if (!sides.ok()) return sides;
+    // And the element field's own domain at this wavenumber, so no point of a cut is refused.
+    float e_theta = 0, e_phi = 0;
+    return patch_field(g, wavenumber(freq_ghz), 0, 1, 0, 1, e_theta, e_phi);
 }
 
-void patch_field(const patch_geometry& g, float k_rad_per_m, float sin_theta, float cos_theta, float sin_phi,
-                 float cos_phi, float& e_theta, float& e_phi) {
+engine_status patch_field(const patch_geometry& g, float k_rad_per_m, float sin_theta, float cos_theta, float sin_phi,
+                          float cos_phi, float& e_theta, float& e_phi) {
     e_theta = 1;
     e_phi = 1;
     if (g.shape == patch_shape::rectangular)
-        rect_patch_field('X', sin_theta, cos_theta, sin_phi, cos_phi, g.length_m, g.width_m, k_rad_per_m, e_theta,
-                         e_phi);
-    else
-        circ_patch_field('X', sin_theta, cos_theta, sin_phi, cos_phi, g.radius_m, k_rad_per_m, e_theta, e_phi);
+        return rect_patch_field('X', sin_theta, cos_theta, sin_phi, cos_phi, g.length_m, g.width_m, k_rad_per_m,
+                                e_theta, e_phi);
+    return circ_patch_field('X', sin_theta, cos_theta, sin_phi, cos_phi, g.radius_m, k_rad_per_m, e_theta, e_phi);
 }
 
 engine_status patch_pattern_cuts(const patch_geometry& g, float freq_ghz, patch_pattern_store& out,
@@ -71,9 +74,9 @@ engine_status patch_pattern_cuts(const patch_geometry& g, float freq_ghz, patch_
         const float theta = static_cast<float>(i) * deg_to_rad;
         const float st = std::sin(theta), ct = std::cos(theta);
         float et, ep;
-        patch_field(g, k_rad_per_m, st, ct, 0, 1, et, ep);
+        if (engine_status s = patch_field(g, k_rad_per_m, st, ct, 0, 1, et, ep); !s.ok()) return s;
         p_e[i] = et * et;
-        patch_field(g, k_rad_per_m, st, ct, 1, 0, et, ep);
+        if (engine_status s = patch_field(g, k_rad_per_m, st, ct, 1, 0, et, ep); !s.ok()) return s;
         p_h[i] = ep * ep;
         if (p_e[i] > peak) peak = p_e[i];
         if (progress) progress(round_half_even(10.0 * i / 90.0));
@@ -110,14 +113,16 @@ patch_directivity patch_directivity_db(const patch_geometry& g, float freq_ghz,
             const float phi = static_cast<float>(b - 1) * step;
             const float wb = (b == 1 || b == 25) ? 1.0f : (b % 2 == 0 ? 4.0f : 2.0f);
             float et, ep;
-            patch_field(g, k_rad_per_m, st, ct, std::sin(phi), std::cos(phi), et, ep);
+            out.status = patch_field(g, k_rad_per_m, st, ct, std::sin(phi), std::cos(phi), et, ep);
+            if (!out.status.ok()) return out;
             sum += wa * wb * (et * et + ep * ep) * st;
         }
         if (progress) progress(round_half_even(10.0 * a / 25.0));
     }
     const float total = sum * 4.0f * step * step / 9.0f;
     float et, ep;
-    patch_field(g, k_rad_per_m, 0, 1, 0, 1, et, ep);
+    out.status = patch_field(g, k_rad_per_m, 0, 1, 0, 1, et, ep);
+    if (!out.status.ok()) return out;
     const float u0 = et * et + ep * ep;
     const float d = static_cast<float>(4.0 * pi * u0 / total);
     if (progress) progress(11);

@@ -11,7 +11,9 @@
 //                     up to 10 wavelengths across; beyond, the lobes fall between its
 //                     points and the integral drifts (negative dB from a few hundred
 //                     wavelengths). Below 1E-6 the rectangular field's (pi / k L)^2 leaves
-//                     single precision.
+//                     single precision. Inside these bounds the element fields
+//                     (rect_patch_field, circ_patch_field) take every direction; a field
+//                     refusal is passed on all the same.
 #include <functional>
 
 #include "numeric/status.h"

@@ -16,9 +16,10 @@ float patch_bandwidth_percent(float q);
 // Frequency step of the seven-row probe-fed table, fr / (3 Q).
 float probe_table_step_hz(const patch_cavity& p);
 
-// Etheta and Ephi of the patch (polarization X) in a direction.
-void patch_field(const patch_geometry& g, float k_rad_per_m, float sin_theta, float cos_theta, float sin_phi,
-                 float cos_phi, float& e_theta, float& e_phi);
+// Etheta and Ephi of the patch (polarization X) in a direction, with the element field's
+// status (a refusal leaves both at 1).
+engine_status patch_field(const patch_geometry& g, float k_rad_per_m, float sin_theta, float cos_theta, float sin_phi,
+                          float cos_phi, float& e_theta, float& e_phi);
 
 // The input impedance seen by the aperture-coupled feed line at one frequency.
 aperture_row aperture_patch_impedance(const aperture_patch_inputs& in, const aperture_patch_static& s, float freq_hz);

@@ -171,6 +171,29 @@ TEST(ApertureCoupled, PatchAboveThreeGigahertzKeepsItsResistance) {
     EXPECT_GT(t.front_to_back_db, 0.0f);
 }
 
+TEST(ApertureCoupled, APatchTooNarrowForItsFieldIsRefusedNotIntegratedAsIsotropic) {
+    // 1E-6 cm wide: k W = 5E-7 at resonance, below what the patch field resolves. The field's
+    // refusal left both components at 1 and the radiation integral became an isotropic one.
+    aperture_patch_inputs in = aperture_example();
+    in.width_m = 1e-8f;
+    const aperture_patch_static s = aperture_patch_statics(in);
+    EXPECT_EQ(s.status.kind, outcome::refused);
+    EXPECT_EQ(s.status.input, "width_cm") << s.status.reason;
+    in.width_m = 1e-6f;  // k W = 5E-5: resolved
+    EXPECT_TRUE(aperture_patch_statics(in).status.ok());
+}
+
+TEST(PatchPatterns, TheElementFieldsRefusalIsPassedOn) {
+    patch_geometry g;
+    g.length_m = 0.03f;
+    g.width_m = 0.04f;
+    float et = 0, ep = 0;
+    EXPECT_TRUE(patch_field(g, 66.8f, 0, 1, 0, 1, et, ep).ok());
+    EXPECT_EQ(patch_field(g, NAN, 0, 1, 0, 1, et, ep).input, "freq_ghz");
+    EXPECT_EQ(et, 1.0f);
+    EXPECT_EQ(patch_field(g, 66.8f, 2, 1, 0, 1, et, ep).input, "direction");
+}
+
 TEST(ApertureCoupled, QuarterWaveStubHasNoReactance) {
     aperture_patch_inputs in = aperture_example();
     aperture_patch_static s = aperture_patch_statics(in);
