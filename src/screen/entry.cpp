@@ -56,19 +56,43 @@ int last_col_before_border(int row, int from_col) {
     return text_cols;
 }
 
+// A text longer than the field (a refused value offered again, a long default) is shown by
+// its tail behind a marker, so it never runs over the panel's edge or wraps.
+constexpr char more_left = '\x11';
+
+bool overflows(const entry_state& s) { return s.cursor_col > s.last_col; }
+
+void paint_view(int row, int text_col, const entry_state& s) {
+    const int room = s.last_col - text_col;
+    std::string shown;
+    if (static_cast<int>(s.text.size()) <= room)
+        shown = s.text;
+    else if (room > 0)
+        shown = more_left + s.text.substr(s.text.size() - static_cast<size_t>(room - 1));
+    if (shown.empty()) return;
+    display_locate(row, text_col);
+    display_print(shown);
+}
+
 // The cursor loop shared by both fields.
-entry_status edit_field(int row, entry_state& s) {
+entry_status edit_field(int row, int text_col, entry_state& s) {
     for (;;) {
+        const bool long_text = overflows(s);
+        const int cursor_at = long_text ? s.last_col : s.cursor_col;
         display_color(yellow);
-        paint_cell(row, s.cursor_col, '\xDB');
+        paint_cell(row, cursor_at, '\xDB');
         display_color(white);
         entry_result r = entry_step(s, key_wait());
         if (r.action == entry_action::entered || r.action == entry_action::escaped) {
-            paint_cell(row, s.cursor_col, ' ');
+            paint_cell(row, cursor_at, ' ');
             return r.action == entry_action::escaped ? entry_status::escaped : entry_status::entered;
         }
-        if (r.action == entry_action::typed || r.action == entry_action::erased)
+        if (long_text && r.action == entry_action::erased) {
+            paint_view(row, text_col, s);
+            if (!overflows(s)) paint_cell(row, s.last_col, ' ');
+        } else if (r.action == entry_action::typed || r.action == entry_action::erased) {
             paint_cell(row, r.paint_col, r.paint_char);
+        }
         if (r.action == entry_action::refused) beep();
     }
 }
@@ -77,10 +101,11 @@ entry_status edit_field(int row, entry_state& s) {
 entry_state start_field(int row, int col, std::string_view prompt, const std::string& text) {
     const int text_col = col + static_cast<int>(prompt.size());
     const int last_col = last_col_before_border(row, text_col);
-    print_at(static_cast<float>(row), static_cast<float>(col), std::string(prompt) + text);
-    const int cursor_col = text_col + static_cast<int>(text.size());
-    // A default longer than the room is shown whole; it can only be shortened.
-    return {text, cursor_col, std::max(last_col, std::min(cursor_col, text_cols))};
+    print_at(static_cast<float>(row), static_cast<float>(col), std::string(prompt));
+    // A text longer than the room can only be shortened: typing is refused until it fits.
+    const entry_state s{text, text_col + static_cast<int>(text.size()), last_col};
+    paint_view(row, text_col, s);
+    return s;
 }
 
 bool is_blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
@@ -90,10 +115,10 @@ entry_status enter_number(float row, float col, std::string_view prompt, float& 
     std::string typed;
     if ((mode == number_mode::show_unless_zero && value != 0) || mode == number_mode::show_always)
         typed = general_number(value);
-    const int r = round_half_even(row);
-    entry_state s = start_field(r, round_half_even(col), prompt, typed);
+    const int r = round_half_even(row), c = round_half_even(col);
+    entry_state s = start_field(r, c, prompt, typed);
     for (;;) {
-        const entry_status status = edit_field(r, s);
+        const entry_status status = edit_field(r, c + static_cast<int>(prompt.size()), s);
         const bool number = is_blank(s.text) || is_well_formed_number(s.text);
         if (number) value = parse_number_text(s.text);
         if (number || status == entry_status::escaped) return status;
@@ -105,7 +130,7 @@ entry_status enter_text(float row, float col, std::string_view prompt, std::stri
     if (mode == text_mode::one_letter && text.size() > 1) text.resize(1);
     const int r = round_half_even(row), c = round_half_even(col);
     entry_state s = start_field(r, c, prompt, text);
-    const entry_status status = edit_field(r, s);
+    const entry_status status = edit_field(r, c + static_cast<int>(prompt.size()), s);
     text = s.text;
     if (mode == text_mode::one_letter && text.size() > 1) text.resize(1);
     for (char& ch : text)

@@ -1,3 +1,4 @@
+#include <cfloat>
 #include "platform/keyboard.h"
 #include "screen_fixture.h"
 
@@ -114,6 +115,59 @@ TEST(EnterNumber, TypingStopsAtTheLastColumnWithABeep) {
     EXPECT_FLOAT_EQ(value, 9999999.0f);  // columns 73 to 79; 80 holds the cursor
     EXPECT_EQ(screen_row(3).substr(69, 10), "N= 9999999");
     EXPECT_EQ(beep_count(), beeps + 23);  // one for every key refused
+}
+
+TEST(EnterNumber, ADefaultLongerThanTheFieldShowsItsTailAndLeavesThePanelWhole) {
+    // The circular patch's probe distance offered as a radius of 1E39 cm (the largest float):
+    // 12 characters where 6 fit; it ran past column 80 and wrapped onto the next row.
+    struct long_case {
+        int backspaces;
+        const char* typed;
+        float expect;
+        const char* shown;  // the field after Enter, from its first column
+    } cases[] = {
+        {0, "", FLT_MAX,
+         "\x11"
+         "3E+38 "},
+        {4, "", 3.402823f,
+         "\x11"
+         "02823 "},
+        {6, "", 3.4028f, "3.4028 "},   // fits: shown whole again
+        {6, "9", 3.4028f, "3.4028 "},  // no room to type
+        {12, "5", 5, "5      "},
+    };
+    for (const auto& c : cases) {
+        start_screen(std::string() +
+                     [&] {
+                         std::string k;
+                         for (int i = 0; i < c.backspaces; ++i)
+                             k += "<Backspace>";
+                         return k;
+                     }() +
+                     c.typed + "<Enter>");
+        clear_and_fill();
+        draw_panel(2, 32, 46, 8, "Input Data", 2);
+        display_color(white);
+        const std::vector<uint8_t> before = framebuffer_copy();
+        float value = FLT_MAX;
+        EXPECT_EQ(enter_number(8, 33, "Enter probe distance from center (cm): ", value, number_mode::show_unless_zero),
+                  entered);
+        EXPECT_FLOAT_EQ(value, c.expect) << c.backspaces << " backspaces";
+        std::string shown;
+        for (int col = 72; col <= 78; ++col)
+            shown += static_cast<char>(display_cell_char(8, col));
+        EXPECT_EQ(shown, c.shown) << c.backspaces << " backspaces";
+        const std::vector<uint8_t> after = framebuffer_copy();
+        for (int y = 0; y < screen_height; ++y)
+            for (int x = 0; x < screen_width; ++x) {
+                // Only the prompt and the field (columns 33 to 78 of row 8) change.
+                const bool row_8_field = y / cell_height == 7 && x / cell_width >= 32 && x / cell_width < 78;
+                const size_t i = static_cast<size_t>(y * screen_width + x);
+                if (!row_8_field) {
+                    ASSERT_EQ(after[i], before[i]) << "debris at pixel " << x << ", " << y;
+                }
+            }
+    }
 }
 
 TEST(EnterText, AnswersNamesAndUpperCase) {
