@@ -12,6 +12,18 @@ case "$start/" in
   *) folder=$start ;;
 esac
 mkdir -p "$folder"
+# A key script is the user's, named from where they stand; what the program
+# writes (snapshots too) goes to the working folder.
+args=()
+while [ $# -gt 0 ]; do
+  if [ "$1" = --keys ] && [ $# -gt 1 ]; then
+    case $2 in /*) args+=("$1" "$2") ;; *) args+=("$1" "$start/$2") ;; esac
+    shift 2
+  else
+    args+=("$1")
+    shift
+  fi
+done
 echo "MIRAN works in $folder: settings, pattern, coefficient and matrix files and screen prints go there."
 cd "$folder"
-exec "$repo/build-run/src/shell/miran" "$@"
+exec "$repo/build-run/src/shell/miran" ${args[@]+"${args[@]}"}

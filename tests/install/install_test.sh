@@ -2,7 +2,8 @@
 # The program as a user gets it, from a program-only build directory:
 #   tests/install/install_test.sh BUILD-DIR
 # 1. `cmake --install` into a temporary prefix; that bin/miran, run from /,
-#    starts and shows the main menu (its data found from its own location).
+#    starts and shows the main menu (its data found from its own location);
+#    copied alone, with no data to find, it says the font is missing and fails.
 # 2. `cpack -G DEB`: the package's files and its dependencies; unpacked with
 #    dpkg-deb -x into a temporary root, its binary runs the dipole's worked
 #    example from a folder outside the source tree and writes there.
@@ -33,6 +34,17 @@ done
 (cd / && "$tmp/prefix/bin/miran" --headless --keys "$tmp/empty.keys" --snap-dir "$tmp/from-root") ||
   fail "the installed program run from / ended with status $?"
 has_line "$tmp/from-root/snap-001.txt" "$menu_status"
+
+# The program alone, with no data beside it or in the folder it starts in: the
+# missing font is said on the screen and on stderr, and it ends with status 1.
+mkdir -p "$tmp/alone/bin" "$tmp/alone/work"
+cp "$tmp/prefix/bin/miran" "$tmp/alone/bin/"
+status=0
+(cd "$tmp/alone/work" && "$tmp/alone/bin/miran" --headless --keys "$tmp/empty.keys" --snap-dir "$tmp/alone/snaps" \
+  2>"$tmp/alone/stderr") || status=$?
+[ "$status" = 1 ] || fail "with no font file the program ended with status $status, not 1"
+has_line "$tmp/alone/stderr" "Can't find font file..."
+has_line "$tmp/alone/snaps/snap-001.txt" "Can't find font file..."
 
 # 2. The Debian package.
 (cd "$build" && cpack -G DEB -B "$tmp/deb" >"$tmp/cpack.log" 2>&1) || {
