@@ -3,6 +3,8 @@
 // unit, each on one thread and on every core; and the fast path's distance to the
 // single-core FMA bound, the peak measured here by a small FMA loop.
 //   arrays_bench                      the summary table (and Google Benchmark's lines)
+//   arrays_bench --summary            the table alone
+//   arrays_bench --summary-all        the table with the 32 x 32 general reference too (some 15 minutes)
 //   arrays_bench --crossover          1 thread against every core from 1 x 1 to 16 x 16
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "arrays_bench.cpp"  // compiled once per vector unit
@@ -176,19 +178,21 @@ void bm_fast(benchmark::State& state) {
         benchmark::DoNotOptimize(fast_on(unit, a, int(state.range(2))));
 }
 
-void print_summary() {
+void print_summary(bool every_reference) {
     const double peak = single_core_peak_flops();
     const int cores = all_threads();
     const vector_unit best = best_vector_unit();
     std::printf("\nvector unit: %s; single-core FMA peak %.1f GFLOP/s (float); %d threads\n", vector_unit_name(best),
                 peak / 1e9, cores);
     std::printf("times in ms (best of 3); plain = the portable vector code, fast = %s\n", vector_unit_name(best));
-    std::printf("%-20s %10s %9s %9s %9s %9s %8s %8s %8s %9s %7s %9s %8s\n", "case", "reference", "plain 1", "plain all",
-                "fast 1", "fast all", "plain/f", "ref/fast", "1/all", "flops/dir", "bound", "fast dB", "f-p dB");
+    std::printf("%-20s %10s %9s %9s %9s %9s %8s %8s %8s %8s %9s %7s %9s %8s\n", "case", "reference", "plain 1",
+                "plain all", "fast 1", "fast all", "plain/f", "ref/fast", "ref/all", "1/all", "flops/dir", "bound",
+                "fast dB", "f-p dB");
     for (const bench_case& c : cases) {
         const array_setup a = make_array(c.nx, c.ny, c.file ? measured : uniform);
         const int big = c.nx * c.ny > 200 ? 1 : 3;
-        const double ref = c.reference ? best_seconds(1, [&] { compute_directivity_reference(a, 0); }) : 0;
+        const bool with_reference = c.reference || every_reference;
+        const double ref = with_reference ? best_seconds(1, [&] { compute_directivity_reference(a, 0); }) : 0;
         float plain_db = 0, fast_db = 0;
         const double p1 = best_seconds(big, [&] { plain_db = fast_on(vector_unit::plain, a, 1); });
         const double pa = best_seconds(3, [&] { fast_on(vector_unit::plain, a, 0); });
@@ -199,29 +203,35 @@ void print_summary() {
         const double bound = f1 / (grid_directions(a) * flops / peak);
         char ref_text[32] = "-";
         char ref_ratio[32] = "-";
-        if (c.reference) {
+        char ref_all[32] = "-";
+        if (with_reference) {
             std::snprintf(ref_text, sizeof ref_text, "%.1f", ref * 1e3);
             std::snprintf(ref_ratio, sizeof ref_ratio, "%.1f", ref / f1);
+            std::snprintf(ref_all, sizeof ref_all, "%.1f", ref / fa);
         }
-        std::printf("%-20s %10s %9.1f %9.1f %9.1f %9.1f %8.1f %8s %8.1f %9.0f %6.1fx %9.4f %8.5f\n", c.name, ref_text,
-                    p1 * 1e3, pa * 1e3, f1 * 1e3, fa * 1e3, p1 / f1, ref_ratio, f1 / fa, flops, bound, fast_db,
-                    fast_db - plain_db);
+        std::printf("%-20s %10s %9.1f %9.1f %9.1f %9.1f %8.1f %8s %8s %8.1f %9.0f %6.1fx %9.4f %8.5f\n", c.name,
+                    ref_text, p1 * 1e3, pa * 1e3, f1 * 1e3, fa * 1e3, p1 / f1, ref_ratio, ref_all, f1 / fa, flops,
+                    bound, fast_db, fast_db - plain_db);
     }
-    std::printf("plain/f: plain over fast, one thread; ref/fast: reference over fast, one thread; 1/all: fast on\n"
-                "one thread over fast on all; bound: fast on one thread over its flops at the measured peak;\n"
-                "f-p dB: the fast path's directivity less the plain path's\n");
+    std::printf("plain/f: plain over fast, one thread; ref/fast: reference over fast, one thread; ref/all: the\n"
+                "reference over fast on all; 1/all: fast on one thread over fast on all; bound: fast on one thread\n"
+                "over its flops at the measured peak; f-p dB: the fast path's directivity less the plain path's\n");
 }
 
 void print_crossover() {
     std::printf("%-14s %9s %12s %8s\n", "size", "1 thread ms", "all ms", "1/all");
     for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16})
-        for (excitation e : {uniform, tapered, measured}) {
-            const array_setup a = make_array(n, n, e);
+        for (int kind = 0; kind < 4; ++kind) {
+            // The three factor kinds on isotropic elements, and the closed one on dipoles,
+            // whose field costs more than the factor.
+            const excitation e = kind == 3 ? uniform : excitation(kind);
+            array_setup a = make_array(n, n, e);
+            if (kind == 3) a.element = {element_dipole, 'X', 0.14f, 0, 0, 0};
             const int reps = n <= 6 ? 50 : 5;
             const double one = best_seconds(reps, [&] { compute_directivity(a, 0, {}, 1); });
             const double all = best_seconds(reps, [&] { compute_directivity(a, 0, {}, 0); });
-            const char* kind[] = {"uniform", "tapered", "measured"};
-            std::printf("%2dx%-2d %-8s %9.3f %12.3f %8.2f\n", n, n, kind[e], one * 1e3, all * 1e3, one / all);
+            const char* name[] = {"uniform", "tapered", "measured", "dipoles"};
+            std::printf("%2dx%-2d %-8s %9.3f %12.3f %8.2f\n", n, n, name[kind], one * 1e3, all * 1e3, one / all);
         }
 }
 }  // namespace
@@ -239,13 +249,14 @@ int main(int argc, char** argv) {
         print_crossover();
         return 0;
     }
-    const bool summary_only = argc > 1 && std::strcmp(argv[1], "--summary") == 0;
+    const bool every_reference = argc > 1 && std::strcmp(argv[1], "--summary-all") == 0;
+    const bool summary_only = every_reference || (argc > 1 && std::strcmp(argv[1], "--summary") == 0);
     if (!summary_only) {
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
     }
-    print_summary();
+    print_summary(every_reference);
     return 0;
 }
 #endif

@@ -1,14 +1,17 @@
 // The fast directivity on every vector unit the machine has, against the plain
 // reference evaluation (direction by direction): every excitation form (closed,
 // separable, general, with the row sums along x or along y), every element kind,
-// broadside and scanned, on the half sphere and the whole one; and the same result
-// whatever the thread count.
+// broadside and scanned, on the half sphere and the whole one, and every amplitude
+// and phase kind as the analyses prepare them; and the same result whatever the
+// thread count.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "arrays/array_entries.h"
 #include "arrays/array_pattern.h"
 #include "arrays/directivity.h"
 #include "numeric/vector_unit.h"
@@ -129,6 +132,114 @@ TEST(FastDirectivity, EveryVectorUnitMatchesTheReference) {
             const directivity_result all = fast_on(u, c.setup, peak, 0);
             EXPECT_EQ(all.directivity_db, one.directivity_db) << c.what << " " << vector_unit_name(u);
             EXPECT_EQ(all.peak, one.peak) << c.what << " " << vector_unit_name(u);
+        }
+    }
+}
+
+// The entries as typed, through the same preparation as the screens and the batch
+// mode: synthesised tapers (separable), data files (general), scan angles that
+// steer the beam off the x-z plane (the whole sphere) and ones that keep it there.
+struct entries_case {
+    const char* what;
+    array_entries e;
+    std::string amplitude_file;  // the file's text, for amplitude_kind::file
+    std::string phase_file;
+};
+
+std::string numbers(int n, float (*value)(int m)) {
+    std::string text;
+    for (int m = 1; m <= n; ++m)
+        text += std::to_string(value(m)) + "\r\n";
+    return text;
+}
+
+array_entries named_files(array_entries e) {
+    if (e.amp.kind == amplitude_kind::file) e.amp.file = "AMP.DAT";
+    if (e.phase == phase_kind::file) e.phase_file = "PHASE.DAT";
+    return e;
+}
+
+std::vector<entries_case> entries_cases() {
+    auto linear = [](int n, amplitude_kind amp, phase_kind phase) {
+        array_entries e = default_array_entries(false);
+        e.nx = float(n);
+        e.amp.kind = amp;
+        e.phase = phase;
+        return named_files(e);
+    };
+    auto planar = [](int nx, int ny, amplitude_kind amp, phase_kind phase) {
+        array_entries e = default_array_entries(true);
+        e.nx = float(nx);
+        e.ny = float(ny);
+        e.amp.kind = amp;
+        e.phase = phase;
+        return named_files(e);
+    };
+    auto scanned = [](array_entries e, float theta, float phi) {
+        e.theta_s_deg = theta;
+        e.phi_s_deg = phi;
+        return e;
+    };
+    auto shifted = [](array_entries e, float psi_x, float psi_y) {
+        e.psi_x_deg = psi_x;
+        e.psi_y_deg = psi_y;
+        return e;
+    };
+    auto element = [](array_entries e, int kind, const char* polarization, float height_cm) {
+        e.elem.kind = kind;
+        e.elem.polarization = polarization;
+        e.elem.height_cm = height_cm;
+        return e;
+    };
+    auto irregular_amplitude = [](int m) { return 0.3f + std::fabs(std::cos(float(m) * 2.3f)); };
+    auto irregular_phase = [](int m) { return float((m * 53) % 170) - 85; };
+    using ak = amplitude_kind;
+    using pk = phase_kind;
+    std::vector<entries_case> v;
+    v.push_back({"linear 1 uniform broadside", linear(1, ak::uniform, pk::broadside), "", ""});
+    v.push_back(
+        {"linear 12 Chebyshev 30 dB scanned 40", scanned(linear(12, ak::chebyshev, pk::scan_angle), 40, 0), "", ""});
+    v.push_back({"linear 32 Taylor phase shift -60, Z dipoles over ground",
+                 element(shifted(linear(32, ak::taylor, pk::phase_shift), -60, 0), element_dipole, "Z", 10), "", ""});
+    v.push_back({"linear 9 pedestal broadside, slots",
+                 element(linear(9, ak::pedestal, pk::broadside), element_slot, "X", 0), "", ""});
+    v.push_back({"linear 8 file amplitudes and phases", linear(8, ak::file, pk::file), numbers(8, irregular_amplitude),
+                 numbers(8, irregular_phase)});
+    v.push_back({"planar 1x1 file amplitude, rectangular patch",
+                 element(planar(1, 1, ak::file, pk::broadside), element_rect_patch, "X", 0), "2.5\r\n", ""});
+    v.push_back({"planar 6x5 Chebyshev scanned theta 30 phi 60 (whole sphere)",
+                 scanned(planar(6, 5, ak::chebyshev, pk::scan_angle), 30, 60), "", ""});
+    v.push_back({"planar 7x4 Taylor scanned in x, Y dipoles",
+                 element(scanned(planar(7, 4, ak::taylor, pk::scan_angle), 25, 0), element_dipole, "Y", 0), "", ""});
+    v.push_back({"planar 5x6 pedestal phase shift in both, circular patches",
+                 element(shifted(planar(5, 6, ak::pedestal, pk::phase_shift), 45, -30), element_circ_patch, "X", 0), "",
+                 ""});
+    v.push_back({"planar 6x6 uniform scanned theta 45 phi 90",
+                 scanned(planar(6, 6, ak::uniform, pk::scan_angle), 45, 90), "", ""});
+    v.push_back({"planar 5x4 file amplitudes, scanned phases, X dipoles over ground",
+                 element(scanned(planar(5, 4, ak::file, pk::scan_angle), 20, 30), element_dipole, "X", 7.5f),
+                 numbers(20, irregular_amplitude), ""});
+    v.push_back({"planar 4x7 Taylor amplitudes, file phases, slots",
+                 element(planar(4, 7, ak::taylor, pk::file), element_slot, "Y", 0), "", numbers(28, irregular_phase)});
+    return v;
+}
+
+std::optional<std::string> file_text(const std::string& text) {
+    return text.empty() ? std::nullopt : std::optional<std::string>(text);
+}
+
+TEST(FastDirectivity, EveryExcitationKindAsPreparedMatchesTheReference) {
+    for (const entries_case& c : entries_cases()) {
+        const prepared_array p = prepare_array(c.e, file_text(c.amplitude_file), file_text(c.phase_file));
+        ASSERT_TRUE(p.status.ok()) << c.what << ": " << p.status.input << " " << p.status.reason;
+        const float peak = compute_pattern_cut(p.setup, p.entries.cut_deg, p.entries.increment_deg).peak;
+        const directivity_result ref = compute_directivity_reference(p.setup, peak);
+        ASSERT_TRUE(ref.status.ok()) << c.what;
+        for (vector_unit u : units_here()) {
+            const directivity_result fast = fast_on(u, p.setup, peak, 0);
+            ASSERT_TRUE(fast.status.ok()) << c.what << " " << vector_unit_name(u);
+            EXPECT_NEAR(fast.directivity_db, ref.directivity_db, 0.005) << c.what << " " << vector_unit_name(u);
+            EXPECT_NEAR(fast.peak, ref.peak, 1e-4 * ref.peak) << c.what << " " << vector_unit_name(u);
         }
     }
 }
