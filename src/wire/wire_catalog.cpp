@@ -7,6 +7,7 @@
 #include "numeric/format.h"
 #include "wire/infinite_array.h"
 #include "wire/lpda.h"
+#include "wire/lpda_moment.h"
 #include "wire/pws_kernel.h"
 #include "wire/wire_solutions.h"
 
@@ -234,7 +235,7 @@ lpda_input lpda_of(const input_values& in) {
     return {in.number("lower_freq_ghz"), in.number("upper_freq_ghz"), in.number("gain_db"), in.number("radius_cm")};
 }
 
-analysis_result run_lpda(const input_values& in, const run_options&) {
+analysis_result run_lpda(const input_values& in, const run_options& opt) {
     analysis_result r;
     const lpda_design d = design_lpda(lpda_of(in));
     if (r.status = d.status; !r.status.ok()) return r;
@@ -245,6 +246,27 @@ analysis_result run_lpda(const input_values& in, const run_options&) {
     for (size_t i = 0; i < d.dipoles.size(); ++i)
         t.rows.push_back(
             {static_cast<double>(i + 1), d.dipoles[i].spacing_cm, d.dipoles[i].length_cm, d.dipoles[i].radius_cm});
+    if (in.text("analyse") != "yes") return r;
+    if (in.number_double("freq_ghz") == 0) {
+        r.status = refuse("freq_ghz", "is required with analyse=yes (the frequency of the analysis)");
+        return r;
+    }
+    lpda_analysis_input a;
+    a.freq_ghz = in.number("freq_ghz");
+    a.feeder_ohm = in.number("feeder_ohm");
+    a.modes = in.number("modes");
+    a.dipoles = d.dipoles;
+    a.keep_matrix_lines = opt.want_files;
+    const lpda_analysis_result s = solve_lpda(a, [&opt](int tenths) {
+        if (opt.progress) opt.progress(tenths / 10.0);
+    });
+    if (r.status = s.status; !r.status.ok()) return r;
+    r.set_double("zin_re_ohm", s.input_ohm.re);
+    r.set_double("zin_im_ohm", s.input_ohm.im);
+    r.set_double("vswr", s.vswr);
+    r.set_double("forward_gain_db", s.forward_gain_db);
+    r.set_double("front_to_back_db", s.front_to_back_db);
+    if (opt.want_files) r.files.push_back({"zmatrix.dat", s.matrix_lines});
     return r;
 }
 
@@ -382,18 +404,29 @@ std::vector<analysis_desc> build() {
     analysis_desc lpda;
     lpda.name = "lpda";
     lpda.title = "LPDA Design";
-    lpda.summary = "log-periodic dipole array design: sigma, tau and the dipoles";
+    lpda.summary =
+        "log-periodic dipole array design: sigma, tau and the dipoles; analyse=yes solves it with its feeder";
     lpda.inputs = {
         number_input("lower_freq_ghz", "GHz", "lower frequency", 0, "> 0", true),
         number_input("upper_freq_ghz", "GHz", "upper frequency", 0, "> 0", true),
         number_input("gain_db", "dB", "desired gain", 0, "8 to 12", true),
         number_input("radius_cm", "cm", "largest dipole radius", 0, "> 0", true),
+        choice_input("analyse", "solve the designed antenna by the moment method with its feeder", {"no", "yes"}, "no"),
+        number_input("freq_ghz", "GHz", "frequency of the analysis (analyse=yes)", 0, "> 0"),
+        number_input("feeder_ohm", "ohm", "characteristic impedance of the two-wire feeder (analyse=yes)", 100, "> 0"),
+        whole_input("modes", "PWS modes per dipole (analyse=yes)", 7, "odd, 1 to 31, at most 600 over all dipoles"),
     };
     lpda.outputs = {
         output("sigma", "", "relative spacing", "#.###"),
         output("tau", "", "scale factor", "#.###"),
         output("dipole_count", "", "dipoles", "####"),
+        output("zin_re_ohm", "ohm", "input resistance (analyse=yes)", "####.#"),
+        output("zin_im_ohm", "ohm", "input reactance (analyse=yes)", "#####.#"),
+        output("vswr", "", "VSWR against the feeder (analyse=yes)", "###.##"),
+        output("forward_gain_db", "dB", "forward gain, towards the shortest dipole (analyse=yes)", "##.#"),
+        output("front_to_back_db", "dB", "front-to-back ratio (analyse=yes)", "##.#"),
     };
+    lpda.files = {"zmatrix.dat"};
     lpda.tables = {{"dipoles",
                     "the dipoles from the longest",
                     {output("dipole", "", "dipole #", "##"), output("spacing_cm", "cm", "spacing", "###.###"),
