@@ -86,3 +86,27 @@ TEST(FeedReflectorChain, SpilloverRisesAsTheDishDeepens) {
     EXPECT_EQ(no_horn.status, 2);
     EXPECT_NE(no_horn.err.find("--feed-reflector"), std::string::npos) << no_horn.err;
 }
+
+TEST(LpdaAnalysedChain, TheDesignSolvedAcrossItsBandAndNeverWithoutItsFeeder) {
+    const std::string design = "lpda lower_freq_ghz=1 upper_freq_ghz=2 gain_db=8 radius_cm=.5 ";
+    const auto r = batch_test::run(design + "analyse=yes --sweep freq_ghz=0.9:2.1:0.02");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto status = column(r.out, "status");
+    ASSERT_EQ(status.size(), 61u);
+    for (const auto& s : status)
+        EXPECT_EQ(s, "ok");
+    for (const char* name : {"zin_re_ohm", "zin_im_ohm", "forward_gain_db", "front_to_back_db"})
+        for (const auto& cell : column(r.out, name))
+            EXPECT_FALSE(cell.empty()) << name;
+    // The design alone computes nothing more.
+    const auto alone = batch_test::run(design + "--format csv");
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    EXPECT_EQ(column(alone.out, "zin_re_ohm"), std::vector<std::string>{""});
+
+    for (const char* feeder : {"feeder_ohm=0", "feeder_ohm=-50"}) {
+        const auto refused = batch_test::run(design + "analyse=yes freq_ghz=1.5 " + feeder);
+        EXPECT_EQ(refused.status, 2) << feeder;
+        EXPECT_EQ(refused.out, "") << feeder;
+        EXPECT_NE(refused.err.find("feeder_ohm"), std::string::npos) << refused.err;
+    }
+}
