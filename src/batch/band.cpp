@@ -1,6 +1,7 @@
 #include "batch/band.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <map>
 
@@ -142,6 +143,8 @@ band_sample take_sample(const request& r, const band_needs& needs, size_t point,
             s.rows.push_back({0,
                               {value_of(result, "zin_re_ohm"), value_of(result, "zin_im_ohm")},
                               {value_of(result, "s11_re"), value_of(result, "s11_im")}});
+            for (const auto& p : z.panels)
+                s.panels.push_back(value_of(result, p.output));
         } else if (const result_table* t = find_table(result, z.table)) {
             const table_desc& d = *table_desc_of(a, z.table);
             const size_t ax = column_of(d, z.axis_column), re = column_of(d, "zin_re_ohm"),
@@ -224,7 +227,7 @@ std::string touchstone_text(const request& r, const std::vector<band_sample>& sa
         std::unique(points.begin(), points.end(),
                     [](const touchstone_point& p, const touchstone_point& q) { return p.freq_ghz == q.freq_ghz; }),
         points.end());
-    return touchstone_s1p(comments, r.values.number_double("z0_ohm"), points, from_table);
+    return touchstone_s1p(comments, reference_impedance(a, r.values), points, from_table);
 }
 
 engine_status choose_plot(const request& r, const std::string& table, size_t points, plot_kind& kind,
@@ -250,7 +253,8 @@ engine_status choose_plot(const request& r, const std::string& table, size_t poi
     size_t curves = points;
     if (kind == plot_kind::impedance) {
         for (const auto& s : r.sweeps)
-            if (s.name == "z0_ohm") return refuse("z0_ohm", "is swept: a Smith chart has one reference impedance");
+            if (s.name == "z0_ohm" || (s.name == a.impedance->z0_follows && r.values.number_double("z0_ohm") == 0))
+                return refuse(s.name, "is swept: a Smith chart has one reference impedance (give z0_ohm)");
         curves = curve_count(r, axes_of(r).curve_sweeps);
     }
     if (curves > max_plot_curves)
@@ -275,9 +279,12 @@ impedance_figure impedance_plot(const request& r, const std::vector<band_sample>
     fig.title = plot_title(r);
     fig.x_label = ax.label;
     fig.x_unit = ax.unit;
-    fig.z0_ohm = r.values.number_double("z0_ohm");
+    fig.z0_ohm = reference_impedance(*r.analysis, r.values);
     const std::string& freq_input = r.analysis->impedance->freq_input;
     std::map<size_t, std::vector<std::pair<double, cd>>> curves;
+    const auto& panels = r.analysis->impedance->panels;
+    // Per panel, per curve: (x, the output, the reference input).
+    std::vector<std::map<size_t, std::vector<std::array<double, 3>>>> panel_curves(panels.size());
     std::map<size_t, std::string> labels;
     for (const auto& s : samples) {
         if (!s.status.ok()) continue;
@@ -294,6 +301,13 @@ impedance_figure impedance_plot(const request& r, const std::vector<band_sample>
         }
         for (const auto& row : s.rows)
             curves[c].push_back({ax.from_table ? row.axis : x, row.z_ohm});
+        if (!ax.from_table) {
+            const input_values v = point_values(r, s.point);
+            for (size_t p = 0; p < panels.size() && p < s.panels.size(); ++p) {
+                const std::string& ref = panels[p].reference_input;
+                panel_curves[p][c].push_back({x, s.panels[p], ref.empty() ? 0.0 : v.numbers.at(ref)});
+            }
+        }
     }
     for (auto& [c, pts] : curves) {
         std::stable_sort(pts.begin(), pts.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
@@ -305,6 +319,37 @@ impedance_figure impedance_plot(const request& r, const std::vector<band_sample>
             t.z_ohm.push_back(z);
         }
         fig.traces.push_back(std::move(t));
+    }
+    for (size_t p = 0; p < panels.size(); ++p) {
+        xy_panel panel;
+        panel.y_label = panels[p].y_label;
+        int colour = 0;
+        for (auto& [c, pts] : panel_curves[p]) {
+            std::stable_sort(pts.begin(), pts.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; });
+            xy_trace computed, reference;
+            computed.colour = reference.colour = colour++;
+            reference.dash = 1;
+            for (const auto& pt : pts) {
+                if (!computed.x.empty() && computed.x.back() == pt[0]) continue;
+                computed.x.push_back(pt[0]);
+                computed.y.push_back(pt[1]);
+                reference.x.push_back(pt[0]);
+                reference.y.push_back(pt[2]);
+            }
+            const bool named = !panels[p].reference_input.empty();
+            if (named) {
+                // Named only for a single curve: the sweep's own legend tells the colours.
+                if (panel_curves[p].size() == 1) {
+                    computed.label = "computed";
+                    reference.label = panels[p].reference_label;
+                }
+                panel.traces.push_back(std::move(computed));
+                panel.traces.push_back(std::move(reference));
+            } else {
+                panel.traces.push_back(std::move(computed));
+            }
+        }
+        fig.extra_panels.push_back(std::move(panel));
     }
     return fig;
 }

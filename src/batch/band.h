@@ -32,6 +32,7 @@ struct band_sample {
     std::vector<impedance_row> rows;
     std::vector<double> without_impedance;  // the axis of rows marked as having none
     std::vector<std::vector<double>> pattern;
+    std::vector<double> panels;  // the impedance's further panels' outputs, in their order
 };
 
 band_sample take_sample(const request& r, const band_needs& needs, size_t point, const analysis_result& result);

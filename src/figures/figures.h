@@ -34,9 +34,11 @@ struct pattern_figure {
 };
 
 struct xy_trace {
-    std::string label;
+    std::string label;  // named in the panel's corner when any trace of the panel has one
     std::vector<double> x;
     std::vector<double> y;
+    int colour = -1;  // the colour's place in the series (-1: the trace's own place)
+    int dash = 0;     // as pattern_cut::dash (a design value drawn beside the computed one)
 };
 
 // A panel of curves against the same x beside the Smith chart (gain, front-to-back).

@@ -243,21 +243,46 @@ std::string render_impedance_figure(const impedance_figure& fig, image_format fo
         panel& p = panels[pi];
         const double step = nice_step(p.lo, p.hi, 5);
         const double lo = pi < 2 ? p.lo : std::floor(p.lo / step) * step;
-        const double hi = std::ceil(p.hi / step - 1e-9) * step;
+        double hi = std::ceil(p.hi / step - 1e-9) * step;
+        // A further panel's highest curve (a design value, often round) clear of the frame.
+        if (pi >= 2 && hi - p.hi < 0.02 * (hi - lo)) hi += step;
         const double top = top0 + static_cast<double>(pi) * (ph + gap);
         const bool last = pi + 1 == panels.size();
         const axes_map m = draw_axes(c, left, top, right, top + ph, f_lo, f_hi, f_step, lo, hi, step,
                                      last ? fig.x_label : "", p.y_label, font_px * 0.9);
         // VSWR 2, where a match is usually said to end (the patches' bandwidth).
         if (pi == 0 && hi > 2) draw_curve(c, m, {f_lo, f_hi}, {2, 2}, {0.45, 0.45, 0.45}, 1, 1);
-        for (size_t t = 0; t < p.ys.size(); ++t) {
-            const std::vector<double>& x = pi < 2 ? curves[t].f : fig.extra_panels[pi - 2].traces[t].x;
-            draw_curve(c, m, x, p.ys[t], trace_colour(t), 2);
-            if (pi < 2 && !x.empty()) {
+        if (pi < 2) {
+            for (size_t t = 0; t < p.ys.size(); ++t) {
+                const std::vector<double>& x = curves[t].f;
+                draw_curve(c, m, x, p.ys[t], trace_colour(t), 2);
+                if (x.empty()) continue;
                 const size_t b = curves[t].best;
                 const double y = std::clamp(p.ys[t][b], lo, hi);
                 marker(c, cd(m.px(x[b]), m.py(y)), trace_colour(t), msize * 0.8, 2);
             }
+            continue;
+        }
+        const auto& traces = fig.extra_panels[pi - 2].traces;
+        std::vector<legend_entry> named;
+        for (size_t t = 0; t < traces.size(); ++t) {
+            const xy_trace& tr = traces[t];
+            const rgb colour = trace_colour(tr.colour < 0 ? t : static_cast<size_t>(tr.colour));
+            draw_curve(c, m, tr.x, p.ys[t], colour, 2, tr.dash);
+            if (!tr.label.empty()) named.push_back({tr.label, colour, tr.dash});
+        }
+        // The panel's own names in its upper right corner, one to a line.
+        const double small = font_px * 0.75, swatch = small * 2.6;
+        for (size_t e = 0; e < named.size(); ++e) {
+            const double y = m.top + small * (1.0 + 1.4 * static_cast<double>(e));
+            const double x = m.right - small * 0.6 - c.text_width(named[e].label, small);
+            c.boxed_text(x, y, named[e].label, small);
+            c.set_colour(named[e].colour);
+            c.dash_style(named[e].dash, 2);
+            cairo_move_to(c.cr(), x - small * 0.4 - swatch, y);
+            cairo_line_to(c.cr(), x - small * 0.4, y);
+            cairo_stroke(c.cr());
+            c.dash_style(0, 1);
         }
     }
 

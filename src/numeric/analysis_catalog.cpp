@@ -198,18 +198,24 @@ size_t column_of(const table_desc& t, const std::string& name) {
     throw std::out_of_range(t.name + " has no column " + name);
 }
 
-// The reference is checked before the engine runs; the reflection joins a computed result.
-void append_to_run(analysis_desc& a, std::function<void(analysis_result&, double z0_ohm)> add) {
+bool positive_impedance(double z0) { return z0 > 0 && std::isfinite(z0); }
+
+// The reference is checked before the engine runs (a followed input is the engine's own to
+// refuse); the reflection joins a computed result.
+void append_to_run(analysis_desc& a, std::string follows, std::function<void(analysis_result&, double z0_ohm)> add) {
     auto inner = std::move(a.run);
-    a.run = [inner = std::move(inner), add = std::move(add)](const input_values& in, const run_options& opt) {
-        const double z0 = in.number_double(z0_input);
-        if (!(z0 > 0) || !std::isfinite(z0)) {
+    a.run = [inner = std::move(inner), follows = std::move(follows), add = std::move(add)](const input_values& in,
+                                                                                           const run_options& opt) {
+        const bool following = !follows.empty() && in.number_double(z0_input) == 0;
+        const double z0 = following ? in.number_double(follows) : in.number_double(z0_input);
+        if (!following && !positive_impedance(z0)) {
             analysis_result refused;
             refused.status = refuse(z0_input, "must be a positive impedance");
             return refused;
         }
         analysis_result r = inner(in, opt);
-        if (r.status.ok()) add(r, z0);
+        // An engine that computes an impedance refuses a followed input that is no line.
+        if (r.status.ok() && positive_impedance(z0)) add(r, z0);
         return r;
     };
 }
@@ -217,16 +223,24 @@ void append_to_run(analysis_desc& a, std::function<void(analysis_result&, double
 }  // namespace
 
 void add_reflection(analysis_desc& a, impedance_desc where) {
-    a.inputs.push_back(number_input(z0_input, "ohm", "reference impedance of S11 and VSWR", 50, "> 0"));
+    a.impedance = where;  // add_reflection_columns reads the reference it follows
+    if (where.z0_follows.empty())
+        a.inputs.push_back(number_input(z0_input, "ohm", "reference impedance of S11 and VSWR", 50, "> 0"));
+    else
+        a.inputs.push_back(with_default_note(number_input(z0_input, "ohm", "reference impedance of S11 and VSWR", 0,
+                                                          "> 0, or 0 for " + where.z0_follows),
+                                             0, where.z0_follows));
     if (where.table.empty()) {
         for (auto& o : reflection_outputs())
             a.outputs.push_back(std::move(o));
-        append_to_run(a, [](analysis_result& r, double z0) {
+        append_to_run(a, where.z0_follows, [](analysis_result& r, double z0) {
             double re = 0, im = 0;
+            bool found = false;
             for (const auto& v : r.values) {
-                if (v.name == "zin_re_ohm") re = v.value;
+                if (v.name == "zin_re_ohm") re = v.value, found = true;
                 if (v.name == "zin_im_ohm") im = v.value;
             }
+            if (!found) return;  // a result without an impedance (an LPDA designed, not analysed)
             const auto outs = reflection_outputs();
             const auto values = reflection_of({re, im}, z0);
             for (size_t i = 0; i < outs.size(); ++i)
@@ -243,13 +257,20 @@ void add_reflection_columns(analysis_desc& a, const std::string& table) {
     const size_t re = column_of(t, "zin_re_ohm"), im = column_of(t, "zin_im_ohm");
     for (auto& o : reflection_outputs())
         t.columns.push_back(std::move(o));
-    append_to_run(a, [table, re, im](analysis_result& r, double z0) {
-        for (auto& rt : r.tables) {
-            if (rt.name != table) continue;
-            for (auto& row : rt.rows) {
-                const auto values = reflection_of({row.at(re), row.at(im)}, z0);
-                row.insert(row.end(), values.begin(), values.end());
-            }
-        }
-    });
+    append_to_run(a, a.impedance ? a.impedance->z0_follows : std::string(),
+                  [table, re, im](analysis_result& r, double z0) {
+                      for (auto& rt : r.tables) {
+                          if (rt.name != table) continue;
+                          for (auto& row : rt.rows) {
+                              const auto values = reflection_of({row.at(re), row.at(im)}, z0);
+                              row.insert(row.end(), values.begin(), values.end());
+                          }
+                      }
+                  });
+}
+
+double reference_impedance(const analysis_desc& a, const input_values& v) {
+    const double z0 = v.number_double(z0_input);
+    if (z0 == 0 && a.impedance && !a.impedance->z0_follows.empty()) return v.number_double(a.impedance->z0_follows);
+    return z0;
 }

@@ -114,6 +114,18 @@ struct impedance_desc {
     std::string flag_column{};     // a column that marks rows without an impedance (blind, in_range)
     double flag_no_impedance = 0;  // its value on those rows
     std::string freq_input{};      // the input that is the frequency: freq_ghz, centre_freq_ghz
+    // An input the reference follows while z0_ohm is left at 0 (an LPDA's feeder_ohm): S11,
+    // VSWR, the Touchstone file and the Smith chart are then against that line.
+    std::string z0_follows{};
+    // Outputs drawn against the same x under VSWR and return loss (a gain, a front-to-back
+    // ratio), each with an input drawn as a dashed line beside it where one is named.
+    struct panel {
+        std::string output;
+        std::string y_label;            // with its unit: "Forward gain (dBi)"
+        std::string reference_input{};  // the design's gain_db
+        std::string reference_label{};  // its legend: "design gain"
+    };
+    std::vector<panel> panels{};
 };
 
 struct analysis_desc {
@@ -161,6 +173,8 @@ output_desc output(std::string name, std::string unit, std::string label, std::s
 // return_loss_db = -s11_db (positive) and vswr. A row without an impedance (its flag set)
 // shows the zero impedance the table gives it: total reflection.
 void add_reflection(analysis_desc& a, impedance_desc where);
+// The reference impedance of a computation: z0_ohm, or the input it follows while it is 0.
+double reference_impedance(const analysis_desc& a, const input_values& v);
 // The same columns in a further table of impedances (every dipole of an array), against
 // the same z0_ohm; add_reflection comes first.
 void add_reflection_columns(analysis_desc& a, const std::string& table);

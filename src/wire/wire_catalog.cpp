@@ -263,7 +263,6 @@ analysis_result run_lpda(const input_values& in, const run_options& opt) {
     if (r.status = s.status; !r.status.ok()) return r;
     r.set_double("zin_re_ohm", s.input_ohm.re);
     r.set_double("zin_im_ohm", s.input_ohm.im);
-    r.set_double("vswr", s.vswr);
     r.set_double("forward_gain_db", s.forward_gain_db);
     r.set_double("front_to_back_db", s.front_to_back_db);
     if (opt.want_files) r.files.push_back({"zmatrix.dat", s.matrix_lines});
@@ -412,7 +411,7 @@ std::vector<analysis_desc> build() {
         number_input("gain_db", "dB", "desired gain", 0, "8 to 12", true),
         number_input("radius_cm", "cm", "largest dipole radius", 0, "> 0", true),
         choice_input("analyse", "solve the designed antenna by the moment method with its feeder", {"no", "yes"}, "no"),
-        number_input("freq_ghz", "GHz", "frequency of the analysis (analyse=yes)", 0, "> 0"),
+        number_input("freq_ghz", "GHz", "frequency", 0, "> 0 (analyse=yes: the frequency of the analysis)"),
         number_input("feeder_ohm", "ohm", "characteristic impedance of the two-wire feeder (analyse=yes)", 100, "> 0"),
         whole_input("modes", "PWS modes per dipole (analyse=yes)", 7, "odd, 1 to 31, at most 600 over all dipoles"),
     };
@@ -422,7 +421,6 @@ std::vector<analysis_desc> build() {
         output("dipole_count", "", "dipoles", "####"),
         output("zin_re_ohm", "ohm", "input resistance (analyse=yes)", "####.#"),
         output("zin_im_ohm", "ohm", "input reactance (analyse=yes)", "#####.#"),
-        output("vswr", "", "VSWR against the feeder (analyse=yes)", "###.##"),
         output("forward_gain_db", "dB", "forward gain, towards the shortest dipole (analyse=yes)", "##.#"),
         output("front_to_back_db", "dB", "front-to-back ratio (analyse=yes)", "##.#"),
     };
@@ -432,6 +430,10 @@ std::vector<analysis_desc> build() {
                     {output("dipole", "", "dipole #", "##"), output("spacing_cm", "cm", "spacing", "###.###"),
                      output("length_cm", "cm", "length", "###.##"), output("radius_cm", "cm", "radius", "#.##")}}};
     lpda.run = run_lpda;
+    add_reflection(lpda, {.freq_input = "freq_ghz",
+                          .z0_follows = "feeder_ohm",
+                          .panels = {{"forward_gain_db", "Forward gain (dBi)", "gain_db", "design gain"},
+                                     {"front_to_back_db", "Front-to-back (dB)"}}});
     c.push_back(lpda);
 
     analysis_desc finite;

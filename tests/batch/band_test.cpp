@@ -77,6 +77,7 @@ const std::vector<std::pair<std::string, std::string>> impedance_examples = {
     {"aperture-patch",
      "eps_r=2.2 height_cm=.16 length_cm=4 width_cm=3 feed_eps_r=2.2 feed_height_cm=.16 slot_length_cm=1.2 "
      "slot_width_cm=.1 feed_width_cm=.5 stub_length_cm=.6"},
+    {"lpda", "lower_freq_ghz=1 upper_freq_ghz=2 gain_db=8 radius_cm=.5 analyse=yes freq_ghz=1.5"},
 };
 
 // S11 = (Z - Z0) / (Z + Z0), 20 log10 |S11|, its negative the return loss, VSWR from |S11|
@@ -132,6 +133,8 @@ TEST(BatchReflection, EveryInputImpedanceHasItsReflectionOnTheReferenceGiven) {
             if (name == "finite-array") check_table("input_impedance");
         }
         for (const char* bad : {"0", "-50"}) {
+            // 0 is the stand-in of a reference that follows another input (the LPDA's feeder).
+            if (std::string(bad) == "0" && !find_analysis(name)->impedance->z0_follows.empty()) continue;
             request r = request_of(name, args + " z0_ohm=" + bad);
             const analysis_result res = compute_point(*r.analysis, r.values, {});
             EXPECT_EQ(res.status.kind, outcome::refused) << name;

@@ -1,10 +1,14 @@
-// Design chains through `miran run`: a horn's own pattern files feeding the reflector.
+// Design chains through `miran run`: a horn's own pattern files feeding the reflector, and
+// the designed LPDA analysed with its feeder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "batch/band.h"
+#include "batch/point_runner.h"
+#include "batch/registry.h"
 #include "batch_run.h"
 
 namespace {
@@ -109,4 +113,53 @@ TEST(LpdaAnalysedChain, TheDesignSolvedAcrossItsBandAndNeverWithoutItsFeeder) {
         EXPECT_EQ(refused.out, "") << feeder;
         EXPECT_NE(refused.err.find("feeder_ohm"), std::string::npos) << refused.err;
     }
+}
+
+TEST(LpdaAnalysedChain, ItsBandIsPlottedAndWrittenAgainstItsFeeder) {
+    const analysis_desc* a = find_analysis("lpda");
+    ASSERT_NE(a, nullptr);
+    request r;
+    ASSERT_TRUE(read_request(*a,
+                             {"lower_freq_ghz=1", "upper_freq_ghz=2", "gain_db=8", "radius_cm=.5", "analyse=yes",
+                              "feeder_ohm=75"},
+                             {"freq_ghz=1:2:0.25"}, r)
+                    .ok());
+    std::vector<band_sample> samples;
+    std::vector<double> gain, front_to_back, s11_re;
+    for (size_t p = 0; p < grid_size(r.sweeps); ++p) {
+        const analysis_result res = compute_point(*a, point_values(r, p), {});
+        ASSERT_TRUE(res.status.ok()) << res.status.reason;
+        std::complex<double> z;
+        for (const auto& v : res.values) {
+            if (v.name == "forward_gain_db") gain.push_back(v.value);
+            if (v.name == "front_to_back_db") front_to_back.push_back(v.value);
+            if (v.name == "zin_re_ohm") z.real(v.value);
+            if (v.name == "zin_im_ohm") z.imag(v.value);
+            if (v.name == "s11_re") s11_re.push_back(v.value);
+        }
+        // Left at its default, the reference is the feeder's 75 ohm.
+        EXPECT_NEAR(s11_re.back(), ((z - 75.0) / (z + 75.0)).real(), 1e-12);
+        samples.push_back(take_sample(r, {true, nullptr}, p, res));
+    }
+    const impedance_figure fig = impedance_plot(r, samples);
+    EXPECT_EQ(fig.z0_ohm, 75);
+    ASSERT_EQ(fig.traces.size(), 1u);
+    ASSERT_EQ(fig.extra_panels.size(), 2u);
+    const xy_panel& g = fig.extra_panels[0];
+    ASSERT_EQ(g.traces.size(), 2u);
+    EXPECT_EQ(g.traces[0].y, gain);
+    EXPECT_EQ(g.traces[1].label, "design gain");
+    EXPECT_EQ(g.traces[1].y, std::vector<double>(5, 8.0));
+    EXPECT_EQ(g.traces[1].dash, 1);
+    ASSERT_EQ(fig.extra_panels[1].traces.size(), 1u);
+    EXPECT_EQ(fig.extra_panels[1].traces[0].y, front_to_back);
+
+    // Through the command line: the Touchstone file on the feeder, the image written.
+    const std::string design = "lpda lower_freq_ghz=1 upper_freq_ghz=2 gain_db=8 radius_cm=.5 analyse=yes ";
+    const auto s1p = batch_test::run(design + "feeder_ohm=75 --sweep freq_ghz=1:2:0.25 --format s1p --plot lpda.png");
+    ASSERT_EQ(s1p.status, 0) << s1p.err;
+    EXPECT_NE(s1p.out.find("\n# GHZ S RI R 75\n"), std::string::npos) << s1p.out;
+    EXPECT_GT(std::filesystem::file_size(s1p.dir / "lpda.png"), 10000u);
+    const auto on_50 = batch_test::run(design + "z0_ohm=50 --sweep freq_ghz=1:2:0.25 --format s1p");
+    EXPECT_NE(on_50.out.find("\n# GHZ S RI R 50\n"), std::string::npos) << on_50.out;
 }

@@ -101,6 +101,16 @@ impedance_figure series_rlc(bool with_extra_panel) {
     return fig;
 }
 
+// A further panel that names its curves: the computed gain beside a dashed design value.
+impedance_figure with_design_value() {
+    impedance_figure fig = series_rlc(true);
+    xy_trace& computed = fig.extra_panels[0].traces[0];
+    computed.label = "computed";
+    xy_trace design{"design gain", computed.x, std::vector<double>(computed.x.size(), 2.15), 0, 1};
+    fig.extra_panels[0].traces.push_back(design);
+    return fig;
+}
+
 // Two loads against a scan angle instead of a frequency: a legend, angle markers.
 impedance_figure two_traces_against_angle() {
     impedance_figure fig;
@@ -170,6 +180,7 @@ TEST(Figures, EachKindLooksAsItsReference) {
         {"impedance-extra", render_impedance_figure(series_rlc(true), image_format::png, 800, 520, error)},
         {"pattern-overlay", render_pattern_figure(overlaid_pattern(), image_format::png, 480, 520, error)},
         {"impedance-angle", render_impedance_figure(two_traces_against_angle(), image_format::png, 800, 440, error)},
+        {"impedance-design", render_impedance_figure(with_design_value(), image_format::png, 800, 520, error)},
     };
     for (const auto& k : kinds) {
         ASSERT_FALSE(k.png.empty()) << k.name << ": " << error;
