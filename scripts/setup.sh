@@ -18,7 +18,7 @@ shift || true
 packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libpng-dev libcli11-dev nlohmann-json3-dev libcairo2-dev libhwy-dev fonts-dejavu-core)
 case " $* " in
   *" -DMIRAN_TESTS=OFF "*) ;;
-  *) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils desktop-file-utils clang-format clang-tidy nec2c) ;;
+  *) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils desktop-file-utils clang-format clang-tidy nec2c python3-numpy python3-scipy) ;;
 esac
 # shellcheck disable=SC2206
 packages+=(${MIRAN_EXTRA_PACKAGES:-})

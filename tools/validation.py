@@ -1,0 +1,539 @@
+#!/usr/bin/python3
+"""MIRAN's numbers beside independent ones on the same inputs: the moment-method
+analyses against nec2c (decks written here), the line and waveguide calculators
+against textbook closed forms, the array syntheses against scipy's chebwin and
+taylor windows, the special functions against scipy.special. MIRAN's values come
+from `miran run ... --format json`.
+
+    /usr/bin/python3 tools/validation.py [--miran PATH] [--out docs/validation.md]
+    /usr/bin/python3 tools/validation.py --subset [--miran PATH]
+
+The first writes the whole document (from the repository root; the default miran is
+build/src/shell/miran). --subset computes a few rows of each kind, prints them and
+exits 1 if one lies outside its tolerance (the test command runs it); 77 when nec2c
+is not installed (scripts/setup.sh installs it with the test packages).
+"""
+import argparse
+import json
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import warnings
+
+import numpy as np
+from scipy import optimize, signal, special
+
+C0 = 299792458.0
+ETA0 = 376.730313
+MU0 = 4e-7 * math.pi
+NP_TO_DB = 20 / math.log(10)
+SIGMA_CU = 5.8e7
+
+
+class Rows:
+    """The rows of one section: inputs, quantity, MIRAN, reference, the difference
+    and the tolerance it is held to (relative when rel, else absolute)."""
+
+    def __init__(self, title, reference, note):
+        self.title, self.reference, self.note = title, reference, note
+        self.rows = []
+
+    def add(self, inputs, quantity, miran, ref, tol, rel=False, unit=""):
+        diff = miran - ref
+        measure = abs(diff) / abs(ref) if rel else abs(diff)
+        ok = bool(np.isfinite(miran) and np.isfinite(ref) and measure <= tol)
+        self.rows.append(dict(inputs=inputs, quantity=quantity, miran=miran, ref=ref, diff=diff,
+                              rel=rel, tol=tol, unit=unit, ok=ok, measure=measure))
+
+
+class Miran:
+    def __init__(self, path):
+        self.path = path
+
+    def run(self, analysis, **inputs):
+        args = [self.path, "run", analysis] + [f"{k}={v}" for k, v in inputs.items()] + ["--format", "json"]
+        out = subprocess.run(args, capture_output=True, text=True, check=False)
+        if out.returncode != 0:
+            raise RuntimeError(f"{' '.join(args)}: {out.stderr.strip()}")
+        return json.loads(out.stdout)
+
+
+# ---------------------------------------------------------------- nec2c
+
+class Nec:
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="miran-validation-")
+
+    def close(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def run(self, deck):
+        """Sources' impedances [(tag, seg, z)] and the pattern rows [(theta, phi, total dBi)]."""
+        inp, out = os.path.join(self.dir, "deck.nec"), os.path.join(self.dir, "deck.out")
+        with open(inp, "w") as f:
+            f.write(deck)
+        subprocess.run(["nec2c", "-i", inp, "-o", out], capture_output=True, check=True)
+        with open(out) as f:
+            lines = f.read().splitlines()
+        sources, pattern = [], []
+        for i, line in enumerate(lines):
+            if "ANTENNA INPUT PARAMETERS" in line:
+                j = i + 3
+                while j < len(lines) and lines[j].strip():
+                    v = lines[j].split()
+                    sources.append((int(v[0]), int(v[1]), complex(float(v[6]), float(v[7]))))
+                    j += 1
+            if "RADIATION PATTERNS" in line:
+                j = i + 5
+                while j < len(lines) and lines[j].strip():
+                    v = lines[j].split()
+                    try:
+                        pattern.append((float(v[0]), float(v[1]), float(v[4])))
+                    except (ValueError, IndexError):
+                        break
+                    j += 1
+        return sources, pattern
+
+
+def deck(comment, wires, tail, ek=False):
+    """wires: (tag, segments, x1, y1, z1, x2, y2, z2, radius) in metres."""
+    text = f"CM {comment}\nCE\n"
+    for w in wires:
+        text += "GW " + " ".join(f"{v:.9g}" for v in w) + "\n"
+    text += "GE 0\n" + ("EK\n" if ek else "") + tail + "EN\n"
+    return text
+
+
+def gain_at(pattern, theta, phi):
+    for t, p, g in pattern:
+        if abs(t - theta) < 1e-6 and abs(p - phi) < 1e-6:
+            return g
+    raise RuntimeError(f"no nec2c gain at theta {theta}, phi {phi}")
+
+
+def z_inputs(z):
+    return f"{z.real:.2f} {z.imag:+.2f}j"
+
+
+def wire_section(miran, nec, subset):
+    s = Rows("Moment method against nec2c", "nec2c (NEC-2), decks written by this script",
+             "MIRAN expands each wire in a few piecewise-sinusoidal (PWS) modes with a delta gap "
+             "across a mode's terminals; nec2c uses many short segments with a gap at one "
+             "segment's centre. The two agree as the mode count grows; with one to three modes "
+             "the current shape is forced (a single sinusoid) and the reactance above all "
+             "differs. The gap models differ most in the reactance of thick wires (a gap "
+             "capacitance), so resistance and gain are held closer than reactance. The "
+             "folded dipole is MIRAN's transmission-line model (an isolated dipole of the "
+             "equivalent radius beside a shorted stub) against nec2c's solution of the whole "
+             "loop. Each tolerance is the scale of the difference these causes give, with a "
+             "margin: what it holds the program to is that it does not drift.")
+    f_mhz = 1000.0
+    # Dipole: 15 cm, radius 0.1 mm, 1 GHz (near half wave); nec2c 51 segments.
+    length, radius = 0.15, 1e-4
+    src, pat = nec.run(deck("dipole 15 cm", [(1, 51, 0, 0, -length / 2, 0, 0, length / 2, radius)],
+                            "EX 0 1 26 0 1 0\n" f"FR 0 1 0 0 {f_mhz} 0\nRP 0 1 1 1000 90 0 0 0\n"))
+    z_nec, g_nec = src[0][2], gain_at(pat, 90, 0)
+    for modes in ([31] if subset else [1, 3, 7, 15, 31]):
+        r = miran.run("dipole", freq_ghz=1, length_cm=15, radius_cm=0.01, modes=modes)["outputs"]
+        inp = f"dipole 15 cm, a 0.01 cm, 1 GHz, {modes} modes / 51 segments"
+        # One to three modes force the current's shape; from about 15 the resistance has converged.
+        tol_r, tol_x = (0.15, 0.30) if modes <= 3 else (0.03, 0.12) if modes <= 7 else (0.01, 0.08)
+        s.add(inp, "R_in (ohm)", r["zin_re_ohm"], z_nec.real, tol_r, rel=True)
+        s.add(inp, "X_in (ohm)", r["zin_im_ohm"], z_nec.imag, tol_x, rel=True)
+        if not subset:
+            s.add(inp, "gain (dBi)", r["gain_db"], g_nec, 0.05)
+
+    if not subset:
+        # Folded dipole: two 15 cm wires of 0.05 cm 0.5 cm apart, shorted at the ends. MIRAN's is
+        # the transmission-line model (an isolated dipole of the equivalent radius and a
+        # shorted stub); nec2c solves the loop itself, end wires included.
+        L, a, sep = 0.15, 5e-4, 0.005
+        src, _ = nec.run(deck("folded dipole", [
+            (1, 31, 0, 0, -L / 2, 0, 0, L / 2, a), (2, 31, sep, 0, -L / 2, sep, 0, L / 2, a),
+            (3, 1, 0, 0, L / 2, sep, 0, L / 2, a), (4, 1, 0, 0, -L / 2, sep, 0, -L / 2, a)],
+            f"EX 0 1 16 0 1 0\nFR 0 1 0 0 {f_mhz} 0\nXQ\n"))
+        z_nec = src[0][2]
+        for modes in (1, 5, 15, 31):
+            r = miran.run("folded-dipole", freq_ghz=1, length_cm=15, radius1_cm=0.05, radius2_cm=0.05,
+                          separation_cm=0.5, modes=modes)["outputs"]
+            inp = f"folded dipole 15 cm, a 0.05 cm, s 0.5 cm, 1 GHz, {modes} modes / 31+31+1+1 segments"
+            tol_r = 0.30 if modes <= 5 else 0.08 if modes <= 15 else 0.03
+            s.add(inp, "R_in (ohm)", r["zin_re_ohm"], z_nec.real, tol_r, rel=True)
+            s.add(inp, "X_in (ohm)", r["zin_im_ohm"], z_nec.imag, 50.0)
+
+    # Yagi: the worked example (reflector 15.5, fed 14.5, director 13.5 cm, 6 cm apart, a 0.1 cm).
+    lens, xs, a = (0.155, 0.145, 0.135), (0.0, 0.06, 0.12), 1e-3
+    segs = 21
+    src, pat = nec.run(deck("three-element Yagi", [
+        (i + 1, segs, xs[i], 0, -lens[i] / 2, xs[i], 0, lens[i] / 2, a) for i in range(3)],
+        f"EX 0 2 {segs // 2 + 1} 0 1 0\nFR 0 1 0 0 {f_mhz} 0\nRP 0 1 2 1000 90 0 0 180\n"))
+    z_nec, fwd, back = src[0][2], gain_at(pat, 90, 0), gain_at(pat, 90, 180)
+    for modes in ([11] if subset else [1, 5, 11]):
+        r = miran.run("yagi", freq_ghz=1, directors=1, radius_cm=0.1, reflector_length_cm=15.5,
+                      fed_length_cm=14.5, fed_spacing_cm=6, director1_length_cm=13.5,
+                      director1_spacing_cm=6, modes=modes)["outputs"]
+        inp = f"Yagi 15.5/14.5/13.5 cm, 6 cm apart, a 0.1 cm, 1 GHz, {modes} modes / {segs} segments"
+        few = modes < 5
+        # The fed element's reactance is the gap model's (see the note): held loosely.
+        s.add(inp, "R_in (ohm)", r["zin_re_ohm"], z_nec.real, 0.06, rel=True)
+        s.add(inp, "X_in (ohm)", r["zin_im_ohm"], z_nec.imag, 40.0 if few else 25.0)
+        s.add(inp, "forward gain (dBi)", r["forward_gain_db"], fwd, 0.5)
+        if not subset:
+            s.add(inp, "front-to-back (dB)", r["front_to_back_db"], fwd - back, 5.0 if few else 3.0)
+    if not subset:
+        # How far nec2c's own gap reactance moves with its segmentation.
+        spread = []
+        for n_seg in (11, 81):
+            src, _ = nec.run(deck("three-element Yagi", [
+                (i + 1, n_seg, xs[i], 0, -lens[i] / 2, xs[i], 0, lens[i] / 2, a) for i in range(3)],
+                f"EX 0 2 {n_seg // 2 + 1} 0 1 0\nFR 0 1 0 0 {f_mhz} 0\nXQ\n"))
+            spread.append(src[0][2])
+        s.note += (f" On the three-element Yagi (radius 0.1 cm) nec2c's own input reactance moves from "
+                   f"{spread[0].imag:.1f} ohm with 11 segments an element to {spread[1].imag:.1f} ohm with 81 "
+                   f"(the resistance from {spread[0].real:.1f} to {spread[1].real:.1f} ohm), as MIRAN's "
+                   f"rises with its mode count: the fed element's reactance is the feed model's more than "
+                   f"the antenna's, and is held to a wide tolerance.")
+
+    if not subset:
+        # Array: four parallel 14.5 cm dipoles (a 0.05 cm) 15 cm apart on x, all fed 1 V.
+        n, L, a, d = 4, 0.145, 5e-4, 0.15
+        segs = 31
+        src, _ = nec.run(deck("four parallel dipoles", [
+            (i + 1, segs, i * d, 0, -L / 2, i * d, 0, L / 2, a) for i in range(n)],
+            "".join(f"EX 0 {i + 1} {segs // 2 + 1} 0 1 0\n" for i in range(n)) +
+            f"FR 0 1 0 0 {f_mhz} 0\nXQ\n"))
+        z_nec = {tag: z for tag, _, z in src}
+        for modes in (1, 3, 9):
+            inputs = dict(freq_ghz=1, dipoles=n, length_cm=14.5, radius_cm=0.05, modes=modes)
+            for i in range(n):
+                inputs[f"dipole{i + 1}_y_cm"] = i * 15  # the dipoles lie along x
+            t = miran.run("finite-array", **inputs)["tables"]["input_impedance"]
+            for i in (0, 1):
+                inp = (f"4 dipoles 14.5 cm, a 0.05 cm, 15 cm apart, 1 GHz, dipole {i + 1}, "
+                       f"{modes} modes / {segs} segments")
+                few = modes < 3
+                s.add(inp, "R_in (ohm)", t["zin_re_ohm"][i], z_nec[i + 1].real, 0.12 if few else 0.06, rel=True)
+                s.add(inp, "X_in (ohm)", t["zin_im_ohm"][i], z_nec[i + 1].imag, 12.0 if few else 10.0)
+
+    # The analysed LPDA, 1 to 2 GHz, largest radius 0.5 cm, 100-ohm feeder; nec2c 15 segments a dipole.
+    designs = [(8, [3, 5, 7], [1.0, 1.25, 1.5, 1.75, 2.0]), (12, [3, 5, 7], [1.0, 1.5, 2.0])]
+    if subset:
+        designs = [(8, [7], [1.5])]
+    for gain_db, mode_list, freqs in designs:
+        base = dict(lower_freq_ghz=1, upper_freq_ghz=2, gain_db=gain_db, radius_cm=0.5)
+        dip = miran.run("lpda", **base)["tables"]["dipoles"]
+        wires, x = [], 0.0
+        segs = 15
+        for i in range(len(dip["length_cm"])):
+            x += dip["spacing_cm"][i] / 100
+            h = dip["length_cm"][i] / 200
+            wires.append((i + 1, segs, x, 0, -h, x, 0, h, dip["radius_cm"][i] / 100))
+        c = segs // 2 + 1
+        tl = "".join(f"TL {i} {c} {i + 1} {c} -100 0 0 0 0 0\n" for i in range(1, len(wires)))
+        for f_ghz in freqs:
+            src, pat = nec.run(deck(f"LPDA {gain_db} dB", wires, tl + f"EX 0 {len(wires)} {c} 0 1 0\n"
+                                    f"FR 0 1 0 0 {f_ghz * 1000} 0\nRP 0 1 2 1000 90 0 0 180\n", ek=True))
+            z_nec, fwd, back = src[0][2], gain_at(pat, 90, 0), gain_at(pat, 90, 180)
+            for modes in mode_list:
+                r = miran.run("lpda", **base, analyse="yes", freq_ghz=f_ghz, modes=modes)["outputs"]
+                inp = (f"LPDA {gain_db} dB ({len(wires)} dipoles), 100-ohm feeder, {f_ghz} GHz, "
+                       f"{modes} modes / {segs} segments")
+                z_m = complex(r["zin_re_ohm"], r["zin_im_ohm"])
+                s11 = abs((z_m - 100) / (z_m + 100) - (z_nec - 100) / (z_nec + 100))
+                few = modes < 7
+                s.add(inp, "R_in (ohm)", z_m.real, z_nec.real, 0.5 if few else 0.25, rel=True)
+                s.add(inp, "X_in (ohm)", z_m.imag, z_nec.imag, 25.0)
+                s.add(inp + f"; nec2c Z {z_inputs(z_nec)}", "|S11 - S11_nec2c| (100 ohm)", s11, 0.0,
+                      0.2 if few else 0.15)
+                s.add(inp, "forward gain (dBi)", r["forward_gain_db"], fwd, 1.0)
+                if not subset:
+                    s.add(inp, "front-to-back (dB)", r["front_to_back_db"], fwd - back, 4.0)
+    if not subset:
+        # Past about seven modes the 8 dB design's segments grow shorter than its wires are
+        # thick (radius 0.5 cm on 13.5 cm): the thin-wire kernel's limit, shown in the note.
+        base = dict(lower_freq_ghz=1, upper_freq_ghz=2, gain_db=8, radius_cm=0.5, analyse="yes", freq_ghz=1.5)
+        limit = [miran.run("lpda", **base, modes=m)["outputs"] for m in (7, 15)]
+        s.note += (" The analysed LPDA's dipoles are thick (the largest radius 0.5 cm on 13.5 cm); with "
+                   "seven modes a segment is 1.7 cm, with fifteen 0.84 cm, shorter than the wire's "
+                   "diameter, where the thin-wire kernel no longer holds: at 1.5 GHz the 8 dB design's "
+                   f"input resistance moves from {limit[0]['zin_re_ohm']:.1f} ohm (7 modes) to "
+                   f"{limit[1]['zin_re_ohm']:.1f} ohm (15) and its forward gain from "
+                   f"{limit[0]['forward_gain_db']:.2f} to {limit[1]['forward_gain_db']:.2f} dBi, away from "
+                   "nec2c (extended kernel, 15 segments); the rows stop at seven.")
+    return s
+
+
+# ---------------------------------------------------------------- lines and waveguides
+
+def surface_resistance(f_hz, sigma=SIGMA_CU):
+    return math.sqrt(2 * math.pi * f_hz * MU0 / (2 * sigma))
+
+
+def lines_section(miran, subset):
+    s = Rows("Lines and waveguides against textbook closed forms",
+             "closed forms (coaxial and two-wire line, rectangular waveguide: the exact "
+             "TEM/TE forms; microstrip: Hammerstad's; stripline: the exact zero-thickness "
+             "conformal map with complete elliptic integrals from scipy.special)",
+             "The conductivity is given as 5.8E7 S/m (conductor=other) so that both sides "
+             "use the same copper. MIRAN's loss constants carry the rounded factors of the "
+             "original program (8.68 dB a neper, eps0 8.85E-12), which the loss rows show "
+             "as a difference of about 0.1 %.")
+    cu = dict(conductor="other", conductivity_s_per_m=SIGMA_CU)
+
+    # Coaxial line.
+    for er, a, b in ([(1.0, 0.1, 0.23)] if subset else [(1.0, 0.1, 0.23), (2.25, 0.045, 0.15), (4.0, 0.05, 0.5)]):
+        r = miran.run("coaxial-line", eps_r=er, inner_radius_cm=a, outer_radius_cm=b, attenuation="yes",
+                      freq_ghz=3, tan_delta=0.0004, **cu)["outputs"]
+        inp = f"coax eps_r {er}, a {a} cm, b {b} cm"
+        z0 = ETA0 / (2 * math.pi * math.sqrt(er)) * math.log(b / a)
+        s.add(inp, "Z0 (ohm)", r["z0_ohm"], z0, 0.002, rel=True)
+        # TE11: the first root of J1'(x) Y1'(x b/a) - J1'(x b/a) Y1'(x) = 0, x = kc a.
+        ratio = b / a
+
+        def cross(x):
+            return special.jvp(1, x) * special.yvp(1, x * ratio) - special.jvp(1, x * ratio) * special.yvp(1, x)
+
+        x0 = 2 / (1 + ratio)
+        grid = np.linspace(0.5 * x0, 1.5 * x0, 400)
+        vals = [cross(g) for g in grid]
+        k = next(i for i in range(len(grid) - 1) if vals[i] * vals[i + 1] < 0)
+        kc = optimize.brentq(cross, grid[k], grid[k + 1]) / (a / 100)
+        fc = C0 * kc / (2 * math.pi * math.sqrt(er)) / 1e9
+        s.add(inp, "TE11 cut-off (GHz) vs the Bessel root", r["cutoff_ghz"], fc, 0.06, rel=True)
+        if not subset:
+            f = 3e9
+            rs = surface_resistance(f)
+            ac = rs / (2 * (ETA0 / math.sqrt(er)) * math.log(b / a)) * (1 / (a / 100) + 1 / (b / 100))
+            ad = math.pi * f * math.sqrt(er) * 0.0004 / C0
+            s.add(inp + ", 3 GHz", "conductor loss (dB/cm)", r["conductor_loss_db_per_cm"], ac * NP_TO_DB / 100,
+                  0.01, rel=True)
+            s.add(inp + ", 3 GHz, tan d 4E-4", "dielectric loss (dB/cm)", r["dielectric_loss_db_per_cm"],
+                  ad * NP_TO_DB / 100, 0.01, rel=True)
+
+    # Two-wire line.
+    for er, d, sep in ([(1.0, 0.2, 1.0)] if subset else [(1.0, 0.2, 1.0), (2.0, 0.1, 0.3), (1.0, 0.1, 0.12)]):
+        r = miran.run("two-wire-line", eps_r=er, diameter_cm=d, separation_cm=sep)["outputs"]
+        z0 = ETA0 / (math.pi * math.sqrt(er)) * math.acosh(sep / d)
+        s.add(f"two-wire eps_r {er}, d {d} cm, D {sep} cm", "Z0 (ohm), acosh form", r["z0_ohm"], z0, 0.01,
+              rel=True)
+
+    # Rectangular waveguide: WR-90 and a filled guide.
+    for w, h, er, f in ([(2.286, 1.016, 1.0, 10)] if subset else [(2.286, 1.016, 1.0, 10), (4.755, 2.215, 1.0, 5),
+                                                                  (2.286, 1.016, 2.1, 8)]):
+        out = miran.run("waveguide", width_cm=w, height_cm=h, eps_r=er, freq_ghz=f, attenuation="yes",
+                        tan_delta=0.0002, **cu)
+        t = out["tables"]["modes"]
+        inp = f"guide {w} x {h} cm, eps_r {er}, {f} GHz"
+        for i in range(len(t["m"]) if not subset else 1):
+            m, n = int(t["m"][i]), int(t["n"][i])
+            fc = C0 / (2 * math.sqrt(er)) * math.hypot(m / (w / 100), n / (h / 100)) / 1e9
+            s.add(inp, f"TE/TM{m}{n} cut-off (GHz)", t["cutoff_ghz"][i], fc, 0.002, rel=True)
+        k = 2 * math.pi * f * 1e9 * math.sqrt(er) / C0
+        a_m, b_m = w / 100, h / 100
+        beta = math.sqrt(k * k - (math.pi / a_m) ** 2)
+        s.add(inp, "TE10 beta (rad/m)", t["beta_rad_per_m"][0], beta, 0.002, rel=True)
+        if not subset:
+            rs = surface_resistance(f * 1e9)
+            eta = ETA0 / math.sqrt(er)
+            ac = rs / (a_m ** 3 * b_m * beta * k * eta) * (2 * b_m * math.pi ** 2 + a_m ** 3 * k * k)
+            ad = k * k * 0.0002 / (2 * beta)
+            o = out["outputs"]
+            s.add(inp, "TE10 conductor loss (dB/cm)", o["conductor_loss_db_per_cm"], ac * NP_TO_DB / 100, 0.01,
+                  rel=True)
+            s.add(inp + ", tan d 2E-4", "TE10 dielectric loss (dB/cm)", o["dielectric_loss_db_per_cm"],
+                  ad * NP_TO_DB / 100, 0.01, rel=True)
+
+    # Microstrip (quasi-static), against Hammerstad's forms as textbooks print them.
+    for er, hgt, w in ([(2.2, 0.0787, 0.24)] if subset else [(2.2, 0.0787, 0.24), (10.2, 0.0635, 0.06),
+                                                             (4.4, 0.16, 0.05), (4.4, 0.16, 1.0)]):
+        r = miran.run("microstrip", eps_r=er, height_cm=hgt, width_cm=w)["outputs"]
+        u = w / hgt
+        ee = (er + 1) / 2 + (er - 1) / 2 / math.sqrt(1 + 12 / u)
+        if u <= 1:
+            z0 = 60 / math.sqrt(ee) * math.log(8 / u + u / 4)
+        else:
+            z0 = ETA0 / (math.sqrt(ee) * (u + 1.393 + 0.667 * math.log(u + 1.444)))
+        inp = f"microstrip eps_r {er}, h {hgt} cm, w {w} cm (w/h {u:.2f})"
+        s.add(inp, "eps_eff", r["eps_eff"], ee, 0.03, rel=True)
+        s.add(inp, "Z0 (ohm)", r["z0_ohm"], z0, 0.03, rel=True)
+
+    # Stripline, zero thickness: Z0 = 30 pi / sqrt(eps_r) K(k') / K(k), k = tanh(pi w / 2 b).
+    for er, b, w in ([(2.2, 0.32, 0.25)] if subset else [(2.2, 0.32, 0.25), (1.0, 0.5, 0.2), (10.0, 0.2, 0.6)]):
+        r = miran.run("stripline", eps_r=er, spacing_cm=b, width_cm=w)["outputs"]
+        k = math.tanh(math.pi * w / (2 * b))
+        z0 = ETA0 / 4 / math.sqrt(er) * special.ellipk(1 - k * k) / special.ellipk(k * k)
+        s.add(f"stripline eps_r {er}, b {b} cm, w {w} cm, t w/1000", "Z0 (ohm), elliptic form", r["z0_ohm"], z0,
+              0.03, rel=True)
+    return s
+
+
+# ---------------------------------------------------------------- syntheses
+
+def synthesis_section(miran, subset):
+    s = Rows("Array syntheses against scipy.signal.windows",
+             "scipy.signal.windows.chebwin(N, at) and taylor(N, nbar, sll), both scaled to a "
+             "largest weight of 1",
+             "Each row is the largest difference over the N weights. MIRAN's Chebyshev "
+             "synthesis runs in single precision, so its weights agree with chebwin to about "
+             "1E-7 of the largest (tolerance 1E-4). The Taylor rows compare two different "
+             "discretisations of the same n-bar design: MIRAN places the array factor's "
+             "zeros where Taylor's line source has them (the first n-bar - 1 pairs moved by "
+             "sigma) and takes the weights of that polynomial, while scipy samples the "
+             "continuous line-source distribution at the element centres. The two meet as "
+             "the array grows, the difference falling as 1/N^2 (the tolerance).")
+    cheb = [(5, 20), (10, 30)] if subset else [(5, 20), (8, 25), (10, 30), (16, 40), (31, 35)]
+    for n, sll in cheb:
+        t = miran.run("linear-array", elements=n, amplitude="chebyshev", sidelobe_db=sll,
+                      directivity="no")["tables"]["coefficients"]
+        a = np.array(t["amplitude"])
+        w = signal.windows.chebwin(n, at=sll)
+        s.add(f"Chebyshev N {n}, {sll} dB", "max |w - chebwin|", float(np.max(np.abs(a / a.max() - w / w.max()))),
+              0.0, 1e-4)
+    tay = [(40, 30, 4)] if subset else [(10, 30, 4), (20, 30, 4), (40, 30, 4), (80, 30, 4), (20, 35, 6), (33, 25, 3)]
+    for n, sll, nbar in tay:
+        t = miran.run("linear-array", elements=n, amplitude="taylor", sidelobe_db=sll, nbar=nbar,
+                      directivity="no")["tables"]["coefficients"]
+        a = np.array(t["amplitude"])
+        w = signal.windows.taylor(n, nbar=nbar, sll=sll, norm=False)
+        s.add(f"Taylor N {n}, {sll} dB, n-bar {nbar}", "max |w - taylor|",
+              float(np.max(np.abs(a / a.max() - w / w.max()))), 0.0, 1.0 / (n * n))
+    return s
+
+
+# ---------------------------------------------------------------- special functions
+
+def special_section(miran, subset):
+    s = Rows("Special functions against scipy.special",
+             "scipy.special.fresnel and jv in the closed forms they enter",
+             "MIRAN's Fresnel integrals and Bessel functions are fixed rational and polynomial "
+             "approximations in single precision; they are reached through the results that "
+             "use them: the sectoral and pyramidal horns' directivity (C and S of the aperture's "
+             "phase error, the same formula with scipy.special.fresnel) and the circular "
+             "patch's E- and H-plane patterns (J0 - J2 and J0 + J2 of k a sin theta, with "
+             "scipy.special.jv).")
+    horns = [(10, 5.0, 10.0, 30.0)] if subset else [(10, 5.0, 10.0, 30.0), (10, 12.0, 3.0, 40.0),
+                                                      (3, 25.0, 30.0, 60.0), (20, 8.0, 9.0, 100.0)]
+    for f, b, a, ln in horns:
+        lam = 0.3 / f  # the horns' wavelength: 0.3 / f_GHz metres
+        am, bm, lm = a / 100, b / 100, ln / 100
+        sq, cq = special.fresnel(bm / math.sqrt(2 * lam * lm))
+        fe = cq * cq + sq * sq
+        wv = math.sqrt(lam * lm)
+        su, cu = special.fresnel((wv / am + am / wv) / math.sqrt(2))
+        sv, cv = special.fresnel((wv / am - am / wv) / math.sqrt(2))
+        fh = (cu - cv) ** 2 + (su - sv) ** 2
+        refs = {"e-sectoral-horn": 64 * am * lm * fe / (math.pi * lam * bm),
+                "h-sectoral-horn": 4 * math.pi * bm * lm * fh / (lam * am),
+                "pyramidal-horn": 8 * math.pi * lm * lm * fh * fe / (am * bm)}
+        kinds = ["pyramidal-horn"] if subset else list(refs)
+        for kind in kinds:
+            r = miran.run(kind, freq_ghz=f, e_plane_cm=b, h_plane_cm=a, length_cm=ln)["outputs"]
+            s.add(f"{kind} {f} GHz, b {b} cm, a {a} cm, L {ln} cm", "directivity (dB)", r["directivity_db"],
+                  10 * math.log10(refs[kind]), 0.01)
+    patches = [(2.0, 2.2, 0.16)] if subset else [(2.0, 2.2, 0.16), (1.0, 10.2, 0.127), (4.0, 1.0, 0.3)]
+    for rad, er, h in patches:
+        out = miran.run("circ-patch", radius_cm=rad, eps_r=er, height_cm=h)
+        t = out["tables"]["pattern"]
+        # The patterns are drawn at the centre frequency with the wavelength 0.3 / f_GHz.
+        ka = 2 * math.pi * out["outputs"]["centre_freq_ghz"] / 0.3 * rad / 100
+        th = np.radians(np.array(t["angle_deg"]))
+        keep = np.abs(th) < math.radians(89.5)
+        x = ka * np.sin(th[keep])
+        e_ref = 20 * np.log10(np.abs(special.jv(0, x) - special.jv(2, x)))
+        h_ref = 20 * np.log10(np.abs(np.cos(th[keep]) * (special.jv(0, x) + special.jv(2, x))))
+        inp = f"circular patch a {rad} cm, eps_r {er}, h {h} cm (k a {ka:.3f}), |theta| < 90"
+        s.add(inp, "max |E-plane - (J0 - J2)| (dB)", float(np.max(np.abs(np.array(t["e_plane_db"])[keep] - e_ref))),
+              0.0, 0.02)
+        s.add(inp, "max |H-plane - cos(t) (J0 + J2)| (dB)",
+              float(np.max(np.abs(np.array(t["h_plane_db"])[keep] - h_ref))), 0.0, 0.02)
+    return s
+
+
+# ---------------------------------------------------------------- output
+
+def number(v):
+    if v == 0:
+        return "0"
+    a = abs(v)
+    if a >= 1e4 or a < 1e-3:
+        return f"{v:.3e}"
+    return f"{v:.5g}" if a < 100 else f"{v:.2f}"
+
+
+def tolerance(r):
+    return f"{r['tol'] * 100:g} %" if r["rel"] else number(r["tol"])
+
+
+def difference(r):
+    if r["rel"]:
+        return f"{number(r['diff'])} ({r['diff'] / r['ref'] * 100:+.2f} %)"
+    return number(r["diff"])
+
+
+def markdown(sections):
+    out = ["# Validation", "",
+           "MIRAN's results beside independent ones on the same inputs. Every row is generated by",
+           "`tools/validation.py` (run it from the repository root after a build:",
+           "`/usr/bin/python3 tools/validation.py`); MIRAN's values are those of",
+           "`miran run ... --format json`. The test command runs a few rows of each kind",
+           "(`tools/validation.py --subset`) against the same tolerances.", "",
+           f"References from nec2c, numpy {np.__version__} and scipy {__import__('scipy').__version__}.", ""]
+    for s in sections:
+        bad = sum(1 for r in s.rows if not r["ok"])
+        out += [f"## {s.title}", "", f"Reference: {s.reference}.", "", s.note, "",
+                f"{len(s.rows)} rows, {len(s.rows) - bad} within tolerance.", "",
+                "| Inputs | Quantity | MIRAN | Reference | Difference | Tolerance | Verdict |",
+                "|---|---|---:|---:|---:|---:|---|"]
+        for r in s.rows:
+            out.append(f"| {r['inputs']} | {r['quantity']} | {number(r['miran'])} | {number(r['ref'])} | "
+                       f"{difference(r)} | {tolerance(r)} | {'ok' if r['ok'] else 'OUTSIDE'} |")
+        out.append("")
+    return "\n".join(out)
+
+
+def write_atomic(path, text):
+    folder = os.path.dirname(os.path.abspath(path))
+    os.makedirs(folder, exist_ok=True)
+    fd, tmp = tempfile.mkstemp(dir=folder, prefix=".validation-")
+    with os.fdopen(fd, "w") as f:
+        f.write(text)
+    os.chmod(tmp, 0o644)
+    os.replace(tmp, path)
+
+
+def main():
+    # chebwin warns that a low-sidelobe window suits spectral analysis poorly: not the use here.
+    warnings.filterwarnings("ignore", category=UserWarning)
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("--miran", default="build/src/shell/miran")
+    p.add_argument("--out", default="docs/validation.md")
+    p.add_argument("--subset", action="store_true")
+    args = p.parse_args()
+    if shutil.which("nec2c") is None:
+        print("nec2c is not installed (scripts/setup.sh installs it): skipped")
+        return 77
+    miran = Miran(args.miran)
+    nec = Nec()
+    try:
+        sections = [wire_section(miran, nec, args.subset), lines_section(miran, args.subset),
+                    synthesis_section(miran, args.subset), special_section(miran, args.subset)]
+    finally:
+        nec.close()
+    bad = [r for s in sections for r in s.rows if not r["ok"]]
+    if args.subset:
+        for s in sections:
+            for r in s.rows:
+                print(f"{'ok ' if r['ok'] else 'OUT'} {r['inputs']}: {r['quantity']}: MIRAN {number(r['miran'])}, "
+                      f"reference {number(r['ref'])}, difference {difference(r)}, tolerance {tolerance(r)}")
+        print(f"{len(bad)} of {sum(len(s.rows) for s in sections)} rows outside their tolerance")
+        return 1 if bad else 0
+    write_atomic(args.out, markdown(sections))
+    print(f"{args.out}: {sum(len(s.rows) for s in sections)} rows, {len(bad)} outside their tolerance")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
