@@ -278,9 +278,14 @@ def lines_section(miran, subset):
              "TEM/TE forms; microstrip: Hammerstad's; stripline: the exact zero-thickness "
              "conformal map with complete elliptic integrals from scipy.special)",
              "The conductivity is given as 5.8E7 S/m (conductor=other) so that both sides "
-             "use the same copper. MIRAN's loss constants carry the rounded factors of the "
-             "original program (8.68 dB a neper, eps0 8.85E-12), which the loss rows show "
-             "as a difference of about 0.1 %.")
+             "use the same copper. MIRAN's line and guide formulas carry the rounded constants "
+             "their printed results depend on (c = 3E8 m/s and 120 pi ohm, both 0.07 % above "
+             "the exact values, which is the +0.07 % of every impedance and cut-off row; 8.68 dB "
+             "a neper and eps0 8.85E-12 in the losses). The coaxial line's TE11 cut-off is the "
+             "usual closed-form estimate, here set against the exact root of the Bessel "
+             "cross-product (scipy.special.jvp, yvp): within 3 % for b/a from 2.3 to 10. Its "
+             "microstrip is a quasi-static closed form of its own, within 2 % of Hammerstad's "
+             "effective permittivity and 1 % of his impedance.")
     cu = dict(conductor="other", conductivity_s_per_m=SIGMA_CU)
 
     # Coaxial line.
@@ -302,7 +307,7 @@ def lines_section(miran, subset):
         k = next(i for i in range(len(grid) - 1) if vals[i] * vals[i + 1] < 0)
         kc = optimize.brentq(cross, grid[k], grid[k + 1]) / (a / 100)
         fc = C0 * kc / (2 * math.pi * math.sqrt(er)) / 1e9
-        s.add(inp, "TE11 cut-off (GHz) vs the Bessel root", r["cutoff_ghz"], fc, 0.06, rel=True)
+        s.add(inp, "TE11 cut-off (GHz) vs the Bessel root", r["cutoff_ghz"], fc, 0.05, rel=True)
         if not subset:
             f = 3e9
             rs = surface_resistance(f)
@@ -378,7 +383,7 @@ def synthesis_section(miran, subset):
              "largest weight of 1",
              "Each row is the largest difference over the N weights. MIRAN's Chebyshev "
              "synthesis runs in single precision, so its weights agree with chebwin to about "
-             "1E-7 of the largest (tolerance 1E-4). The Taylor rows compare two different "
+             "1E-7 of the largest (tolerance 1E-5). The Taylor rows compare two different "
              "discretisations of the same n-bar design: MIRAN places the array factor's "
              "zeros where Taylor's line source has them (the first n-bar - 1 pairs moved by "
              "sigma) and takes the weights of that polynomial, while scipy samples the "
@@ -391,7 +396,7 @@ def synthesis_section(miran, subset):
         a = np.array(t["amplitude"])
         w = signal.windows.chebwin(n, at=sll)
         s.add(f"Chebyshev N {n}, {sll} dB", "max |w - chebwin|", float(np.max(np.abs(a / a.max() - w / w.max()))),
-              0.0, 1e-4)
+              0.0, 1e-5)
     tay = [(40, 30, 4)] if subset else [(10, 30, 4), (20, 30, 4), (40, 30, 4), (80, 30, 4), (20, 35, 6), (33, 25, 3)]
     for n, sll, nbar in tay:
         t = miran.run("linear-array", elements=n, amplitude="taylor", sidelobe_db=sll, nbar=nbar,
@@ -432,7 +437,7 @@ def special_section(miran, subset):
         for kind in kinds:
             r = miran.run(kind, freq_ghz=f, e_plane_cm=b, h_plane_cm=a, length_cm=ln)["outputs"]
             s.add(f"{kind} {f} GHz, b {b} cm, a {a} cm, L {ln} cm", "directivity (dB)", r["directivity_db"],
-                  10 * math.log10(refs[kind]), 0.01)
+                  10 * math.log10(refs[kind]), 0.005)
     patches = [(2.0, 2.2, 0.16)] if subset else [(2.0, 2.2, 0.16), (1.0, 10.2, 0.127), (4.0, 1.0, 0.3)]
     for rad, er, h in patches:
         out = miran.run("circ-patch", radius_cm=rad, eps_r=er, height_cm=h)
@@ -446,9 +451,9 @@ def special_section(miran, subset):
         h_ref = 20 * np.log10(np.abs(np.cos(th[keep]) * (special.jv(0, x) + special.jv(2, x))))
         inp = f"circular patch a {rad} cm, eps_r {er}, h {h} cm (k a {ka:.3f}), |theta| < 90"
         s.add(inp, "max |E-plane - (J0 - J2)| (dB)", float(np.max(np.abs(np.array(t["e_plane_db"])[keep] - e_ref))),
-              0.0, 0.02)
+              0.0, 0.005)
         s.add(inp, "max |H-plane - cos(t) (J0 + J2)| (dB)",
-              float(np.max(np.abs(np.array(t["h_plane_db"])[keep] - h_ref))), 0.0, 0.02)
+              float(np.max(np.abs(np.array(t["h_plane_db"])[keep] - h_ref))), 0.0, 0.005)
     return s
 
 
@@ -488,7 +493,8 @@ def markdown(sections):
                 "| Inputs | Quantity | MIRAN | Reference | Difference | Tolerance | Verdict |",
                 "|---|---|---:|---:|---:|---:|---|"]
         for r in s.rows:
-            out.append(f"| {r['inputs']} | {r['quantity']} | {number(r['miran'])} | {number(r['ref'])} | "
+            cell = [r["inputs"].replace("|", "\\|"), r["quantity"].replace("|", "\\|")]
+            out.append(f"| {cell[0]} | {cell[1]} | {number(r['miran'])} | {number(r['ref'])} | "
                        f"{difference(r)} | {tolerance(r)} | {'ok' if r['ok'] else 'OUTSIDE'} |")
         out.append("")
     return "\n".join(out)
