@@ -6,7 +6,7 @@ install(FILES ${MIRAN_DATA_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/miran)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/miran.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/miran.png
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/guide.md ${CMAKE_SOURCE_DIR}/docs/validation.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 foreach(images IN ITEMS images plots)
   if(EXISTS ${CMAKE_SOURCE_DIR}/docs/${images})
     install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/${images} DESTINATION ${CMAKE_INSTALL_DOCDIR})
