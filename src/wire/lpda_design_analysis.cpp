@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr int table_rows = 12;  // rows 13 to 24 of the table panel
+constexpr int table_rows = 12;    // rows 13 to 24 of the table panel
+constexpr size_t row_cells = 43;  // columns 36 to 78, inside the table panel's outline
 
 void draw_lpda_sketch() {
     draw_sketch_panel(0.15f, 3.7f, 3.5f, 6.7f);
@@ -87,6 +88,9 @@ void show_dipoles(const std::vector<lpda_dipole>& d) {
     size_t width = 0;
     for (int n = 1; n <= count; ++n)
         width = std::max(width, dipole_row_text(d, n).size());
+    // A row of overflowing fields ("%" forms) would run past the panel and wrap onto
+    // the rows below; it stops at the panel's inner edge (the batch mode has every digit).
+    width = std::min(width, row_cells);
     print_dipole_rows(d, 0, width);
     if (last_first > 0)
         print_centred_status_line(std::string("Use ") + '\x18' + '\x19' +

@@ -67,6 +67,22 @@ TEST(LpdaE2e, RadiusOrLowerFrequencyBeyondTheNumberRangeIsRefused) {
     }
 }
 
+TEST(LpdaE2e, RowsOfOverflowingFieldsStayInsideTheTablePanel) {
+    // 1E-30 GHz: lengths near 1E+31 cm print in the "%" form, wider than their fields. Such rows
+    // ran past the panel and wrapped onto the next row from column 1, over the sigma and tau box.
+    const auto r = e2e::run(open_lpda + design("1E-30", "2", "8", ".5") + "<Snap>", {}, "lpda-wide");
+    ASSERT_GE(r.snaps.size(), 1u);
+    const auto& s = r.snaps[0];
+    EXPECT_TRUE(e2e::has_text_at(s, 13, 36, " 1         0.000      %1.44E+31       0.50")) << r.screen(0);
+    EXPECT_TRUE(e2e::has_text_at(s, 14, 36, " 2       %4.0032E+30      %1.12608E+31")) << r.screen(0);
+    EXPECT_TRUE(e2e::has_text_at(s, 18, 10, "σ = 0.139")) << r.screen(0);
+    EXPECT_TRUE(e2e::has_text_at(s, 19, 10, "τ = 0.782")) << r.screen(0);
+    for (int row = 13; row <= 24; ++row) {
+        EXPECT_TRUE(e2e::has_text_at(s, row, 1, "     ")) << row << "\n" << r.screen(0);
+        EXPECT_TRUE(e2e::has_text_at(s, row, 79, "  ")) << row << "\n" << r.screen(0);
+    }
+}
+
 TEST(LpdaE2e, LongDesignScrollsEveryDipoleIntoView) {
     std::string keys = open_lpda + design("1", "2", "12", ".5") + "<Snap>";
     for (int i = 0; i < 20; ++i)
