@@ -20,11 +20,11 @@
 #include <cstring>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "arrays/array_pattern.h"
 #include "arrays/directivity.h"
+#include "numeric/thread_pool.h"
 #include "numeric/vector_unit.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -151,7 +151,7 @@ double single_core_peak_flops() {
     return best;
 }
 
-int all_threads() { return int(std::max(1u, std::thread::hardware_concurrency())); }
+int all_threads() { return hardware_threads(); }
 
 float fast_on(vector_unit unit, const array_setup& a, int threads) {
     const vector_unit before = limit_vector_unit(unit);
@@ -227,7 +227,7 @@ void print_crossover() {
             const excitation e = kind == 3 ? uniform : excitation(kind);
             array_setup a = make_array(n, n, e);
             if (kind == 3) a.element = {element_dipole, 'X', 0.14f, 0, 0, 0};
-            const int reps = n <= 6 ? 50 : 5;
+            const int reps = n <= 6 ? 50 : 20;
             const double one = best_seconds(reps, [&] { compute_directivity(a, 0, {}, 1); });
             const double all = best_seconds(reps, [&] { compute_directivity(a, 0, {}, 0); });
             const char* name[] = {"uniform", "tapered", "measured", "dipoles"};

@@ -1,5 +1,9 @@
 #include "numeric/thread_pool.h"
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -70,7 +74,15 @@ pool& shared_pool() {
 
 int hardware_threads() {
     // Asked once: the count is read from the system's files, which costs more than a small loop.
-    static const int n = int(std::max(1u, std::thread::hardware_concurrency()));
+    static const int n = [] {
+#ifdef __linux__
+        // The cores this process may run on (taskset, a batch scheduler's share), which
+        // the machine's count ignores: more workers than those only queue behind each other.
+        cpu_set_t allowed;
+        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+#endif
+        return int(std::max(1u, std::thread::hardware_concurrency()));
+    }();
     return n;
 }
 

@@ -3,7 +3,7 @@
 // use and asleep between loops, so a parallel loop costs a wake-up, not a thread start.
 #include <functional>
 
-// The machine's hardware threads, at least 1.
+// The hardware threads this process may run on (its CPU affinity), at least 1.
 int hardware_threads();
 
 // Runs body(task, slot) for every task 0..tasks-1 on at most `threads` threads, the
