@@ -137,6 +137,10 @@ function(miran_check_engines)
         "${MIRAN_DISPLAY_SYSTEM_HEADERS}")
     endif()
   endforeach()
+  # The Python module's own code sits on the batch front end.
+  if(TARGET miran_python)
+    miran_check_layer(miran_python "python;batch;figures;${all_engine_folders}" "${MIRAN_DISPLAY_SYSTEM_HEADERS}")
+  endif()
 endfunction()
 
 # miran_links_to(libs wanted out): whether any of libs is, or links, the target wanted.

@@ -15,10 +15,12 @@ fi
 build=${1:-build}
 shift || true
 
-packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libpng-dev libcli11-dev nlohmann-json3-dev libcairo2-dev libhwy-dev fonts-dejavu-core)
+packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libpng-dev libcli11-dev nlohmann-json3-dev libcairo2-dev libhwy-dev fonts-dejavu-core
+  python3-dev pybind11-dev python3-numpy)
 case " $* " in
   *" -DMIRAN_TESTS=OFF "*) ;;
-  *) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils desktop-file-utils clang-format clang-tidy nec2c python3-numpy python3-scipy) ;;
+  *) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils desktop-file-utils clang-format clang-tidy nec2c python3-numpy python3-scipy
+    python3-pytest python3-matplotlib python3-mypy) ;;
 esac
 # shellcheck disable=SC2206
 packages+=(${MIRAN_EXTRA_PACKAGES:-})

@@ -21,6 +21,7 @@ engine_status check_number(const input_desc& in, double v, std::string_view text
 }  // namespace
 
 double sweep_axis::value(size_t i) const {
+    if (!given.empty()) return given[i];
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.12g", start + static_cast<double>(i) * step);
     return std::strtod(buf, nullptr);

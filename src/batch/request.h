@@ -16,6 +16,9 @@ struct sweep_axis {
     double start = 0;
     double step = 0;
     size_t count = 0;
+    // Values given one by one (an array from the Python module), count of them; empty:
+    // the values are worked out from start and step.
+    std::vector<double> given;
     // start + i step at twelve significant digits, so that 0.8 + 3 x 0.01 reads 0.83.
     double value(size_t i) const;
 };

@@ -1,0 +1,658 @@
+// The Python module miran: the batch mode's catalogue, single computations and sweeps,
+// numpy arrays in and out. Every analysis is the catalogue's; this file only converts
+// Python values to the batch mode's inputs and results back.
+#include <pybind11/complex.h>
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch/point_runner.h"
+#include "batch/registry.h"
+#include "batch/request.h"
+#include "batch/touchstone.h"
+#include "batch/writers.h"
+#include "numeric/reflection.h"
+#include "python/module_text.h"
+#include "python/python_names.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// Faults found in C++, raised as Python exceptions by the translator in the module's
+// definition (which runs with the GIL held).
+struct refused_error : std::runtime_error {  // ValueError
+    engine_status status;
+    explicit refused_error(const engine_status& s) : std::runtime_error(s.input + ": " + s.reason), status(s) {}
+};
+struct misfit_error : std::runtime_error {  // TypeError: the call does not fit the analysis
+    std::string input;
+    std::string reason;
+    misfit_error(const std::string& in, const std::string& why)
+        : std::runtime_error(in + ": " + why), input(in), reason(why) {}
+};
+struct unsolvable_error : std::runtime_error {  // miran.Unsolvable
+    using std::runtime_error::runtime_error;
+};
+
+// Created once with the module and kept for the interpreter's life.
+PyObject* unsolvable_type = nullptr;
+PyObject* caution_type = nullptr;
+
+[[noreturn]] void refuse_input(const std::string& input, const std::string& reason) {
+    throw refused_error(refuse(input, reason));
+}
+[[noreturn]] void misfit(const std::string& input, const std::string& reason) { throw misfit_error(input, reason); }
+
+std::string type_name(py::handle v) { return py::str(py::type::handle_of(v).attr("__name__")); }
+
+const analysis_desc& analysis_named(const std::string& name) {
+    if (const analysis_desc* a = find_analysis(name)) return *a;
+    refuse_input("name", "\"" + name + "\" is no analysis (miran.analyses() names them)");
+}
+
+// The shortest text that reads back as the same double, in the form read_number takes.
+std::string exact_text(double v) {
+    std::string t = number_text(v, false);
+    t.erase(std::remove(t.begin(), t.end(), '+'), t.end());
+    return t;
+}
+
+// A result as the JSON form writes it: single-precision results to the float's own digits.
+double as_written(double v, bool single) { return single ? std::strtod(number_text(v, true).c_str(), nullptr) : v; }
+
+const result_value* find_value(const analysis_result& r, const std::string& name) {
+    for (const auto& v : r.values)
+        if (v.name == name) return &v;
+    return nullptr;
+}
+
+const result_table* find_table(const analysis_result& r, const std::string& name) {
+    for (const auto& t : r.tables)
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+py::module_ numpy() { return py::module_::import("numpy"); }
+
+// int, float and numpy's numbers; not bool (a flag given for a quantity is a slip), not complex.
+bool is_number(py::handle v) {
+    if (PyBool_Check(v.ptr()) || PyComplex_Check(v.ptr())) return false;
+    if (py::isinstance<py::array>(v)) {
+        const auto a = py::reinterpret_borrow<py::array>(v);
+        const char kind = a.dtype().kind();
+        return a.ndim() == 0 && (kind == 'i' || kind == 'u' || kind == 'f');
+    }
+    const py::module_ np = numpy();
+    if (py::isinstance(v, np.attr("bool_")) || py::isinstance(v, np.attr("complexfloating"))) return false;
+    return PyFloat_Check(v.ptr()) || PyIndex_Check(v.ptr()) || py::hasattr(v, "__float__");
+}
+
+double number_of(const input_desc& in, py::handle v) {
+    if (!is_number(v)) misfit(in.name, "expects a number, not " + type_name(v));
+    const double x = PyFloat_AsDouble(v.ptr());
+    if (x == -1.0 && PyErr_Occurred()) {
+        const bool overflow = PyErr_ExceptionMatches(PyExc_OverflowError) != 0;
+        PyErr_Clear();
+        // An int too large for a double.
+        if (overflow) refuse_input(in.name, std::string(py::str(v)) + " is beyond single precision");
+        misfit(in.name, "expects a number, not " + type_name(v));
+    }
+    return x;
+}
+
+// Through the batch mode's own reading, so a value is refused here as on the command line.
+void set_number(const input_desc& in, double x, input_values& values) {
+    if (!std::isfinite(x)) refuse_input(in.name, "must be a finite number, not " + exact_text(x));
+    if (auto s = read_input_value(in, exact_text(x), values); !s.ok()) throw refused_error(s);
+}
+
+bool is_yes_no(const input_desc& in) {
+    return std::find(in.choices.begin(), in.choices.end(), "yes") != in.choices.end() &&
+           std::find(in.choices.begin(), in.choices.end(), "no") != in.choices.end() && in.choices.size() == 2;
+}
+
+bool is_text(py::handle v) { return py::isinstance<py::str>(v); }
+
+// Several values (a list, a tuple, a range, an array of at least one axis), not a string.
+bool is_many(py::handle v) {
+    if (is_text(v) || PyBytes_Check(v.ptr()) || is_number(v)) return false;
+    if (py::isinstance<py::array>(v)) return py::reinterpret_borrow<py::array>(v).ndim() > 0;
+    return PySequence_Check(v.ptr()) != 0;
+}
+
+// The values of an array of numbers, one axis.
+std::vector<double> numbers_of(const input_desc& in, py::handle v) {
+    const py::array a = numpy().attr("asarray")(v);
+    const char kind = a.dtype().kind();
+    if (kind != 'i' && kind != 'u' && kind != 'f')
+        misfit(in.name, "expects numbers, not an array of " + std::string(py::str(a.dtype())));
+    if (a.ndim() > 1) {
+        std::string shape;
+        for (py::ssize_t i = 0; i < a.ndim(); ++i)
+            shape += (i ? ", " : "") + std::to_string(a.shape(i));
+        misfit(in.name, "takes a 1-D array of values, not one of shape (" + shape + ")");
+    }
+    const auto d = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(a);
+    const auto view = d.unchecked<1>();
+    std::vector<double> out(static_cast<size_t>(view.shape(0)));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = view(static_cast<py::ssize_t>(i));
+    return out;
+}
+
+void set_choice(const input_desc& in, py::handle v, input_values& values) {
+    std::string word;
+    if (PyBool_Check(v.ptr()) && is_yes_no(in))
+        word = v.ptr() == Py_True ? "yes" : "no";
+    else if (is_text(v))
+        word = py::str(v);
+    else
+        misfit(in.name, "expects one of " + in.range + ", not " + type_name(v));
+    if (auto s = read_input_value(in, word, values); !s.ok()) throw refused_error(s);
+}
+
+// A data file by its name (read as the batch mode reads it), or the numbers it would hold.
+void set_file(const analysis_desc& a, const input_desc& in, py::handle v, input_values& values) {
+    if (is_text(v) || py::hasattr(v, "__fspath__")) {
+        input_values one = a.defaults();
+        one.texts[in.name] = py::str(py::module_::import("os").attr("fsdecode")(v));
+        if (auto s = read_input_files(a, one); !s.ok()) throw refused_error(s);
+        values.texts[in.name] = one.texts[in.name];
+        values.file_texts[in.name] = one.file_texts[in.name];
+        return;
+    }
+    if (!is_many(v) && !is_number(v)) misfit(in.name, "expects a file name or numbers, not " + type_name(v));
+    const std::vector<double> numbers = is_many(v) ? numbers_of(in, v) : std::vector<double>{number_of(in, v)};
+    std::string text;
+    for (double x : numbers) {
+        if (!std::isfinite(x)) refuse_input(in.name, "holds " + exact_text(x) + ", not a finite number");
+        text += exact_text(x) + "\n";
+    }
+    values.texts[in.name] = "(numbers)";
+    values.file_texts[in.name] = text;
+}
+
+struct parsed_call {
+    request req;
+    int jobs = 0;  // 0: all cores
+};
+
+int jobs_of(py::handle v) {
+    if (PyBool_Check(v.ptr()) || !PyIndex_Check(v.ptr())) misfit("jobs", "expects a whole number, not " + type_name(v));
+    const long long n = v.cast<long long>();
+    if (n < 0 || n > 100000) refuse_input("jobs", "must be 0 (every core) or a number of cores");
+    return static_cast<int>(n);
+}
+
+// The keyword arguments against the analysis's inputs; arrays become sweeps when `sweep` allows them.
+parsed_call parse_call(const std::string& name, const py::kwargs& kwargs, bool sweep) {
+    parsed_call c;
+    const analysis_desc& a = analysis_named(name);
+    c.req.analysis = &a;
+    c.req.values = a.defaults();
+    std::vector<std::string> given;
+    for (const auto& [key, value] : kwargs) {
+        const std::string k = py::str(key);
+        if (k == "jobs") {
+            c.jobs = jobs_of(value);
+            continue;
+        }
+        const input_desc* in = a.input(k);
+        if (!in) misfit(k, "is no input of " + a.name + " (help(miran.run) lists them)");
+        given.push_back(k);
+        switch (in->kind) {
+            case input_kind::number:
+            case input_kind::whole:
+                if (is_many(value)) {
+                    if (!sweep) misfit(k, "miran.run takes one value (miran.sweep takes arrays)");
+                    sweep_axis axis;
+                    axis.name = k;
+                    axis.given = numbers_of(*in, value);
+                    axis.count = axis.given.size();
+                    input_values scratch;
+                    for (double x : axis.given)
+                        set_number(*in, x, scratch);
+                    c.req.sweeps.push_back(std::move(axis));
+                } else {
+                    set_number(*in, number_of(*in, value), c.req.values);
+                }
+                break;
+            case input_kind::choice:
+                if (is_many(value)) misfit(k, "is not a number and cannot be swept");
+                set_choice(*in, value, c.req.values);
+                break;
+            case input_kind::text:
+                if (!is_text(value)) misfit(k, "expects text (" + in->range + "), not " + type_name(value));
+                if (auto s = read_input_value(*in, std::string(py::str(value)), c.req.values); !s.ok())
+                    throw refused_error(s);
+                break;
+            case input_kind::file: set_file(a, *in, value, c.req.values); break;
+        }
+    }
+    for (const auto& in : a.inputs)
+        if (in.required && std::find(given.begin(), given.end(), in.name) == given.end())
+            misfit(in.name, "is required (" + in.label + (in.unit.empty() ? "" : ", " + in.unit) + ")");
+    if (grid_size(c.req.sweeps) > max_grid_points)
+        refuse_input(c.req.sweeps.back().name,
+                     "sweeps make a grid of more than " + std::to_string(max_grid_points) + " points");
+    return c;
+}
+
+void warn(const std::string& text) {
+    if (PyErr_WarnEx(caution_type, text.c_str(), 1) < 0) throw py::error_already_set();
+}
+
+template <class T>
+py::array_t<T> array_of(const std::vector<py::ssize_t>& shape) {
+    return py::array_t<T>(shape);
+}
+
+py::object masked(const py::array& data, const py::array& mask) {
+    return py::module_::import("numpy.ma").attr("MaskedArray")(data, py::arg("mask") = mask);
+}
+
+py::dict result_dict(const analysis_desc& a, const analysis_result& r) {
+    py::dict d;
+    const auto pairs = complex_pairs(a.outputs);
+    std::vector<std::optional<double>> got(a.outputs.size());
+    for (size_t i = 0; i < a.outputs.size(); ++i) {
+        if (const result_value* v = find_value(r, a.outputs[i].name)) {
+            got[i] = as_written(v->value, v->single);
+            d[py::str(a.outputs[i].name)] = *got[i];
+        }
+        for (const auto& p : pairs)
+            if (std::max(p.re, p.im) == i && got[p.re] && got[p.im])
+                d[py::str(p.name)] = std::complex<double>(*got[p.re], *got[p.im]);
+    }
+    for (const auto& td : a.tables) {
+        const result_table* t = find_table(r, td.name);
+        if (!t) continue;
+        const auto rows = static_cast<py::ssize_t>(t->rows.size());
+        const auto column_pairs = complex_pairs(td.columns);
+        py::dict columns;
+        std::vector<py::array_t<double>> arrays;
+        for (size_t c = 0; c < td.columns.size(); ++c) {
+            auto col = array_of<double>({rows});
+            auto m = col.mutable_unchecked<1>();
+            for (py::ssize_t i = 0; i < rows; ++i) {
+                const auto& row = t->rows[static_cast<size_t>(i)];
+                m(i) = c < row.size() ? as_written(row[c], true) : 0.0;
+            }
+            columns[py::str(td.columns[c].name)] = col;
+            arrays.push_back(col);
+            for (const auto& p : column_pairs)
+                if (std::max(p.re, p.im) == c) {
+                    auto z = array_of<std::complex<double>>({rows});
+                    auto zm = z.mutable_unchecked<1>();
+                    const auto re = arrays[p.re].unchecked<1>();
+                    const auto im = arrays[p.im].unchecked<1>();
+                    for (py::ssize_t i = 0; i < rows; ++i)
+                        zm(i) = {re(i), im(i)};
+                    columns[py::str(p.name)] = z;
+                }
+        }
+        d[py::str(td.name)] = columns;
+    }
+    return d;
+}
+
+py::dict run_analysis(const std::string& name, const py::kwargs& kwargs) {
+    const parsed_call c = parse_call(name, kwargs, false);
+    const analysis_desc& a = *c.req.analysis;
+    run_options options;
+    options.threads = c.jobs;
+    analysis_result r;
+    {
+        py::gil_scoped_release unlocked;
+        r = compute_point(a, c.req.values, options);
+    }
+    if (r.status.kind == outcome::refused) throw refused_error(r.status);
+    if (r.status.kind == outcome::unsolvable) throw unsolvable_error(a.name + ": " + r.status.reason);
+    for (const auto& note : r.notes)
+        warn(note);
+    return result_dict(a, r);
+}
+
+// The results of every point of a grid, as plain values until the GIL is held again.
+struct sweep_store {
+    size_t points = 0;
+    std::vector<double> values;  // output-major: values[output * points + point]
+    std::vector<unsigned char> present;
+    std::vector<std::vector<std::vector<std::vector<double>>>> tables;  // [table][point] -> rows
+    std::vector<std::string> status;
+    std::vector<std::pair<std::string, size_t>> notes;  // in order of first appearance, with their counts
+
+    sweep_store(const analysis_desc& a, size_t n)
+        : points(n), values(a.outputs.size() * n), present(a.outputs.size() * n),
+          tables(a.tables.size(), std::vector<std::vector<std::vector<double>>>(n)), status(n) {}
+
+    void take(const analysis_desc& a, size_t point, const analysis_result& r) {
+        status[point] = status_text(r.status);
+        for (size_t o = 0; o < a.outputs.size(); ++o)
+            if (const result_value* v = find_value(r, a.outputs[o].name)) {
+                values[o * points + point] = as_written(v->value, v->single);
+                present[o * points + point] = 1;
+            }
+        for (size_t t = 0; t < a.tables.size(); ++t)
+            if (const result_table* rt = find_table(r, a.tables[t].name)) {
+                auto& rows = tables[t][point];
+                rows = rt->rows;
+                for (auto& row : rows)
+                    for (double& x : row)
+                        x = as_written(x, true);
+            }
+        for (const auto& n : r.notes) {
+            auto it = std::find_if(notes.begin(), notes.end(), [&n](const auto& e) { return e.first == n; });
+            if (it == notes.end())
+                notes.emplace_back(n, 1);
+            else
+                ++it->second;
+        }
+    }
+};
+
+// Values (and a mask of the points without one) shaped like the grid, plus `extra` axes.
+struct grid_column {
+    py::array_t<double> data;
+    py::array_t<bool> mask;
+    explicit grid_column(const std::vector<py::ssize_t>& shape) : data(shape), mask(shape) {
+        std::fill_n(data.mutable_data(), data.size(), 0.0);
+        std::fill_n(mask.mutable_data(), mask.size(), true);
+    }
+};
+
+// The complex column re + j im, masked where either part is.
+py::object complex_column(const grid_column& re, const grid_column& im, const std::vector<py::ssize_t>& shape) {
+    auto z = array_of<std::complex<double>>(shape);
+    auto mask = array_of<bool>(shape);
+    for (py::ssize_t i = 0; i < z.size(); ++i) {
+        z.mutable_data()[i] = {re.data.data()[i], im.data.data()[i]};
+        mask.mutable_data()[i] = re.mask.data()[i] || im.mask.data()[i];
+    }
+    return masked(z, mask);
+}
+
+py::dict sweep_dict(const analysis_desc& a, const request& r, const sweep_store& s) {
+    py::dict d;
+    std::vector<py::ssize_t> shape;
+    for (const auto& axis : r.sweeps)
+        shape.push_back(static_cast<py::ssize_t>(axis.count));
+    const size_t n = s.points;
+    // The swept inputs as numpy.meshgrid(..., indexing="ij") gives them.
+    size_t stride = n;
+    for (const auto& axis : r.sweeps) {
+        stride = axis.count ? stride / axis.count : 0;
+        bool output = false;
+        for (const auto& o : a.outputs)
+            output = output || o.name == axis.name;
+        if (output) continue;
+        auto values = array_of<double>(shape);
+        for (size_t p = 0; p < n; ++p)
+            values.mutable_data()[p] = axis.given[(p / stride) % axis.count];
+        d[py::str(axis.name)] = values;
+    }
+    const auto pairs = complex_pairs(a.outputs);
+    std::vector<std::optional<grid_column>> outputs(a.outputs.size());
+    for (size_t o = 0; o < a.outputs.size(); ++o) {
+        const auto first = s.present.begin() + static_cast<std::ptrdiff_t>(o * n);
+        // An empty grid has every output, empty; another the outputs of some point.
+        if (n == 0 ||
+            std::find(first, first + static_cast<std::ptrdiff_t>(n), 1) != first + static_cast<std::ptrdiff_t>(n)) {
+            grid_column col(shape);
+            for (size_t p = 0; p < n; ++p) {
+                col.data.mutable_data()[p] = s.values[o * n + p];
+                col.mask.mutable_data()[p] = !s.present[o * n + p];
+            }
+            d[py::str(a.outputs[o].name)] = masked(col.data, col.mask);
+            outputs[o] = std::move(col);
+        }
+        for (const auto& p : pairs)
+            if (std::max(p.re, p.im) == o && outputs[p.re] && outputs[p.im])
+                d[py::str(p.name)] = complex_column(*outputs[p.re], *outputs[p.im], shape);
+    }
+    for (size_t t = 0; t < a.tables.size(); ++t) {
+        const table_desc& td = a.tables[t];
+        size_t rows = 0;
+        bool any = false;
+        for (const auto& point_rows : s.tables[t]) {
+            rows = std::max(rows, point_rows.size());
+            any = any || !point_rows.empty();
+        }
+        if (!any && n > 0) continue;
+        std::vector<py::ssize_t> table_shape = shape;
+        table_shape.push_back(static_cast<py::ssize_t>(rows));
+        const auto column_pairs = complex_pairs(td.columns);
+        std::vector<grid_column> columns;
+        py::dict out;
+        for (size_t c = 0; c < td.columns.size(); ++c) {
+            grid_column col(table_shape);
+            for (size_t p = 0; p < n; ++p)
+                for (size_t i = 0; i < s.tables[t][p].size(); ++i) {
+                    const auto& row = s.tables[t][p][i];
+                    col.data.mutable_data()[p * rows + i] = c < row.size() ? row[c] : 0.0;
+                    col.mask.mutable_data()[p * rows + i] = c >= row.size();
+                }
+            out[py::str(td.columns[c].name)] = masked(col.data, col.mask);
+            columns.push_back(std::move(col));
+            for (const auto& pr : column_pairs)
+                if (std::max(pr.re, pr.im) == c)
+                    out[py::str(pr.name)] = complex_column(columns[pr.re], columns[pr.im], table_shape);
+        }
+        d[py::str(td.name)] = out;
+    }
+    py::list status;
+    for (const auto& text : s.status)
+        status.append(py::str(text));
+    py::tuple grid(shape.size());
+    for (size_t i = 0; i < shape.size(); ++i)
+        grid[i] = shape[i];
+    d["status"] = numpy().attr("array")(status, py::arg("dtype") = "str").attr("reshape")(grid);
+    return d;
+}
+
+py::dict sweep_analysis(const std::string& name, const py::kwargs& kwargs) {
+    const parsed_call c = parse_call(name, kwargs, true);
+    const request& r = c.req;
+    const analysis_desc& a = *r.analysis;
+    const size_t n = grid_size(r.sweeps);
+    const int jobs = c.jobs > 0 ? c.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // As on the command line: an input not swept and refused at the first point is a fault of
+    // the call, not of some points.
+    if (n > 0) {
+        analysis_result first;
+        {
+            py::gil_scoped_release unlocked;
+            first = compute_point(a, point_values(r, 0), run_options{});
+        }
+        bool swept = false;
+        for (const auto& axis : r.sweeps)
+            swept = swept || axis.name == first.status.input;
+        if (first.status.kind == outcome::refused && !swept) throw refused_error(first.status);
+    }
+    sweep_store store(a, n);
+    // In blocks, so that Ctrl-C is seen between them.
+    const size_t block = std::max<size_t>(static_cast<size_t>(jobs) * 256, 4096);
+    for (size_t start = 0; start < n; start += block) {
+        const point_range range{start, 1, std::min(block, n - start)};
+        {
+            py::gil_scoped_release unlocked;
+            run_points(r, range, jobs, [&](size_t point, const analysis_result& res) { store.take(a, point, res); },
+                       {});
+        }
+        if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+    }
+    for (const auto& [note, count] : store.notes)
+        warn(count == n ? note : note + " (at " + std::to_string(count) + " of " + std::to_string(n) + " points)");
+    return sweep_dict(a, r, store);
+}
+
+// One column of a result as plain values, with the mask of its points without a value.
+struct plain_column {
+    std::vector<std::complex<double>> values;
+    std::vector<bool> missing;
+    std::vector<py::ssize_t> shape;
+};
+
+plain_column plain(const py::object& x) {
+    const py::module_ ma = py::module_::import("numpy.ma");
+    const auto data =
+        py::array_t<std::complex<double>, py::array::c_style | py::array::forcecast>::ensure(ma.attr("getdata")(x));
+    const auto mask = py::array_t<bool, py::array::c_style | py::array::forcecast>::ensure(ma.attr("getmaskarray")(x));
+    if (!data || !mask) throw py::error_already_set();
+    plain_column c;
+    for (py::ssize_t i = 0; i < data.ndim(); ++i)
+        c.shape.push_back(data.shape(i));
+    c.values.assign(data.data(), data.data() + data.size());
+    c.missing.assign(mask.data(), mask.data() + mask.size());
+    return c;
+}
+
+std::string shape_text(const std::vector<py::ssize_t>& shape) {
+    std::string t;
+    for (size_t i = 0; i < shape.size(); ++i)
+        t += (i ? ", " : "") + std::to_string(shape[i]);
+    return "(" + t + (shape.size() == 1 ? ",)" : ")");
+}
+
+// The axes longer than one point: a Touchstone file holds one sweep.
+bool one_axis(const std::vector<py::ssize_t>& shape) {
+    return std::count_if(shape.begin(), shape.end(), [](py::ssize_t s) { return s > 1; }) <= 1;
+}
+
+std::string touchstone_text(const py::object& result, double z0_ohm, const py::object& comments) {
+    if (!(std::isfinite(z0_ohm) && z0_ohm > 0)) refuse_input("z0_ohm", "must be a positive number of ohms");
+    if (!PyMapping_Check(result.ptr())) misfit("result", "expects the dict of a sweep, not " + type_name(result));
+    auto has = [&result](const char* key) { return PyMapping_HasKeyString(result.ptr(), key) != 0; };
+    if (!has("freq_ghz"))
+        refuse_input("result", "holds no freq_ghz: a sweep over freq_ghz, or a table with a freq_ghz column");
+    const plain_column freq = plain(result["freq_ghz"]);
+    plain_column z;
+    std::string source;
+    if (has("zin_ohm")) {
+        z = plain(result["zin_ohm"]);
+        source = "zin_ohm";
+    } else if (has("zin_re_ohm") && has("zin_im_ohm")) {
+        z = plain(result["zin_re_ohm"]);
+        const plain_column im = plain(result["zin_im_ohm"]);
+        if (im.shape != z.shape) refuse_input("result", "holds zin_re_ohm and zin_im_ohm of different shapes");
+        for (size_t i = 0; i < z.values.size(); ++i) {
+            z.values[i] = {z.values[i].real(), im.values[i].real()};
+            z.missing[i] = z.missing[i] || im.missing[i];
+        }
+        source = "zin_re_ohm + j zin_im_ohm";
+    } else {
+        refuse_input("result", "holds no input impedance (zin_ohm, or zin_re_ohm and zin_im_ohm)");
+    }
+    if (freq.shape != z.shape)
+        refuse_input("result", "holds freq_ghz of shape " + shape_text(freq.shape) + " and the impedance of shape " +
+                                   shape_text(z.shape));
+    if (!one_axis(freq.shape))
+        refuse_input("result", "is a grid of shape " + shape_text(freq.shape) + ": a Touchstone file holds one sweep");
+    std::vector<touchstone_point> points;
+    size_t left_out = 0;
+    for (size_t i = 0; i < freq.values.size(); ++i) {
+        if (freq.missing[i] || z.missing[i]) {
+            ++left_out;
+            continue;
+        }
+        const double f = freq.values[i].real();
+        if (!(std::isfinite(f) && f > 0)) refuse_input("freq_ghz", "holds " + exact_text(f) + ", not a frequency");
+        if (!std::isfinite(z.values[i].real()) || !std::isfinite(z.values[i].imag()))
+            refuse_input("result", "holds an impedance that is not finite at " + exact_text(f) + " GHz");
+        points.push_back({f, reflection_coefficient(z.values[i], z0_ohm)});
+    }
+    std::sort(points.begin(), points.end(), [](const auto& p, const auto& q) { return p.freq_ghz < q.freq_ghz; });
+    for (size_t i = 1; i < points.size(); ++i)
+        if (points[i].freq_ghz == points[i - 1].freq_ghz)
+            refuse_input("freq_ghz", exact_text(points[i].freq_ghz) + " GHz appears twice");
+    std::vector<std::string> lines{std::string("miran ") + MIRAN_VERSION + ": S11 of " + source + " on " +
+                                   exact_text(z0_ohm) + " ohm"};
+    if (is_text(comments))
+        lines.push_back(py::str(comments));
+    else
+        for (const auto& c : comments)
+            lines.push_back(py::str(c));
+    if (left_out)
+        lines.push_back(std::to_string(left_out) + " of " + std::to_string(freq.values.size()) +
+                        " points have no result and are left out");
+    return touchstone_s1p(lines, z0_ohm, points);
+}
+
+py::object to_python(const nlohmann::ordered_json& j) {
+    switch (j.type()) {
+        case nlohmann::ordered_json::value_t::boolean: return py::bool_(j.get<bool>());
+        case nlohmann::ordered_json::value_t::number_integer: return py::int_(j.get<long long>());
+        case nlohmann::ordered_json::value_t::number_unsigned: return py::int_(j.get<unsigned long long>());
+        case nlohmann::ordered_json::value_t::number_float: return py::float_(j.get<double>());
+        case nlohmann::ordered_json::value_t::string: return py::str(j.get<std::string>());
+        case nlohmann::ordered_json::value_t::array: {
+            py::list l;
+            for (const auto& e : j)
+                l.append(to_python(e));
+            return l;
+        }
+        case nlohmann::ordered_json::value_t::object: {
+            py::dict d;
+            for (const auto& [k, v] : j.items())
+                d[py::str(k)] = to_python(v);
+            return d;
+        }
+        default: return py::none();
+    }
+}
+
+// A Python exception of `type` with the input it names and the reason as attributes.
+void raise_naming(PyObject* type, const std::string& message, const std::string& input, const std::string& reason) {
+    py::object e = py::reinterpret_borrow<py::object>(type)(message);
+    e.attr("input") = input;
+    e.attr("reason") = reason;
+    PyErr_SetObject(type, e.ptr());
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_core, m) {
+    // Docstrings must outlive the module's functions.
+    static const std::string module_text = module_doc(), analyses_text = analyses_doc(), run_text = run_doc(),
+                             sweep_text = sweep_doc(), touchstone_doc_text = touchstone_doc(),
+                             unsolvable_text = unsolvable_doc(), caution_text = caution_doc();
+    m.doc() = module_text;
+    // Each docstring starts with its own signature, the keyword inputs spelt out.
+    py::options options;
+    options.disable_function_signatures();
+    unsolvable_type =
+        PyErr_NewExceptionWithDoc("miran.Unsolvable", unsolvable_text.c_str(), PyExc_RuntimeError, nullptr);
+    caution_type = PyErr_NewExceptionWithDoc("miran.Caution", caution_text.c_str(), PyExc_UserWarning, nullptr);
+    if (!unsolvable_type || !caution_type) throw py::error_already_set();
+    m.add_object("Unsolvable", py::handle(unsolvable_type));
+    m.add_object("Caution", py::handle(caution_type));
+    py::register_exception_translator([](std::exception_ptr p) {
+        try {
+            if (p) std::rethrow_exception(p);
+        } catch (const refused_error& e) {
+            raise_naming(PyExc_ValueError, e.what(), e.status.input, e.status.reason);
+        } catch (const misfit_error& e) {
+            raise_naming(PyExc_TypeError, e.what(), e.input, e.reason);
+        } catch (const unsolvable_error& e) {
+            PyErr_SetString(unsolvable_type, e.what());
+        }
+    });
+    m.def(
+        "analyses", [] { return to_python(catalog_json()); }, analyses_text.c_str());
+    m.def("run", &run_analysis, py::arg("name"), py::pos_only(), run_text.c_str());
+    m.def("sweep", &sweep_analysis, py::arg("name"), py::pos_only(), sweep_text.c_str());
+    m.def("touchstone", &touchstone_text, py::arg("result"), py::arg("z0_ohm") = 50.0,
+          py::arg("comments") = py::tuple(), touchstone_doc_text.c_str());
+    m.attr("__version__") = MIRAN_VERSION;
+    m.attr("__all__") = py::list(py::make_tuple("analyses", "run", "sweep", "touchstone", "Unsolvable", "Caution"));
+}

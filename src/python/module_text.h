@@ -1,0 +1,21 @@
+#pragma once
+// What the Python module says about itself, written from the catalogue: the
+// docstrings and the type stub an editor completes input names from.
+#include <string>
+
+#include "numeric/analysis_catalog.h"
+
+std::string module_doc();
+std::string analyses_doc();
+// run's docstring holds every analysis: inputs with unit, default and range; outputs.
+std::string run_doc();
+std::string sweep_doc();
+std::string touchstone_doc();
+std::string unsolvable_doc();
+std::string caution_doc();
+
+// One analysis: its summary, inputs, outputs (with the complex ones) and tables.
+std::string analysis_doc(const analysis_desc& a);
+
+// The text of miran/__init__.pyi.
+std::string python_stub();
