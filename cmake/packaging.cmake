@@ -47,4 +47,25 @@ endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
+# The Python module is a package of its own, python3-miran (Debian's name for it), so that
+# the workbench pulls in no Python and numpy; the module needs nothing of the program's.
+if(TARGET miran_python_module)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL Unspecified python)
+  set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME miran)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-miran)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  # Built for one interpreter's ABI (the module's file name says which).
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+    "python3 (>= ${MIRAN_PYTHON_VERSION}), python3 (<< ${MIRAN_PYTHON_NEXT_VERSION}), python3-numpy")
+  # Each package's description starts with its own summary line (CPack would put the
+  # workbench's before both).
+  set(CPACK_COMPONENT_UNSPECIFIED_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+  unset(CPACK_PACKAGE_DESCRIPTION_SUMMARY)
+  string(JOIN "\n" CPACK_COMPONENT_PYTHON_DESCRIPTION
+    "Python module of the MIRAN antenna workbench"
+    "import miran: every analysis of the workbench's batch mode (wire antennas by a"
+    "moment method, arrays, horns and reflectors, patches, lines and waveguides) from"
+    "Python, numpy arrays in and out; sweeps on all cores, Touchstone text, type stubs.")
+endif()
 include(CPack)

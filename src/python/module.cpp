@@ -575,8 +575,8 @@ std::string touchstone_text(const py::object& result, double z0_ohm, const py::o
     for (size_t i = 1; i < points.size(); ++i)
         if (points[i].freq_ghz == points[i - 1].freq_ghz)
             refuse_input("freq_ghz", exact_text(points[i].freq_ghz) + " GHz appears twice");
-    std::vector<std::string> lines{std::string("miran ") + MIRAN_VERSION + ": S11 of " + source + " on " +
-                                   exact_text(z0_ohm) + " ohm"};
+    std::vector<std::string> lines{std::string("miran ") + MIRAN_VERSION + ": S11 = (Z - Z0) / (Z + Z0), Z = " +
+                                   source + ", Z0 = " + exact_text(z0_ohm) + " ohm"};
     if (is_text(comments))
         lines.push_back(py::str(comments));
     else

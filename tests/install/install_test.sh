@@ -79,4 +79,30 @@ if command -v groff >/dev/null; then
   man_warnings=$(zcat "$tmp/root/usr/share/man/man1/miran.1.gz" | groff -man -ww -z -Tutf8 2>&1)
   [ -z "$man_warnings" ] || fail "the man page: $man_warnings"
 fi
+# 4. The Python module, when the build has it: installed below the prefix and as its own
+#    package, imported by Debian's interpreter from outside the source tree.
+python_dir=$(sed -n 's/^MIRAN_PYTHON_INSTALL_DIR:STRING=//p' "$build/CMakeCache.txt")
+if [ -n "$python_dir" ]; then
+  dipole='import miran
+z = miran.run("dipole", freq_ghz=1, length_cm=15, radius_cm=0.01)["zin_ohm"]
+assert abs(z - (73.13 + 42.41j)) < 0.01, z
+s = miran.sweep("dipole", freq_ghz=[0.9, 1.0, 1.1], length_cm=15, radius_cm=0.01)
+assert miran.touchstone(s).count("\n") == 5 and list(s["status"]) == ["ok"] * 3
+print(miran.__file__)'
+  where=$(cd / && PYTHONPATH="$tmp/prefix/$python_dir" /usr/bin/python3 -c "$dipole") ||
+    fail "the installed Python module does not run the dipole"
+  case "$where" in "$tmp/prefix/"*) ;; *) fail "imported $where, not the installed module" ;; esac
+  [ -e "$tmp/prefix/$python_dir/miran/__init__.pyi" ] || fail "cmake --install did not put the type stub"
+  pydeb=$(ls "$tmp"/deb/python3-miran_*.deb) || fail "cpack made no python3-miran package"
+  pydepends=$(dpkg-deb -f "$pydeb" Depends)
+  for dep in python3-numpy "python3 (>= " libstdc++; do
+    case "$pydepends" in *"$dep"*) ;; *) fail "python3-miran's Depends lacks $dep: $pydepends" ;; esac
+  done
+  case "$depends" in *python*) fail "the workbench's package depends on Python: $depends" ;; esac
+  dpkg-deb -x "$pydeb" "$tmp/pyroot"
+  where=$(cd / && PYTHONPATH="$tmp/pyroot/usr/lib/python3/dist-packages" /usr/bin/python3 -c "$dipole") ||
+    fail "the packaged Python module does not run the dipole"
+  case "$where" in "$tmp/pyroot/"*) ;; *) fail "imported $where, not the packaged module" ;; esac
+fi
+
 echo "install test: passed ($(basename "$deb"); Depends: $depends)"
