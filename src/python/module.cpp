@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <complex>
 #include <cstdlib>
 #include <optional>
@@ -15,10 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "batch/band.h"
 #include "batch/point_runner.h"
 #include "batch/registry.h"
 #include "batch/request.h"
-#include "batch/touchstone.h"
 #include "batch/writers.h"
 #include "numeric/reflection.h"
 #include "python/module_text.h"
@@ -47,6 +48,7 @@ struct unsolvable_error : std::runtime_error {  // miran.Unsolvable
 // Created once with the module and kept for the interpreter's life.
 PyObject* unsolvable_type = nullptr;
 PyObject* caution_type = nullptr;
+PyObject* result_type = nullptr;  // miran.Result: a dict that knows its analysis and inputs
 
 [[noreturn]] void refuse_input(const std::string& input, const std::string& reason) {
     throw refused_error(refuse(input, reason));
@@ -183,9 +185,30 @@ void set_file(const analysis_desc& a, const input_desc& in, py::handle v, input_
 }
 
 struct parsed_call {
-    request req;
-    int jobs = 0;  // 0: all cores
+    request req;     // with the words a command line would give for the same inputs
+    int jobs = 0;    // 0: all cores
+    py::dict given;  // the inputs as given, arrays copied
 };
+
+// A swept array as a command line would give it: START:STOP:STEP when that makes the
+// very same values, else a description.
+std::string sweep_text(const input_desc& in, const std::vector<double>& v) {
+    if (!v.empty()) {
+        char step[40];
+        std::snprintf(step, sizeof step, "%.12g", v.size() > 1 ? (v.back() - v.front()) / double(v.size() - 1) : 1.0);
+        std::string text = exact_text(v.front()) + ":" + exact_text(v.back()) + ":" + step;
+        text.erase(std::remove(text.begin(), text.end(), '+'), text.end());
+        sweep_axis axis;
+        if (read_sweep(in, text, axis).ok() && axis.count == v.size()) {
+            bool same = true;
+            for (size_t i = 0; i < v.size() && same; ++i)
+                same = axis.value(i) == v[i];
+            if (same) return text;
+        }
+    }
+    return "[" + std::to_string(v.size()) + " values" +
+           (v.empty() ? "" : " from " + exact_text(v.front()) + " to " + exact_text(v.back())) + "]";
+}
 
 int jobs_of(py::handle v) {
     if (PyBool_Check(v.ptr()) || !PyIndex_Check(v.ptr())) misfit("jobs", "expects a whole number, not " + type_name(v));
@@ -210,6 +233,7 @@ parsed_call parse_call(const std::string& name, const py::kwargs& kwargs, bool s
         const input_desc* in = a.input(k);
         if (!in) misfit(k, "is no input of " + a.name + " (help(miran.run) lists them)");
         given.push_back(k);
+        c.given[py::str(k)] = value;
         switch (in->kind) {
             case input_kind::number:
             case input_kind::whole:
@@ -222,11 +246,14 @@ parsed_call parse_call(const std::string& name, const py::kwargs& kwargs, bool s
                     input_values scratch;
                     for (double x : axis.given)
                         set_number(*in, x, scratch);
+                    axis.text = sweep_text(*in, axis.given);
+                    c.given[py::str(k)] = numpy().attr("array")(value, py::arg("dtype") = "float64");
                     c.req.sweeps.push_back(std::move(axis));
-                } else {
-                    set_number(*in, number_of(*in, value), c.req.values);
+                    continue;
                 }
-                break;
+                set_number(*in, number_of(*in, value), c.req.values);
+                c.req.given.push_back(k + "=" + exact_text(c.req.values.numbers.at(k)));
+                continue;
             case input_kind::choice:
                 if (is_many(value)) misfit(k, "is not a number and cannot be swept");
                 set_choice(*in, value, c.req.values);
@@ -236,8 +263,12 @@ parsed_call parse_call(const std::string& name, const py::kwargs& kwargs, bool s
                 if (auto s = read_input_value(*in, std::string(py::str(value)), c.req.values); !s.ok())
                     throw refused_error(s);
                 break;
-            case input_kind::file: set_file(a, *in, value, c.req.values); break;
+            case input_kind::file:
+                set_file(a, *in, value, c.req.values);
+                if (is_many(value)) c.given[py::str(k)] = numpy().attr("array")(value);
+                break;
         }
+        c.req.given.push_back(k + "=" + c.req.values.texts.at(k));
     }
     for (const auto& in : a.inputs)
         if (in.required && std::find(given.begin(), given.end(), in.name) == given.end())
@@ -259,6 +290,14 @@ py::array_t<T> array_of(const std::vector<py::ssize_t>& shape) {
 
 py::object masked(const py::array& data, const py::array& mask) {
     return py::module_::import("numpy.ma").attr("MaskedArray")(data, py::arg("mask") = mask);
+}
+
+// A miran.Result holding `d`, with the analysis and the inputs given it was computed from.
+py::object as_result(const parsed_call& c, const py::dict& d) {
+    py::object r = py::reinterpret_borrow<py::object>(result_type)(d);
+    r.attr("analysis") = c.req.analysis->name;
+    r.attr("inputs") = c.given;
+    return r;
 }
 
 py::dict result_dict(const analysis_desc& a, const analysis_result& r) {
@@ -306,7 +345,7 @@ py::dict result_dict(const analysis_desc& a, const analysis_result& r) {
     return d;
 }
 
-py::dict run_analysis(const std::string& name, const py::kwargs& kwargs) {
+py::object run_analysis(const std::string& name, const py::kwargs& kwargs) {
     const parsed_call c = parse_call(name, kwargs, false);
     const analysis_desc& a = *c.req.analysis;
     run_options options;
@@ -320,7 +359,7 @@ py::dict run_analysis(const std::string& name, const py::kwargs& kwargs) {
     if (r.status.kind == outcome::unsolvable) throw unsolvable_error(a.name + ": " + r.status.reason);
     for (const auto& note : r.notes)
         warn(note);
-    return result_dict(a, r);
+    return as_result(c, result_dict(a, r));
 }
 
 // The results of every point of a grid, as plain values until the GIL is held again.
@@ -460,7 +499,7 @@ py::dict sweep_dict(const analysis_desc& a, const request& r, const sweep_store&
     return d;
 }
 
-py::dict sweep_analysis(const std::string& name, const py::kwargs& kwargs) {
+py::object sweep_analysis(const std::string& name, const py::kwargs& kwargs) {
     const parsed_call c = parse_call(name, kwargs, true);
     const request& r = c.req;
     const analysis_desc& a = *r.analysis;
@@ -493,99 +532,107 @@ py::dict sweep_analysis(const std::string& name, const py::kwargs& kwargs) {
     }
     for (const auto& [note, count] : store.notes)
         warn(count == n ? note : note + " (at " + std::to_string(count) + " of " + std::to_string(n) + " points)");
-    return sweep_dict(a, r, store);
+    return as_result(c, sweep_dict(a, r, store));
 }
 
-// One column of a result as plain values, with the mask of its points without a value.
-struct plain_column {
-    std::vector<std::complex<double>> values;
+// An entry of a result as plain values in grid order, with the points that have none.
+struct plain_values {
+    std::vector<double> values;
     std::vector<bool> missing;
-    std::vector<py::ssize_t> shape;
 };
 
-plain_column plain(const py::object& x) {
+plain_values plain(const py::handle& x) {
     const py::module_ ma = py::module_::import("numpy.ma");
-    const auto data =
-        py::array_t<std::complex<double>, py::array::c_style | py::array::forcecast>::ensure(ma.attr("getdata")(x));
+    const auto data = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(ma.attr("getdata")(x));
     const auto mask = py::array_t<bool, py::array::c_style | py::array::forcecast>::ensure(ma.attr("getmaskarray")(x));
     if (!data || !mask) throw py::error_already_set();
-    plain_column c;
-    for (py::ssize_t i = 0; i < data.ndim(); ++i)
-        c.shape.push_back(data.shape(i));
-    c.values.assign(data.data(), data.data() + data.size());
-    c.missing.assign(mask.data(), mask.data() + mask.size());
-    return c;
+    plain_values p;
+    p.values.assign(data.data(), data.data() + data.size());
+    p.missing.assign(mask.data(), mask.data() + mask.size());
+    return p;
 }
 
-std::string shape_text(const std::vector<py::ssize_t>& shape) {
-    std::string t;
-    for (size_t i = 0; i < shape.size(); ++i)
-        t += (i ? ", " : "") + std::to_string(shape[i]);
-    return "(" + t + (shape.size() == 1 ? ",)" : ")");
-}
-
-// The axes longer than one point: a Touchstone file holds one sweep.
-bool one_axis(const std::vector<py::ssize_t>& shape) {
-    return std::count_if(shape.begin(), shape.end(), [](py::ssize_t s) { return s > 1; }) <= 1;
-}
-
-std::string touchstone_text(const py::object& result, double z0_ohm, const py::object& comments) {
-    if (!(std::isfinite(z0_ohm) && z0_ohm > 0)) refuse_input("z0_ohm", "must be a positive number of ohms");
-    if (!PyMapping_Check(result.ptr())) misfit("result", "expects the dict of a sweep, not " + type_name(result));
-    auto has = [&result](const char* key) { return PyMapping_HasKeyString(result.ptr(), key) != 0; };
-    if (!has("freq_ghz"))
-        refuse_input("result", "holds no freq_ghz: a sweep over freq_ghz, or a table with a freq_ghz column");
-    const plain_column freq = plain(result["freq_ghz"]);
-    plain_column z;
-    std::string source;
-    if (has("zin_ohm")) {
-        z = plain(result["zin_ohm"]);
-        source = "zin_ohm";
-    } else if (has("zin_re_ohm") && has("zin_im_ohm")) {
-        z = plain(result["zin_re_ohm"]);
-        const plain_column im = plain(result["zin_im_ohm"]);
-        if (im.shape != z.shape) refuse_input("result", "holds zin_re_ohm and zin_im_ohm of different shapes");
-        for (size_t i = 0; i < z.values.size(); ++i) {
-            z.values[i] = {z.values[i].real(), im.values[i].real()};
-            z.missing[i] = z.missing[i] || im.missing[i];
-        }
-        source = "zin_re_ohm + j zin_im_ohm";
-    } else {
-        refuse_input("result", "holds no input impedance (zin_ohm, or zin_re_ohm and zin_im_ohm)");
+// What status_text wrote, read back.
+engine_status status_of(const std::string& text) {
+    if (text.rfind("refused: ", 0) == 0) {
+        const std::string rest = text.substr(9);
+        const size_t colon = rest.find(": ");
+        return refuse(rest.substr(0, colon), colon == std::string::npos ? "" : rest.substr(colon + 2));
     }
-    if (freq.shape != z.shape)
-        refuse_input("result", "holds freq_ghz of shape " + shape_text(freq.shape) + " and the impedance of shape " +
-                                   shape_text(z.shape));
-    if (!one_axis(freq.shape))
-        refuse_input("result", "is a grid of shape " + shape_text(freq.shape) + ": a Touchstone file holds one sweep");
-    std::vector<touchstone_point> points;
-    size_t left_out = 0;
-    for (size_t i = 0; i < freq.values.size(); ++i) {
-        if (freq.missing[i] || z.missing[i]) {
-            ++left_out;
-            continue;
-        }
-        const double f = freq.values[i].real();
-        if (!(std::isfinite(f) && f > 0)) refuse_input("freq_ghz", "holds " + exact_text(f) + ", not a frequency");
-        if (!std::isfinite(z.values[i].real()) || !std::isfinite(z.values[i].imag()))
-            refuse_input("result", "holds an impedance that is not finite at " + exact_text(f) + " GHz");
-        points.push_back({f, reflection_coefficient(z.values[i], z0_ohm)});
+    if (text.rfind("unsolvable: ", 0) == 0) return unsolvable(text.substr(12));
+    return computed();
+}
+
+py::object entry(const py::handle& mapping, const std::string& key) {
+    if (PyMapping_HasKeyString(mapping.ptr(), key.c_str()) == 0)
+        refuse_input("result", "holds no " + key + " (what miran.run or miran.sweep gave, unchanged)");
+    return mapping[py::str(key)];
+}
+
+// miran.touchstone: the file `miran run ... --format s1p` writes (its comments name the
+// analysis and every input), from the samples the result's points give again.
+std::string touchstone_of(const py::object& result, const py::object& z0) {
+    if (!py::isinstance(result, py::handle(result_type)))
+        misfit("result", "expects what miran.run or miran.sweep gave, not " + type_name(result));
+    const analysis_desc& a = analysis_named(py::str(result.attr("analysis")));
+    if (!a.impedance) refuse_input("result", a.name + " has no input impedance");
+    parsed_call c = parse_call(a.name, py::reinterpret_borrow<py::kwargs>(py::dict(result.attr("inputs"))), true);
+    request& r = c.req;
+    if (auto s = check_touchstone(r, ""); !s.ok()) {
+        if (s.input.rfind("--", 0) == 0) s.input = "result";  // the command line's option: the result here
+        throw refused_error(s);
     }
-    std::sort(points.begin(), points.end(), [](const auto& p, const auto& q) { return p.freq_ghz < q.freq_ghz; });
-    for (size_t i = 1; i < points.size(); ++i)
-        if (points[i].freq_ghz == points[i - 1].freq_ghz)
-            refuse_input("freq_ghz", exact_text(points[i].freq_ghz) + " GHz appears twice");
-    std::vector<std::string> lines{std::string("miran ") + MIRAN_VERSION + ": S11 = (Z - Z0) / (Z + Z0), Z = " +
-                                   source + ", Z0 = " + exact_text(z0_ohm) + " ohm"};
-    if (is_text(comments))
-        lines.push_back(py::str(comments));
-    else
-        for (const auto& c : comments)
-            lines.push_back(py::str(c));
-    if (left_out)
-        lines.push_back(std::to_string(left_out) + " of " + std::to_string(freq.values.size()) +
-                        " points have no result and are left out");
-    return touchstone_s1p(lines, z0_ohm, points);
+    // On the result's own reference its S11 is taken as computed; on another, from its impedance.
+    const double own_z0_ohm = r.values.number_double("z0_ohm");
+    if (!z0.is_none()) {
+        const input_desc& in = *a.input("z0_ohm");
+        set_number(in, number_of(in, z0), r.values);
+        // As the analysis itself checks its reference.
+        if (!(r.values.number_double("z0_ohm") > 0)) refuse_input("z0_ohm", "must be a positive impedance");
+    }
+    const double z0_ohm = r.values.number_double("z0_ohm");
+    const bool own = z0_ohm == own_z0_ohm;
+    const impedance_desc& z = *a.impedance;
+    const size_t n = grid_size(r.sweeps);
+    std::vector<band_sample> samples(n);
+    if (PyMapping_HasKeyString(result.ptr(), "status")) {
+        const py::list status = numpy().attr("ravel")(result["status"]).attr("tolist")();
+        if (status.size() != n) refuse_input("result", "holds a status of another grid than its inputs make");
+        for (size_t p = 0; p < n; ++p)
+            samples[p].status = status_of(py::str(status[p]));
+    }
+    for (size_t p = 0; p < n; ++p)
+        samples[p].point = p;
+    // The impedance and its S11 at every point (the outputs) or row (the impedance's table).
+    const py::object where = z.table.empty() ? result : entry(result, z.table);
+    const plain_values re = plain(entry(where, "zin_re_ohm")), im = plain(entry(where, "zin_im_ohm")),
+                       s11_re = plain(entry(where, "s11_re")), s11_im = plain(entry(where, "s11_im"));
+    const plain_values axis = z.table.empty() ? plain_values{} : plain(entry(where, z.axis_column));
+    const plain_values flag = z.flag_column.empty() ? plain_values{} : plain(entry(where, z.flag_column));
+    const size_t rows = n ? re.values.size() / n : 0;
+    if (rows * n != re.values.size() || (!z.table.empty() && axis.values.size() != re.values.size()) ||
+        (z.table.empty() && rows != 1))
+        refuse_input("result", "holds an impedance of another grid than its inputs make");
+    for (size_t p = 0; p < n; ++p) {
+        if (!samples[p].status.ok()) continue;
+        for (size_t i = p * rows; i < (p + 1) * rows; ++i) {
+            if (re.missing[i] || im.missing[i]) continue;
+            // Table cells as every writer gives them: single precision.
+            auto at = [&z](const plain_values& v, size_t k) {
+                return z.table.empty() ? v.values[k] : static_cast<double>(static_cast<float>(v.values[k]));
+            };
+            const double x = z.table.empty() ? 0 : at(axis, i);
+            if (!flag.values.empty() && flag.values[i] == z.flag_no_impedance) {
+                samples[p].without_impedance.push_back(x);
+                continue;
+            }
+            const std::complex<double> zin(at(re, i), at(im, i));
+            samples[p].rows.push_back(
+                {x, zin,
+                 own ? std::complex<double>(at(s11_re, i), at(s11_im, i)) : reflection_coefficient(zin, z0_ohm)});
+        }
+    }
+    return touchstone_text(r, samples);
 }
 
 py::object to_python(const nlohmann::ordered_json& j) {
@@ -625,7 +672,8 @@ PYBIND11_MODULE(_core, m) {
     // Docstrings must outlive the module's functions.
     static const std::string module_text = module_doc(), analyses_text = analyses_doc(), run_text = run_doc(),
                              sweep_text = sweep_doc(), touchstone_doc_text = touchstone_doc(),
-                             unsolvable_text = unsolvable_doc(), caution_text = caution_doc();
+                             unsolvable_text = unsolvable_doc(), caution_text = caution_doc(),
+                             result_text = result_doc();
     m.doc() = module_text;
     // Each docstring starts with its own signature, the keyword inputs spelt out.
     py::options options;
@@ -633,9 +681,19 @@ PYBIND11_MODULE(_core, m) {
     unsolvable_type =
         PyErr_NewExceptionWithDoc("miran.Unsolvable", unsolvable_text.c_str(), PyExc_RuntimeError, nullptr);
     caution_type = PyErr_NewExceptionWithDoc("miran.Caution", caution_text.c_str(), PyExc_UserWarning, nullptr);
+    py::dict result_namespace;
+    result_namespace["__module__"] = "miran";
+    result_namespace["__doc__"] = result_text;
+    result_type =
+        py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyType_Type))(
+            "Result", py::make_tuple(py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyDict_Type))),
+            result_namespace)
+            .release()
+            .ptr();
     if (!unsolvable_type || !caution_type) throw py::error_already_set();
     m.add_object("Unsolvable", py::handle(unsolvable_type));
     m.add_object("Caution", py::handle(caution_type));
+    m.add_object("Result", py::handle(result_type));
     py::register_exception_translator([](std::exception_ptr p) {
         try {
             if (p) std::rethrow_exception(p);
@@ -651,8 +709,8 @@ PYBIND11_MODULE(_core, m) {
         "analyses", [] { return to_python(catalog_json()); }, analyses_text.c_str());
     m.def("run", &run_analysis, py::arg("name"), py::pos_only(), run_text.c_str());
     m.def("sweep", &sweep_analysis, py::arg("name"), py::pos_only(), sweep_text.c_str());
-    m.def("touchstone", &touchstone_text, py::arg("result"), py::arg("z0_ohm") = 50.0,
-          py::arg("comments") = py::tuple(), touchstone_doc_text.c_str());
+    m.def("touchstone", &touchstone_of, py::arg("result"), py::arg("z0_ohm") = py::none(), touchstone_doc_text.c_str());
     m.attr("__version__") = MIRAN_VERSION;
-    m.attr("__all__") = py::list(py::make_tuple("analyses", "run", "sweep", "touchstone", "Unsolvable", "Caution"));
+    m.attr("__all__") =
+        py::list(py::make_tuple("analyses", "run", "sweep", "touchstone", "Result", "Unsolvable", "Caution"));
 }

@@ -239,22 +239,23 @@ std::string analyses_doc() {
 }
 
 std::string run_doc() {
-    std::string out = "run(name, /, *, jobs=0, **inputs) -> dict\n"
-                      "\n"
-                      "One computation of the analysis `name` (as `miran run NAME NAME=VALUE ...`). Inputs\n"
-                      "left out take their defaults; numbers as float or int, a choice as its word (True\n"
-                      "and False for yes and no), a list as its text (loads=\"1:0,-42.4\"), a data file by\n"
-                      "its name or as the numbers themselves.\n"
-                      "\n"
-                      "Returns a dict of every output as a float, a real and an imaginary part also as one\n"
-                      "complex value (zin_ohm beside zin_re_ohm and zin_im_ohm), and every table as a dict\n"
-                      "of numpy arrays, one a column. Outputs of an option not taken are left out.\n"
-                      "\n"
-                      "jobs: cores the engine may use for this computation (0: all).\n"
-                      "\n"
-                      "Raises ValueError for a value the analysis refuses; TypeError for a name it has no\n"
-                      "input of, a required input left out or a value of the wrong type; miran.Unsolvable\n"
-                      "for a configuration that has no solution.\n";
+    std::string out =
+        "run(name, /, *, jobs=0, **inputs) -> dict\n"
+        "\n"
+        "One computation of the analysis `name` (as `miran run NAME NAME=VALUE ...`). Inputs\n"
+        "left out take their defaults; numbers as float or int, a choice as its word (True\n"
+        "and False for yes and no), a list as its text (loads=\"1:0,-42.4\"), a data file by\n"
+        "its name or as the numbers themselves.\n"
+        "\n"
+        "Returns a miran.Result, a dict of every output as a float, a real and an imaginary part also as one\n"
+        "complex value (zin_ohm beside zin_re_ohm and zin_im_ohm), and every table as a dict\n"
+        "of numpy arrays, one a column. Outputs of an option not taken are left out.\n"
+        "\n"
+        "jobs: cores the engine may use for this computation (0: all).\n"
+        "\n"
+        "Raises ValueError for a value the analysis refuses; TypeError for a name it has no\n"
+        "input of, a required input left out or a value of the wrong type; miran.Unsolvable\n"
+        "for a configuration that has no solution.\n";
     for (const auto* a : all_analyses())
         out += "\n" + std::string(72, '-') + "\n" + analysis_doc(*a);
     return out;
@@ -267,7 +268,7 @@ std::string sweep_doc() {
            "at every point of the grid of those arrays (the first one given varies slowest), on\n"
            "`jobs` cores (0: all), without holding the GIL.\n"
            "\n"
-           "Returns a dict of arrays shaped like the grid: every swept input (unless an output has\n"
+           "Returns a miran.Result, a dict of arrays shaped like the grid: every swept input (unless an output has\n"
            "its name), every output as a numpy.ma.MaskedArray masked where the point has no result,\n"
            "the complex values as run gives them, every table as a dict of arrays shaped like the\n"
            "grid with one more axis for its rows, and `status`: \"ok\", or why the point was refused\n"
@@ -279,14 +280,20 @@ std::string sweep_doc() {
 }
 
 std::string touchstone_doc() {
-    return "touchstone(result, z0_ohm=50.0, comments=()) -> str\n"
+    return "touchstone(result, z0_ohm=None) -> str\n"
            "\n"
-           "The Touchstone 1.1 one-port file (.s1p) of a frequency sweep: `result` holds freq_ghz and\n"
-           "the input impedance (zin_ohm, or zin_re_ohm and zin_im_ohm), as miran.sweep's result over\n"
-           "freq_ghz does, or a table with those columns (a patch's impedance table). S11 is\n"
-           "(Z - Z0) / (Z + Z0) on the real reference z0_ohm, in increasing frequency; points without\n"
-           "a result are left out (a comment line says how many). `comments` (a string or a list of\n"
-           "them) become \"!\" lines.";
+           "The Touchstone 1.1 one-port file (.s1p) of the input impedance, as `miran run ... --format\n"
+           "s1p` writes it: `result` is what miran.sweep gave over the frequency alone (or miran.run,\n"
+           "for a patch's impedance table of its own). S11 is (Z - Z0) / (Z + Z0) on the real reference\n"
+           "z0_ohm (None: the result's own z0_ohm, 50 ohm unless given), in increasing frequency; the\n"
+           "comments name the analysis and every input, and the points without a result, which are\n"
+           "left out. Raises ValueError for a result that holds no frequency sweep.";
+}
+
+std::string result_doc() {
+    return "What miran.run and miran.sweep return: a dict of the results, with `analysis` (its name)\n"
+           "and `inputs` (the inputs given, swept ones as arrays) beside, as miran.touchstone reads\n"
+           "them.";
 }
 
 std::string unsolvable_doc() {
@@ -304,7 +311,7 @@ std::string python_stub() {
                       "# miran_python_stub when the module is built.\n" +
                       docstring(module_doc(), "");
     out += "import os\n"
-           "from collections.abc import Mapping, Sequence\n"
+           "from collections.abc import Mapping\n"
            "from typing import Any, Literal, NotRequired, TypedDict, overload\n"
            "\n"
            "import numpy\n"
@@ -312,7 +319,7 @@ std::string python_stub() {
            "from numpy.typing import ArrayLike, NDArray\n"
            "\n"
            "__version__: str\n"
-           "__all__ = [\"analyses\", \"run\", \"sweep\", \"touchstone\", \"Unsolvable\", \"Caution\"]\n"
+           "__all__ = [\"analyses\", \"run\", \"sweep\", \"touchstone\", \"Result\", \"Unsolvable\", \"Caution\"]\n"
            "\n"
            "_Masked = numpy.ma.MaskedArray[Any, numpy.dtype[numpy.float64]]\n"
            "_MaskedComplex = numpy.ma.MaskedArray[Any, numpy.dtype[numpy.complex128]]\n"
@@ -325,6 +332,11 @@ std::string python_stub() {
            "class Caution(UserWarning):\n" +
            docstring(caution_doc(), "    ") +
            "\n"
+           "class Result(dict[str, Any]):\n" +
+           docstring(result_doc(), "    ") +
+           "    analysis: str\n"
+           "    inputs: dict[str, Any]\n" +
+           "\n"
            "def analyses() -> list[dict[str, Any]]:\n" +
            docstring(analyses_doc(), "    ") + "\n";
     for (const auto* a : all_analyses())
@@ -333,8 +345,7 @@ std::string python_stub() {
         out += overload(*a, "run", false) + "\n";
     for (const auto* a : all_analyses())
         out += overload(*a, "sweep", true) + "\n";
-    out += "def touchstone(\n    result: Mapping[str, Any], z0_ohm: float = 50.0, comments: str | Sequence[str] = ()\n"
-           ") -> str:\n" +
+    out += "def touchstone(result: Mapping[str, Any], z0_ohm: float | None = None) -> str:\n" +
            docstring(touchstone_doc(), "    ");
     return out;
 }

@@ -13,6 +13,7 @@ std::string sweep_doc();
 std::string touchstone_doc();
 std::string unsolvable_doc();
 std::string caution_doc();
+std::string result_doc();
 
 // One analysis: its summary, inputs, outputs (with the complex ones) and tables.
 std::string analysis_doc(const analysis_desc& a);

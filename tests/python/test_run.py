@@ -1,4 +1,6 @@
 """One computation: what it takes, what it refuses and how."""
+import pickle
+
 import numpy as np
 import pytest
 
@@ -51,6 +53,14 @@ def test_a_call_that_does_not_fit_raises_type_error_naming_the_input(inputs, nam
         miran.run("dipole", **inputs)
     assert misfit.value.input == named
     assert reason in misfit.value.reason
+
+
+def test_a_result_knows_its_analysis_and_inputs_and_pickles():
+    r = miran.run("dipole", **DIPOLE, modes=3)
+    assert isinstance(r, miran.Result) and isinstance(r, dict)
+    assert (r.analysis, r.inputs) == ("dipole", dict(DIPOLE, modes=3))
+    back = pickle.loads(pickle.dumps(r))
+    assert (back, back.analysis, back.inputs) == (r, r.analysis, r.inputs)
 
 
 def test_numbers_of_numpy_and_python_kinds_are_the_same_input():

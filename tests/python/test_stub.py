@@ -49,4 +49,4 @@ def test_the_docstrings_name_every_input_with_its_unit():
         for i in a["inputs"]:
             assert (f"{i['name']} [{i['unit']}]" if i["unit"] else f"  {i['name']} ") in miran.run.__doc__
     assert miran.sweep.__doc__.startswith("sweep(name, /, *, jobs=0, **inputs)")
-    assert miran.touchstone.__doc__.startswith("touchstone(result, z0_ohm=50.0, comments=())")
+    assert miran.touchstone.__doc__.startswith("touchstone(result, z0_ohm=None)")

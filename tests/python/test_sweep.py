@@ -1,8 +1,11 @@
 """Sweeps: the grid of the arrays given, every point as its single run, on any number of cores."""
+import warnings
+
 import numpy as np
 import pytest
 
 import miran
+from conftest import batch
 
 DIPOLE = dict(length_cm=15, radius_cm=0.01)
 YAGI = dict(freq_ghz=1, directors=2, radius_cm=0.1, reflector_length_cm=15.5, fed_length_cm=14.5,
@@ -105,47 +108,75 @@ def test_an_empty_array_is_an_empty_grid():
     assert s["zin_ohm"].shape == (0,) and s["status"].shape == (0,)
 
 
-def read_s1p(text):
-    """The option line and the (frequency, S11) rows of a one-port Touchstone text."""
-    lines = [line for line in text.splitlines() if not line.startswith("!")]
-    assert lines[0].startswith("#")
-    rows = np.array([[float(x) for x in line.split()] for line in lines[1:]])
-    return lines[0], rows[:, 0], rows[:, 1] + 1j * rows[:, 2]
+def grid(start, stop, step):
+    """The values of `--sweep NAME=START:STOP:STEP` (twelve significant digits)."""
+    count = int(np.floor((stop - start) / step + 1e-9)) + 1
+    return np.array([float(f"{start + i * step:.12g}") for i in range(count)])
 
 
-def test_touchstone_gives_s11_of_the_input_impedance():
-    freq_ghz = np.linspace(1.2, 0.8, 41)  # written in increasing frequency whatever the order
+@pytest.mark.parametrize(
+    "name, inputs, words, status",
+    [
+        ("dipole", dict(DIPOLE, freq_ghz=grid(0.8, 1.2, 0.01)), ["--sweep", "freq_ghz=0.8:1.2:0.01"], 0),
+        # Points without a result are named in comments and left out.
+        ("dipole", dict(DIPOLE, freq_ghz=grid(-0.1, 0.3, 0.1)), ["--sweep", "freq_ghz=-0.1:0.3:0.1"], 3),
+        # A patch's impedance table is a band of its own, computed once.
+        ("rect-patch", dict(length_cm=3, width_cm=4, eps_r=2.2, height_cm=0.158, probe_cm=0), [], 0),
+        # Rows out of the feed's range have no impedance.
+        (
+            "aperture-patch",
+            dict(eps_r=2.2, height_cm=0.16, length_cm=4, width_cm=3, feed_eps_r=2.2, feed_height_cm=0.16,
+                 slot_length_cm=1.2, slot_width_cm=0.1, feed_width_cm=0.5, stub_length_cm=0.6, centre_freq_ghz=6.8),
+            [],
+            0,
+        ),
+    ],
+)
+def test_touchstone_is_the_batch_modes_file(name, inputs, words, status):
+    given = [f"{k}={v:.12g}" for k, v in inputs.items() if np.ndim(v) == 0]
+    done = batch(name, *given, *words, "--format", "s1p")
+    assert done.returncode == status, done.stderr
+    compute = miran.sweep if words else miran.run
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", miran.Caution)
+        assert miran.touchstone(compute(name, **inputs)) == done.stdout
+
+
+def data_lines(text):
+    return [line for line in text.splitlines() if not line.startswith("!")]
+
+
+def test_touchstone_takes_another_reference():
+    freq_ghz = grid(0.8, 1.2, 0.1)
     s = miran.sweep("dipole", freq_ghz=freq_ghz, **DIPOLE)
-    for z0_ohm in (50, 75):
-        option, f, s11 = read_s1p(miran.touchstone(s, z0_ohm=z0_ohm, comments="dipole, 15 cm"))
-        assert option == f"# GHZ S RI R {z0_ohm}"
-        np.testing.assert_array_equal(f, freq_ghz[::-1])
-        z = np.ma.getdata(s["zin_ohm"])[::-1]
-        np.testing.assert_allclose(s11, (z - z0_ohm) / (z + z0_ohm), rtol=1e-14)
-    # A patch's impedance table is a frequency sweep too.
-    patch = miran.run("rect-patch", length_cm=3, width_cm=4, eps_r=2.2, height_cm=0.158, probe_cm=0)
-    _, f, _ = read_s1p(miran.touchstone(patch["impedance"]))
-    np.testing.assert_array_equal(f, patch["impedance"]["freq_ghz"])
-
-
-def test_touchstone_leaves_out_points_without_a_result():
-    s = miran.sweep("dipole", freq_ghz=[-1, 0.9, 1.0], **DIPOLE)
-    text = miran.touchstone(s)
-    assert "! 1 of 3 points have no result and are left out\n" in text
-    _, f, _ = read_s1p(text)
-    np.testing.assert_array_equal(f, [0.9, 1.0])
+    on_75 = data_lines(miran.touchstone(s, z0_ohm=75))
+    assert on_75 == data_lines(miran.touchstone(miran.sweep("dipole", freq_ghz=freq_ghz, **DIPOLE, z0_ohm=75)))
+    assert on_75[0] == "# GHZ S RI R 75"
+    # S11 = (Z - Z0) / (Z + Z0) of the sweep's own impedance.
+    z = np.ma.getdata(s["zin_ohm"])
+    s11 = np.array([complex(float(a), float(b)) for a, b in (line.split()[1:] for line in on_75[1:])])
+    np.testing.assert_allclose(s11, (z - 75) / (z + 75), rtol=1e-14)
 
 
 @pytest.mark.parametrize(
     "result, z0_ohm, named",
     [
-        (lambda: miran.sweep("dipole", freq_ghz=[0.9, 1], length_cm=[14, 15], radius_cm=0.01), 50, "result"),
+        # A Touchstone file holds one sweep of the frequency.
+        (lambda: miran.sweep("dipole", freq_ghz=[0.9, 1], length_cm=[14, 15], radius_cm=0.01), None, "length_cm"),
         (lambda: miran.sweep("dipole", freq_ghz=[0.9, 1], **DIPOLE), 0, "z0_ohm"),
-        (lambda: miran.sweep("dipole", freq_ghz=1, length_cm=[14, 15], radius_cm=0.01), 50, "result"),
-        (lambda: miran.sweep("dipole", freq_ghz=[1, 1], **DIPOLE), 50, "freq_ghz"),
+        (lambda: miran.run("dipole-rcs", freq_ghz=1, **DIPOLE), None, "result"),
+        (lambda: miran.run("infinite-array", e_spacing_cm=15, h_spacing_cm=15, length_cm=12, width_cm=0.1,
+                           thickness_cm=2, eps_r=2.55, freq_ghz=1, step_deg=30), None, "result"),
     ],
 )
 def test_touchstone_refuses_what_is_no_frequency_sweep(result, z0_ohm, named):
     with pytest.raises(ValueError) as refused:
         miran.touchstone(result(), z0_ohm=z0_ohm)
     assert refused.value.input == named
+
+
+def test_touchstone_takes_only_a_result():
+    s = miran.sweep("dipole", freq_ghz=[0.9, 1], **DIPOLE)
+    with pytest.raises(TypeError) as misfit:
+        miran.touchstone(dict(s))
+    assert misfit.value.input == "result"
