@@ -13,7 +13,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "batch/band.h"
@@ -22,6 +21,7 @@
 #include "batch/request.h"
 #include "batch/writers.h"
 #include "numeric/reflection.h"
+#include "numeric/thread_pool.h"
 #include "python/module_text.h"
 #include "python/python_names.h"
 
@@ -504,7 +504,8 @@ py::object sweep_analysis(const std::string& name, const py::kwargs& kwargs) {
     const request& r = c.req;
     const analysis_desc& a = *r.analysis;
     const size_t n = grid_size(r.sweeps);
-    const int jobs = c.jobs > 0 ? c.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // Every core the process may run on (a taskset or a scheduler's share), not the machine's count.
+    const int jobs = c.jobs > 0 ? c.jobs : hardware_threads();
     // As on the command line: an input not swept and refused at the first point is a fault of
     // the call, not of some points.
     if (n > 0) {

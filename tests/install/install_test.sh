@@ -99,6 +99,8 @@ print(miran.__file__)'
   for dep in python3-numpy "python3 (>= " libstdc++; do
     case "$pydepends" in *"$dep"*) ;; *) fail "python3-miran's Depends lacks $dep: $pydepends" ;; esac
   done
+  case "$(dpkg-deb -f "$pydeb" Suggests)" in *python3-scipy*python3-matplotlib*) ;; *)
+    fail "python3-miran does not suggest what its example imports" ;; esac
   case "$depends" in *python*) fail "the workbench's package depends on Python: $depends" ;; esac
   dpkg-deb -x "$pydeb" "$tmp/pyroot"
   where=$(cd / && PYTHONPATH="$tmp/pyroot/usr/lib/python3/dist-packages" /usr/bin/python3 -c "$dipole") ||
