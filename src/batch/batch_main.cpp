@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "batch/band.h"
@@ -18,6 +17,7 @@
 #include "batch/request.h"
 #include "batch/writers.h"
 #include "figures/figures.h"
+#include "numeric/thread_pool.h"
 
 namespace {
 
@@ -300,7 +300,8 @@ int run_single(const request& r, const batch_options& o, const row_shape& shape,
 
 int run_sweep(const request& r, const batch_options& o, const row_shape& shape, int k, int n, band_job& job) {
     const point_range points = shard_points(grid_size(r.sweeps), k, n);
-    const int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // All the cores this process may run on (taskset, a scheduler's share), not the machine's.
+    const int jobs = o.jobs > 0 ? o.jobs : hardware_threads();
 
     // An input that is not swept and already refused at the first point is a fault of the
     // command, not of some points: refused at once, with nothing written.
