@@ -17,6 +17,7 @@
 #include "fuzz_util.h"
 #include "wire/infinite_array.h"
 #include "wire/lpda.h"
+#include "wire/lpda_moment.h"
 #include "wire/pws_kernel.h"
 #include "wire/wire_solutions.h"
 
@@ -265,6 +266,32 @@ void solutions(number_reader& r, int which) {
     }
 }
 
+// The designed array solved with its feeder; now and then dipoles of any size, so
+// that the check of wires and spacings meets what no design makes.
+void analysed_lpda(number_reader& r, std::vector<lpda_dipole> dipoles) {
+    lpda_analysis_input a;
+    a.freq_ghz = r.value();
+    a.feeder_ohm = r.value();
+    a.modes = r.count();
+    if (r.byte() % 4 == 0) {
+        dipoles.assign(2 + r.byte() % 3, {});
+        for (lpda_dipole& x : dipoles) {
+            x.spacing_cm = r.value();
+            x.length_cm = r.value();
+            x.radius_cm = r.value();
+        }
+    }
+    a.dipoles = std::move(dipoles);
+    const engine_status s = lpda_analysis_status(a);
+    check_status(s);
+    const lpda_analysis_result z = solve_lpda(a, {});
+    check_status(z.status);
+    if (!s.ok()) FUZZ_REQUIRE(!z.status.ok());
+    if (!z.status.ok()) return;
+    FUZZ_REQUIRE(finite(z.input_ohm) && finite(z.forward_gain_db) && finite(z.front_to_back_db));
+    FUZZ_REQUIRE(z.vswr >= 1 && finite(z.vswr));
+}
+
 void designs(number_reader& r, int which) {
     if (which == 11) {
         lpda_input in;
@@ -279,6 +306,7 @@ void designs(number_reader& r, int which) {
         for (const lpda_dipole& x : d.dipoles)
             FUZZ_REQUIRE(finite(x.spacing_cm) && finite(x.length_cm) && finite(x.radius_cm));
         if (d.status.ok()) FUZZ_REQUIRE(finite(d.factors.sigma) && finite(d.factors.tau));
+        analysed_lpda(r, d.dipoles);
         return;
     }
     infinite_array_inputs in;
