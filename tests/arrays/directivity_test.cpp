@@ -102,6 +102,22 @@ std::vector<fast_case> fast_cases() {
     return v;
 }
 
+// The sanitizers make every sine tens of times dearer: the largest arrays would hold
+// their build's test command for many minutes on two cores. Their agreement is shown
+// by the plain build; under the sanitizers the same kernels run on rows as long (32 x 2).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+constexpr int largest_sanitized_elements = 64;
+
 std::vector<vector_unit> units_here() {
     std::vector<vector_unit> units;
     for (vector_unit u : {vector_unit::plain, vector_unit::sse4, vector_unit::avx2, vector_unit::avx512})
@@ -119,6 +135,7 @@ directivity_result fast_on(vector_unit u, const array_setup& a, float peak, int 
 
 TEST(FastDirectivity, EveryVectorUnitMatchesTheReference) {
     for (const fast_case& c : fast_cases()) {
+        if (sanitized && c.setup.nx * c.setup.ny > largest_sanitized_elements) continue;
         const float peak = compute_pattern_cut(c.setup, 0, 1).peak;
         const directivity_result ref = compute_directivity_reference(c.setup, peak);
         ASSERT_TRUE(ref.status.ok()) << c.what;
@@ -245,6 +262,7 @@ TEST(FastDirectivity, EveryExcitationKindAsPreparedMatchesTheReference) {
 }
 
 TEST(FastDirectivity, LargestSeparableArrayAgreesOnEveryUnit) {
+    if (sanitized) GTEST_SKIP() << "32 x 32 on every unit: the plain build's check";
     // 32 x 32 with a taper: beyond the reference's reach (a billion sines), so the
     // vector units are held to the plain one, which the cases above hold to the reference.
     const array_setup a = tapered(32, 32, 0.15f, -30, 0);
