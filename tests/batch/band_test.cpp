@@ -37,13 +37,7 @@ request request_of(const std::string& analysis, const std::string& args, const s
     return r;
 }
 
-std::vector<std::string> split(const std::string& line, char sep = ',') {
-    std::vector<std::string> cells;
-    std::istringstream in(line);
-    for (std::string c; std::getline(in, c, sep);)
-        cells.push_back(c);
-    return cells;
-}
+using batch_test::split;
 
 // The CSV rows of a run as maps from column name to the printed text.
 std::vector<std::map<std::string, std::string>> csv_rows(const std::string& text) {

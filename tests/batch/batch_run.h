@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace batch_test {
 
@@ -80,6 +81,18 @@ inline std::vector<std::string> lines_of(const std::string& text) {
     for (std::string line; std::getline(in, line);)
         out.push_back(line);
     return out;
+}
+
+// A CSV row's cells (or any text's, cut at sep), an empty last cell kept.
+inline std::vector<std::string> split(const std::string& line, char sep = ',') {
+    std::vector<std::string> cells;
+    size_t pos = 0;
+    for (;;) {
+        const size_t c = line.find(sep, pos);
+        cells.push_back(line.substr(pos, c == std::string::npos ? std::string::npos : c - pos));
+        if (c == std::string::npos) return cells;
+        pos = c + 1;
+    }
 }
 
 }  // namespace batch_test

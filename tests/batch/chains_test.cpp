@@ -15,16 +15,7 @@ namespace {
 
 const std::string horn = "pyramidal-horn freq_ghz=10 e_plane_cm=10 h_plane_cm=12 length_cm=30 ";
 
-std::vector<std::string> split(const std::string& line) {
-    std::vector<std::string> cells;
-    size_t pos = 0;
-    for (;;) {
-        const size_t c = line.find(',', pos);
-        cells.push_back(line.substr(pos, c == std::string::npos ? std::string::npos : c - pos));
-        if (c == std::string::npos) return cells;
-        pos = c + 1;
-    }
-}
+using batch_test::split;
 
 // The named column of a CSV text's data rows.
 std::vector<std::string> column(const std::string& csv, const std::string& name) {

@@ -13,16 +13,7 @@ namespace {
 
 const std::string dipole = "dipole length_cm=15 radius_cm=0.01 ";
 
-std::vector<std::string> split(const std::string& line) {
-    std::vector<std::string> cells;
-    size_t pos = 0;
-    for (;;) {
-        const size_t c = line.find(',', pos);
-        cells.push_back(line.substr(pos, c == std::string::npos ? std::string::npos : c - pos));
-        if (c == std::string::npos) return cells;
-        pos = c + 1;
-    }
-}
+using batch_test::split;
 
 TEST(BatchSweep, StepsLandOnTheStopAndTheFirstSweepVariesSlowest) {
     const analysis_desc* a = find_analysis("dipole");
