@@ -14,34 +14,13 @@
 #include "aperture/horn_pattern.h"
 #include "aperture/rectangular_horn.h"
 #include "aperture/reflector.h"
-#include "fuzz_util.h"
+#include "engine_fuzz.h"
 
 namespace {
 
-struct reader {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    uint8_t byte() { return at < size ? data[at++] : 0; }
-    float number() {
-        uint8_t b[4] = {byte(), byte(), byte(), byte()};
-        float v;
-        std::memcpy(&v, b, sizeof v);
-        return v;
-    }
-};
-
-bool finite(std::initializer_list<float> values) {
-    for (float v : values)
-        if (!std::isfinite(v)) return false;
-    return true;
-}
-
-// A refusal names an input and says why; an unsolvable case says why.
-void require_explained(const engine_status& s) {
-    if (s.kind == outcome::refused) FUZZ_REQUIRE(!s.input.empty() && !s.reason.empty());
-    if (s.kind == outcome::unsolvable) FUZZ_REQUIRE(!s.reason.empty());
-}
+using fuzz::finite;
+using fuzz::number_reader;
+using fuzz::require_explained;
 
 // A pattern that was computed is whole and finite; a refused one left the store alone.
 void require_pattern(const engine_status& s, const horn_pattern_store& store, int count_before) {
@@ -63,7 +42,7 @@ void require_pattern(const engine_status& s, const horn_pattern_store& store, in
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    reader in{data, size};
+    number_reader in{data, size};
     const int kind = static_cast<int8_t>(in.byte());
     const bool ten_db = (in.byte() & 1) != 0;
 

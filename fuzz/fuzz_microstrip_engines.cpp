@@ -11,37 +11,16 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "fuzz_util.h"
+#include "engine_fuzz.h"
 #include "microstrip/aperture_coupled.h"
 #include "microstrip/patch_cavity.h"
 #include "microstrip/patch_pattern.h"
 
 namespace {
 
-struct reader {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    float number() {
-        uint8_t b[4] = {};
-        for (uint8_t& x : b)
-            x = at < size ? data[at++] : 0;
-        float v;
-        std::memcpy(&v, b, sizeof v);
-        return v;
-    }
-};
-
-bool finite(std::initializer_list<float> values) {
-    for (float v : values)
-        if (!std::isfinite(v)) return false;
-    return true;
-}
-
-void require_explained(const engine_status& s) {
-    if (s.kind == outcome::refused) FUZZ_REQUIRE(!s.input.empty() && !s.reason.empty());
-    if (s.kind == outcome::unsolvable) FUZZ_REQUIRE(!s.reason.empty());
-}
+using fuzz::finite;
+using fuzz::number_reader;
+using fuzz::require_explained;
 
 void require_model(const patch_cavity& p) {
     require_explained(p.status);
@@ -82,7 +61,7 @@ void require_patterns(const patch_geometry& g, float freq_ghz) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    reader in{data, size};
+    number_reader in{data, size};
     float r[5], c[4];
     for (float& v : r)
         v = in.number();
