@@ -60,6 +60,10 @@ conical_horn_results conical_horn_characteristics(int kind, const conical_horn_i
         status = refuse("length_cm", "too long for this frequency: the optimum radius overflows");
     else if (!std::isfinite(r.directivity_db))
         status = refuse("radius_cm", "out of proportion to the wavelength: the directivity leaves single precision");
+    // The cubic loss fit falls below zero past s of about 1.45, which would make the
+    // horn beat its own aperture: nothing there can be computed from it.
+    else if (kind != corrugated_conical && conical_loss_db(s) < 0)
+        status = refuse("radius_cm", "too large for this length and frequency: the phase error is beyond the loss fit");
     if (!status.ok()) {
         r = {};
         r.status = status;

@@ -331,7 +331,13 @@ TEST(ConicalHorn, RefusalsNameTheEntry) {
         // a^2 overflows: the phase error and the cubic loss fit with it.
         {"huge radius", conical(1e25f, 0.2f), smooth_conical, "radius_cm"},
         {"huge radius, corrugated", conical(1e25f, 0.2f), corrugated_conical, "radius_cm"},
+        // s = a^2 / (2 lambda L) = 1.5 at 10 GHz: the loss fit gives -2.7 dB.
+        {"phase error beyond the loss fit", conical(0.094868f, 0.1f), smooth_conical, "radius_cm"},
     };
+    // s = 1.2, where the fit still gives a loss (5.8 dB), and the corrugated horn's
+    // own efficiency fit at s = 1.5, are computed as before.
+    EXPECT_TRUE(conical_horn_characteristics(smooth_conical, conical(0.084853f, 0.1f)).status.ok());
+    EXPECT_TRUE(conical_horn_characteristics(corrugated_conical, conical(0.094868f, 0.1f)).status.ok());
     EXPECT_TRUE(conical_horn_characteristics(smooth_conical, conical(0.06f, 0.2f)).status.ok());
     for (const auto& c : cases) {
         const conical_horn_results r = conical_horn_characteristics(c.kind, c.in);
