@@ -25,6 +25,26 @@ else()
   install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
+# The licence (SPDX name) in Debian's machine-readable copyright file, with the bitmap
+# font's own notice; each text comes from its one file, indented as the format wants.
+set(MIRAN_LICENSE MIT)
+function(miran_copyright_paragraph file first_line out)
+  file(READ ${file} text)
+  string(REGEX REPLACE "\n+$" "" text "${text}")
+  # Semicolons would split the list; the texts hold none.
+  string(REPLACE "\n" ";" lines "${text}")
+  list(SUBLIST lines ${first_line} -1 lines)
+  set(text "")
+  foreach(line IN LISTS lines)
+    if(line STREQUAL "")
+      set(line ".")
+    endif()
+    string(APPEND text "\n ${line}")
+  endforeach()
+  string(SUBSTRING "${text}" 1 -1 text)
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
 set(CPACK_PACKAGE_NAME miran)
 set(CPACK_PACKAGE_VENDOR "MIRAN")
 set(CPACK_PACKAGE_CONTACT "MIRAN maintainers <maintainers@miran.invalid>")
@@ -36,6 +56,12 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "waveguide calculators, on a keyboard-driven 640 x 350, 16-colour screen."
   "A headless mode driven by key scripts and a batch mode (miran run) give the"
   "same results without a display.")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+# The MIT text after its title; the font's notice after the lines that say where it came from.
+miran_copyright_paragraph(${CMAKE_SOURCE_DIR}/LICENSE 4 MIT_TEXT)
+miran_copyright_paragraph(${CMAKE_SOURCE_DIR}/data/HELVB.FON.LICENSE 5 FONT_NOTICE)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${CMAKE_BINARY_DIR}/copyright @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -55,6 +81,7 @@ if(TARGET miran_python_module)
   set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME miran)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-miran)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/python3-miran COMPONENT python)
   # Built for one interpreter's ABI (the module's file name says which).
   set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
     "python3 (>= ${MIRAN_PYTHON_VERSION}), python3 (<< ${MIRAN_PYTHON_NEXT_VERSION}), python3-numpy")

@@ -7,7 +7,8 @@
 # 2. `cpack -G DEB`: the package's files and its dependencies; unpacked with
 #    dpkg-deb -x into a temporary root, its binary runs the dipole's worked
 #    example from a folder outside the source tree and writes there.
-# 3. The desktop entry and the man page read cleanly.
+# 3. The desktop entry and the man page read cleanly; the copyright file is machine-readable
+#    and says MIT for the program and the font's own notice for the font.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
@@ -27,7 +28,8 @@ menu_status="Use ↑↓ to choose;    Enter to select;    Esc to backup or quit"
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
 for f in bin/miran share/miran/HELVB.FON share/miran/BAR.SCR share/miran/XHAIR.SCR \
   share/miran/HELVB.FON.LICENSE share/applications/miran.desktop \
-  share/icons/hicolor/128x128/apps/miran.png share/man/man1/miran.1.gz share/doc/miran/guide.md; do
+  share/icons/hicolor/128x128/apps/miran.png share/man/man1/miran.1.gz share/doc/miran/guide.md \
+  share/doc/miran/copyright; do
   [ -e "$tmp/prefix/$f" ] || fail "cmake --install did not put $f"
 done
 : >"$tmp/empty.keys"
@@ -70,7 +72,21 @@ keys_of "$root/tests/e2e/acceptance/wire_1_dipole_antenna.keys" "$tmp/dipole.key
 has_line "$tmp/work/snaps/snap-001.txt" "Dipole input impedance=  73.1    42.4 Ω"
 has_line "$tmp/work/zmatrix.dat" "1,1,73.1"
 
-# 3. The desktop entry and the man page.
+# 3. The desktop entry, the man page and the copyright file.
+copyright="$tmp/root/usr/share/doc/miran/copyright"
+[ -e "$copyright" ] || fail "the package holds no usr/share/doc/miran/copyright"
+has_line "$copyright" "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+# The program's own paragraph and the MIT text; the font's paragraph with its notice.
+grep -Pzq 'Files: \*\nCopyright: 2027 The MIRAN developers\nLicense: MIT\n' "$copyright" ||
+  fail "the copyright file does not give the program as MIT, 2027 The MIRAN developers"
+grep -Pzq '\nLicense: MIT\n Permission is hereby granted, free of charge' "$copyright" ||
+  fail "the copyright file lacks the MIT text"
+grep -Pzq 'Files: data/HELVB.FON\n' "$copyright" || fail "the copyright file lacks the font's paragraph"
+has_line "$copyright" " Digital Equipment Corporation make no representations about the"
+[ -e "$tmp/root/usr/share/miran/HELVB.FON.LICENSE" ] || fail "the package lost the font's own licence"
+# Every paragraph is fields (Name: value) and their continuation lines (a blank first).
+bad=$(grep -vnE '^$|^[A-Z][A-Za-z-]*: |^ ' "$copyright" || true)
+[ -z "$bad" ] || fail "the copyright file has lines of no field: $bad"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate --no-hints "$tmp/root/usr/share/applications/miran.desktop" ||
     fail "the desktop entry does not validate"
@@ -103,6 +119,7 @@ print(miran.__file__)'
     fail "python3-miran does not suggest what its example imports" ;; esac
   case "$depends" in *python*) fail "the workbench's package depends on Python: $depends" ;; esac
   dpkg-deb -x "$pydeb" "$tmp/pyroot"
+  [ -e "$tmp/pyroot/usr/share/doc/python3-miran/copyright" ] || fail "python3-miran holds no copyright file"
   where=$(cd / && PYTHONPATH="$tmp/pyroot/usr/lib/python3/dist-packages" /usr/bin/python3 -c "$dipole") ||
     fail "the packaged Python module does not run the dipole"
   case "$where" in "$tmp/pyroot/"*) ;; *) fail "imported $where, not the packaged module" ;; esac
