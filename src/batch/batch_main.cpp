@@ -273,7 +273,7 @@ int run_single(const request& r, const batch_options& o, const row_shape& shape,
     if (o.format == "s1p")
         text = touchstone_text(r, job.samples);
     else if (o.format == "json")
-        text = result_json(a, r.values, result).dump(2) + "\n";
+        text = json_text(result_json(a, r.values, result), 2) + "\n";
     else if (o.format == "csv")
         text = csv_header(r, shape) + csv_rows(r, shape, 0, result);
     else if (shape.table)
@@ -331,7 +331,7 @@ int run_sweep(const request& r, const batch_options& o, const row_shape& shape, 
             if (job.active()) job.samples.push_back(take_sample(r, job.needs(), point, result));
             if (!ok || o.format == "s1p") return;
             if (o.format == "json")
-                ok = put(s, point_json(r, point, result).dump() + "\n");
+                ok = put(s, json_text(point_json(r, point, result)) + "\n");
             else if (o.format == "text")
                 ok = put(s, text_rows(r, shape, point, result));
             else
@@ -357,7 +357,7 @@ int run_sweep(const request& r, const batch_options& o, const row_shape& shape, 
 int run_request(const batch_options& o) {
     if (o.list) {
         if (o.format == "json")
-            std::printf("%s\n", catalog_json().dump(2).c_str());
+            std::printf("%s\n", json_text(catalog_json(), 2).c_str());
         else
             std::printf("%s", list_text().c_str());
         return exit_ok;

@@ -1,18 +1,8 @@
 #include "batch/touchstone.h"
 
 #include <algorithm>
-#include <charconv>
 
-namespace {
-
-std::string shortest(double v, bool single) {
-    char buf[40];
-    auto r =
-        single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v)) : std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
-}  // namespace
+#include "batch/writers.h"
 
 std::string touchstone_s1p(const std::vector<std::string>& comments, double z0_ohm,
                            std::vector<touchstone_point> points, bool single) {
@@ -26,9 +16,9 @@ std::string touchstone_s1p(const std::vector<std::string>& comments, double z0_o
         std::replace(line.begin(), line.end(), '\r', ' ');
         out += "! " + line + "\n";
     }
-    out += "# GHZ S RI R " + shortest(z0_ohm, false) + "\n";
+    out += "# GHZ S RI R " + number_text(z0_ohm, false) + "\n";
     for (const auto& p : points)
-        out += shortest(p.freq_ghz, single) + " " + shortest(p.s11.real(), single) + " " +
-               shortest(p.s11.imag(), single) + "\n";
+        out += number_text(p.freq_ghz, single) + " " + number_text(p.s11.real(), single) + " " +
+               number_text(p.s11.imag(), single) + "\n";
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "batch/registry.h"
@@ -124,6 +125,50 @@ std::string number_text(double v, bool single) {
     return std::string(buf, res.ptr);
 }
 
+namespace {
+
+void put_json(std::string& out, const nlohmann::ordered_json& j, int indent, int depth) {
+    using value_t = nlohmann::ordered_json::value_t;
+    const bool object = j.type() == value_t::object;
+    if (object || j.type() == value_t::array) {
+        if (j.empty()) {
+            out += object ? "{}" : "[]";
+            return;
+        }
+        out += object ? '{' : '[';
+        bool first = true;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (indent >= 0) out += '\n' + std::string(static_cast<size_t>((depth + 1) * indent), ' ');
+            if (object) out += nlohmann::ordered_json(it.key()).dump() + (indent >= 0 ? ": " : ":");
+            put_json(out, *it, indent, depth + 1);
+        }
+        if (indent >= 0) out += '\n' + std::string(static_cast<size_t>(depth * indent), ' ');
+        out += object ? '}' : ']';
+    } else if (j.type() == value_t::number_float) {
+        const double v = j.get<double>();
+        if (!std::isfinite(v)) {
+            out += "null";
+            return;
+        }
+        std::string t = number_text(v, false);
+        // A whole value keeps its point, so that readers still take it as a real number.
+        if (t.find_first_of(".e") == std::string::npos) t += ".0";
+        out += t;
+    } else {
+        out += j.dump();
+    }
+}
+
+}  // namespace
+
+std::string json_text(const nlohmann::ordered_json& j, int indent) {
+    std::string out;
+    put_json(out, j, indent, 0);
+    return out;
+}
+
 std::string csv_field(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
     std::string out = "\"";
@@ -134,7 +179,11 @@ std::string csv_field(std::string_view text) {
     return out + "\"";
 }
 
-std::string picture_text(const std::string& picture, double v) { return trim(format_picture(picture, {pic_value(v)})); }
+std::string picture_text(const std::string& picture, double v) {
+    std::string t = trim(format_picture(picture, {pic_value(v)}));
+    if (!t.empty() && t[0] == '%') t.erase(0, 1);
+    return t;
+}
 
 std::string status_text(const engine_status& s) {
     switch (s.kind) {

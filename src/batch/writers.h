@@ -9,11 +9,16 @@
 
 #include "batch/request.h"
 
-// The shortest text that reads back as the value (as a float for single-precision results).
+// The shortest text that reads back as the value (as a float for single-precision results):
+// every number the batch mode writes to CSV, JSON and Touchstone goes through it.
 std::string number_text(double v, bool single);
+// JSON laid out as nlohmann's dump(indent) lays it out (indent < 0: one line), each number
+// through number_text (its dump may print 17 digits where fewer read back the same).
+std::string json_text(const nlohmann::ordered_json& j, int indent = -1);
 // A CSV field, quoted when it holds a comma, a quote or a line end.
 std::string csv_field(std::string_view text);
-// A value through a screen picture ("####.#"), without the blanks around it.
+// A value through a screen picture ("####.#"), without the blanks around it; a value too
+// wide for the picture widens the field (the screens mark it with "%" instead).
 std::string picture_text(const std::string& picture, double v);
 // "ok", "refused: radius_cm: must be positive", "unsolvable: ...".
 std::string status_text(const engine_status& s);

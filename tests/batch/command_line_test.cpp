@@ -257,7 +257,16 @@ TEST(BatchCommandLine, WritersQuoteAndRoundTrip) {
         EXPECT_EQ(std::strtof(number_text(v, true).c_str(), nullptr), v) << number_text(v, true);
     EXPECT_EQ(number_text(0.83, false), "0.83");
     EXPECT_EQ(picture_text("####.#", 73.13281), "73.1");
-    EXPECT_EQ(picture_text("##.#", 123.4), "%123.4");
+    // JSON as nlohmann lays it out, its reals in the shortest form (its dump gives 1.8745309000000001).
+    const nlohmann::ordered_json j = {{"name", "a \"b\"\n"},
+                                      {"empty", nlohmann::ordered_json::object()},
+                                      {"list", {1, -2, true, nullptr, nlohmann::ordered_json::array(), {{"k", "v"}}}}};
+    EXPECT_EQ(json_text(j, 2), j.dump(2));
+    EXPECT_EQ(json_text(j), j.dump());
+    const nlohmann::ordered_json reals = {1.8745309, 100.0, -0.0012345, 1e21, 0.1 + 0.2};
+    EXPECT_EQ(json_text(reals), "[1.8745309,100.0,-0.0012345,1e+21,0.30000000000000004]");
+    // Too wide for the picture: the field widens, with no "%" mark.
+    EXPECT_EQ(picture_text("##.#", 123.4), "123.4");
 }
 
 }  // namespace

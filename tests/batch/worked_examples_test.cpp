@@ -4,9 +4,13 @@
 // must read as the screen's text.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
 #include <nlohmann/json.hpp>
 
+#include "batch/point_runner.h"
 #include "batch/registry.h"
+#include "batch/request.h"
 #include "batch/writers.h"
 #include "batch_run.h"
 
@@ -299,6 +303,114 @@ TEST(BatchWorkedExamples, EveryAnalysisPrintsTheScreensNumbers) {
             ASSERT_TRUE(look_up(*a, j, e.key, v, picture)) << e.key;
             EXPECT_EQ(picture_text(picture, v), e.printed) << e.key << " = " << v;
         }
+    }
+}
+
+// Every real number of a JSON text as written, by where it stands ("outputs/gain_db",
+// "tables/modes/beta_over_k0/0").
+struct written_numbers final : nlohmann::json_sax<nlohmann::json> {
+    std::map<std::string, std::string> at;
+    std::vector<std::string> path;  // the open containers
+    std::vector<int> next;          // per open container: -1 an object, else the next array index
+    std::string key_seen;
+
+    std::string place() {
+        if (next.empty()) return "";
+        return next.back() < 0 ? key_seen : std::to_string(next.back()++);
+    }
+    std::string full(const std::string& last) {
+        std::string p;
+        for (const auto& w : path)
+            p += w.empty() ? "" : w + "/";
+        return p + last;
+    }
+    bool scalar() {
+        place();
+        return true;
+    }
+    bool open(int kind) {
+        path.push_back(place());
+        next.push_back(kind);
+        return true;
+    }
+    bool close() {
+        path.pop_back();
+        next.pop_back();
+        return true;
+    }
+    bool null() override { return scalar(); }
+    bool boolean(bool) override { return scalar(); }
+    bool number_integer(number_integer_t) override { return scalar(); }
+    bool number_unsigned(number_unsigned_t) override { return scalar(); }
+    bool number_float(number_float_t, const string_t& text) override {
+        at[full(place())] = text;
+        return true;
+    }
+    bool string(string_t&) override { return scalar(); }
+    bool binary(binary_t&) override { return scalar(); }
+    bool start_object(std::size_t) override { return open(-1); }
+    bool key(string_t& k) override {
+        key_seen = k;
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(0); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
+// The number as written reads back as the engine's own value (a float's for single
+// precision), in the shortest form that does.
+void expect_reads_back(const std::string& written, double engine, bool single, const std::string& where) {
+    SCOPED_TRACE(where + " written " + written);
+    if (single)
+        EXPECT_EQ(std::strtof(written.c_str(), nullptr), static_cast<float>(engine));
+    else
+        EXPECT_EQ(std::strtod(written.c_str(), nullptr), engine);
+    std::string digits = written;
+    if (digits.size() > 2 && digits.ends_with(".0")) digits.resize(digits.size() - 2);
+    EXPECT_EQ(digits, number_text(engine, single));
+}
+
+TEST(BatchWorkedExamples, EveryNumberReadsBackAsTheEnginesValue) {
+    for (const auto& ex : examples) {
+        SCOPED_TRACE(ex.analysis + " " + ex.args);
+        const analysis_desc* a = find_analysis(ex.analysis);
+        ASSERT_NE(a, nullptr);
+        std::vector<std::string> words;
+        for (const auto& w : batch_test::split(ex.args, ' '))
+            if (!w.empty()) words.push_back(w);
+        request req;
+        ASSERT_TRUE(read_request(*a, words, {}, req).ok());
+        const analysis_result engine = compute_point(*a, req.values, run_options{});
+        ASSERT_TRUE(engine.status.ok());
+
+        const auto json = batch_test::run(ex.analysis + " " + ex.args + " --format json");
+        ASSERT_EQ(json.status, 0) << json.err;
+        written_numbers w;
+        ASSERT_TRUE(nlohmann::json::sax_parse(json.out, &w));
+        const auto csv = batch_test::run(ex.analysis + " " + ex.args + " --format csv");
+        ASSERT_EQ(csv.status, 0) << csv.err;
+        const auto rows = batch_test::lines_of(csv.out);
+        ASSERT_EQ(rows.size(), 2u);
+        const auto names = batch_test::split(rows[0]), cells = batch_test::split(rows[1]);
+        ASSERT_EQ(names.size(), cells.size());
+        for (const auto& v : engine.values) {
+            if (w.at.count("outputs/" + v.name))
+                expect_reads_back(w.at["outputs/" + v.name], v.value, v.single, v.name);
+            for (size_t i = 0; i < names.size(); ++i)
+                if (names[i] == v.name) expect_reads_back(cells[i], v.value, v.single, "csv " + v.name);
+        }
+        // Table cells are single precision; whole numbers (mode counts, flags) are written bare.
+        for (const auto& t : engine.tables)
+            for (const auto& td : a->tables)
+                if (td.name == t.name)
+                    for (size_t c = 0; c < td.columns.size(); ++c)
+                        for (size_t row = 0; row < t.rows.size(); ++row) {
+                            const std::string where =
+                                "tables/" + t.name + "/" + td.columns[c].name + "/" + std::to_string(row);
+                            if (w.at.count(where)) expect_reads_back(w.at[where], t.rows[row][c], true, where);
+                        }
     }
 }
 
