@@ -77,9 +77,13 @@ enum class text_mode {
     free_text,
     one_letter,  // a one-character answer (Y/N, P/R): only the first character survives
 };
-// Typing stops with a beep at the last column of the screen, or before the
-// inner edge of the panel or box the field lies in (the first full-height white
-// line to its right), so a long text leaves no debris over the border.
+// A number field runs to column 80, over the edge of the panel it lies in as
+// the classic screens have it (a cell blanked again gets the edge back); a text
+// field stops before the panel's or box's inner edge (the first full-height
+// white line to its right), so a long name leaves no debris on a box. Past
+// that a field scrolls, showing its tail; nothing typed is dropped up to
+// field_max_chars, and a key refused beyond that brings the input-error box
+// when the field ends, the text kept, so a cut value is never used.
 // A text that is not a well-formed number ("0-20", "1.2.3", "5O") is refused
 // with the input-error box and asked again with the text kept; a blank field
 // reads 0. After Esc the value is what was typed, or as it was when that is

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cfloat>
 #include "platform/keyboard.h"
+#include "screen/screen_steps.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -107,34 +109,46 @@ TEST(EnterNumber, ShowsPromptDefaultAndLeavesNoCursor) {
     EXPECT_EQ(row.substr(18, 1), " ");  // the block cursor is gone
 }
 
-TEST(EnterNumber, TypingStopsAtTheLastColumnWithABeep) {
-    start_screen(std::string(30, '9') + "<Enter>");
+TEST(EnterNumber, ALongNumberScrollsAndOneCutAtTheLimitIsAskedAgain) {
+    // 30 digits from column 73: the tail shows behind the marker, every digit is read.
+    start_screen(std::string(29, '9') + "8<Enter>");
     float value = 0;
     const int beeps = beep_count();
     EXPECT_EQ(enter_number(3, 70, "N= ", value, number_mode::start_empty), entered);
-    EXPECT_FLOAT_EQ(value, 9999999.0f);  // columns 73 to 79; 80 holds the cursor
-    EXPECT_EQ(screen_row(3).substr(69, 10), "N= 9999999");
-    EXPECT_EQ(beep_count(), beeps + 23);  // one for every key refused
+    EXPECT_FLOAT_EQ(value, 1e30f);
+    EXPECT_EQ(screen_row(3).substr(69), "N= \u25c4999998 ");  // the cursor's cell 80 blank again
+    EXPECT_EQ(beep_count(), beeps);
+
+    // Past the limit the keys are refused; Enter brings the input-error box and the
+    // field again with its text, so the cut value is never taken.
+    std::vector<std::vector<uint8_t>> shown;
+    start_recording_screen("1." + std::string(field_max_chars + 1, '0') + "<Enter><Backspace>5<Enter>", shown);
+    value = 7;
+    EXPECT_EQ(enter_number(3, 5, "N= ", value, number_mode::start_empty), entered);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shows_input_error(shown[0]));
+    EXPECT_FLOAT_EQ(value, 1);
 }
 
-TEST(EnterNumber, ADefaultLongerThanTheFieldShowsItsTailAndLeavesThePanelWhole) {
-    // The circular patch's probe distance offered as a radius of 1E39 cm (the largest float):
-    // 12 characters where 6 fit; it ran past column 80 and wrapped onto the next row.
+TEST(EnterNumber, RunsPastThePanelsEdgeAndGivesTheEdgeBackWhenErased) {
+    // The circular patch's probe distance at column 72 of a panel whose inner edge
+    // lies in column 78: a number runs on to column 79 (the cursor in 80), over the
+    // edge as the classic screens have it; the 1E39 cm default (the largest float,
+    // 12 characters) shows its tail. Every cell blanked again is the panel as it was.
     struct long_case {
         int backspaces;
         const char* typed;
         float expect;
-        const char* shown;  // the field after Enter, from its first column
+        const char* shown;  // the field after Enter, columns 72 on
     } cases[] = {
         {0, "", FLT_MAX,
          "\x11"
-         "3E+38 "},
-        {4, "", 3.402823f,
-         "\x11"
-         "02823 "},
-        {6, "", 3.4028f, "3.4028 "},   // fits: shown whole again
-        {6, "9", 3.4028f, "3.4028 "},  // no room to type
-        {12, "5", 5, "5      "},
+         "823E+38"},
+        {4, "", 3.402823f, "3.402823"},
+        {6, "", 3.4028f, "3.4028"},
+        {6, "9", 3.40289f, "3.40289"},  // typed on past where the border stop was
+        {12, "5", 5, "5"},
+        {12, "0.3800000", 0.38f, "0.3800000"},  // its tail while typed, whole once the cursor is gone
     };
     for (const auto& c : cases) {
         start_screen(std::string() +
@@ -153,18 +167,22 @@ TEST(EnterNumber, ADefaultLongerThanTheFieldShowsItsTailAndLeavesThePanelWhole) 
         EXPECT_EQ(enter_number(8, 33, "Enter probe distance from center (cm): ", value, number_mode::show_unless_zero),
                   entered);
         EXPECT_FLOAT_EQ(value, c.expect) << c.backspaces << " backspaces";
+        const int shown_cols = static_cast<int>(std::string(c.shown).size());
         std::string shown;
-        for (int col = 72; col <= 78; ++col)
+        for (int col = 72; col < 72 + shown_cols; ++col)
             shown += static_cast<char>(display_cell_char(8, col));
         EXPECT_EQ(shown, c.shown) << c.backspaces << " backspaces";
         const std::vector<uint8_t> after = framebuffer_copy();
         for (int y = 0; y < screen_height; ++y)
             for (int x = 0; x < screen_width; ++x) {
-                // Only the prompt and the field (columns 33 to 78 of row 8) change.
-                const bool row_8_field = y / cell_height == 7 && x / cell_width >= 32 && x / cell_width < 78;
+                // Only the prompt and the field change, and past the edge (columns 79
+                // and 80) only the cells the number still covers.
+                const bool row_8_field =
+                    y / cell_height == 7 && x / cell_width >= 32 && x / cell_width < std::max(78, 71 + shown_cols);
                 const size_t i = static_cast<size_t>(y * screen_width + x);
                 if (!row_8_field) {
-                    ASSERT_EQ(after[i], before[i]) << "debris at pixel " << x << ", " << y;
+                    ASSERT_EQ(after[i], before[i])
+                        << "debris at pixel " << x << ", " << y << " after " << c.backspaces << " backspaces";
                 }
             }
     }
@@ -201,9 +219,9 @@ TEST(EnterText, FinalTextShownWithoutCursor) {
     EXPECT_EQ(screen_row(12).substr(25, 14), "Name: ZZABC   ");
 }
 
-TEST(EnterText, StopsAtThePanelsInnerEdgeAndLeavesItWhole) {
+TEST(EnterText, ALongNameScrollsWithinThePanelAndLeavesItWhole) {
     // "File Options" panel: right edge at 29, inner outline at 28.6 (pixel 221),
-    // so the cursor stops in column 27 and the text fills 14..26.
+    // so the field shows columns 14..26 (the cursor in 27) and scrolls past them.
     start_screen(std::string("abcdefghijklmnopqrstuvwxyz") + "<Enter>");
     clear_and_fill();
     draw_panel(15, 2, 25, 7.2f, "File Options", 2);
@@ -212,17 +230,30 @@ TEST(EnterText, StopsAtThePanelsInnerEdgeAndLeavesItWhole) {
     const int beeps = beep_count();
     std::string name;
     EXPECT_EQ(enter_text(21, 4, "Filename? ", name, text_mode::free_text), entered);
-    EXPECT_EQ(name, "ABCDEFGHIJKLM");
-    EXPECT_EQ(beep_count(), beeps + 13);
+    EXPECT_EQ(name, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    EXPECT_EQ(beep_count(), beeps);
+    std::string tail;
+    for (int col = 14; col <= 27; ++col)
+        tail += static_cast<char>(display_cell_char(21, col));
+    EXPECT_EQ(tail, "\x11OPQRSTUVWXYZ ");
     const std::vector<uint8_t> after = framebuffer_copy();
     for (int y = 0; y < screen_height; ++y)
         for (int x = 27 * cell_width; x < screen_width; ++x) {
             const size_t i = static_cast<size_t>(y * screen_width + x);
             ASSERT_EQ(after[i], before[i]) << "debris at pixel " << x << ", " << y;
         }
+
+    // A name cut at the limit is asked again, not used shortened.
+    std::vector<std::vector<uint8_t>> shown;
+    start_recording_screen(std::string(field_max_chars + 1, 'a') + "<Enter><Backspace>b<Enter>", shown);
+    name.clear();
+    EXPECT_EQ(enter_text(21, 4, "Filename? ", name, text_mode::free_text), entered);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shows_input_error(shown[0]));
+    EXPECT_EQ(name, std::string(field_max_chars - 1, 'A') + "B");
 }
 
-TEST(EnterText, StopsAtATextModeBoxLine) {
+TEST(EnterText, ScrollsBeforeATextModeBoxLine) {
     // The editor's box: the vertical line 179 in column 58.
     start_screen(std::string(40, 'x') + "<Enter>");
     display_text_mode();
@@ -231,6 +262,8 @@ TEST(EnterText, StopsAtATextModeBoxLine) {
     print_at(12, 58, "\xB3");
     std::string name;
     EXPECT_EQ(enter_text(12, 26, "Enter filename: ", name, text_mode::free_text), entered);
-    EXPECT_EQ(name, std::string(15, 'X'));  // columns 42..56; the cursor stops in 57
+    EXPECT_EQ(name, std::string(40, 'X'));  // shown in columns 42..56, the cursor's cell 57
+    EXPECT_EQ(display_cell_char(12, 42), 0x11);
+    EXPECT_EQ(display_cell_char(12, 57), ' ');
     EXPECT_EQ(display_cell_char(12, 58), 0xB3);
 }

@@ -56,17 +56,20 @@ TEST(EntryStep, TypesErasesAndEnds) {
     EXPECT_EQ(entry_step(s, "\x1b").action, entry_action::escaped);
 }
 
-TEST(EntryStep, CursorNeverLeavesTheField) {
-    for (int last_col : {80, 27}) {
-        entry_state s{"", last_col - 2, last_col};
-        for (char c : std::string("abcdef"))
-            entry_step(s, std::string(1, c));
-        EXPECT_EQ(s.text, "ab");
-        EXPECT_EQ(s.cursor_col, last_col);
-        EXPECT_EQ(entry_step(s, "q").action, entry_action::refused);
-        entry_step(s, "\b");
-        EXPECT_EQ(entry_step(s, "z").action, entry_action::typed);
-        EXPECT_EQ(s.text, "az");
-        EXPECT_EQ(s.cursor_col, last_col);
-    }
+TEST(EntryStep, TypingGoesOnPastTheLastColumnUpToTheLimit) {
+    entry_state s{"", 25, 27};
+    for (char c : std::string("abcdef"))
+        EXPECT_EQ(entry_step(s, std::string(1, c)).action, entry_action::typed);
+    EXPECT_EQ(s.text, "abcdef");  // nothing dropped at the field's edge
+    EXPECT_EQ(s.cursor_col, 31);
+    s.text.resize(field_max_chars - 1, 'x');
+    EXPECT_EQ(entry_step(s, "y").action, entry_action::typed);
+    EXPECT_FALSE(s.cut);
+    EXPECT_EQ(entry_step(s, "q").action, entry_action::refused);
+    EXPECT_TRUE(s.cut);
+    EXPECT_EQ(s.text.size(), field_max_chars);
+    EXPECT_EQ(s.text.back(), 'y');
+    entry_step(s, "\b");
+    EXPECT_EQ(entry_step(s, "z").action, entry_action::typed);
+    EXPECT_EQ(s.text.back(), 'z');
 }
