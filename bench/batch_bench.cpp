@@ -25,7 +25,9 @@ void BM_YagiSweep(benchmark::State& state) {
     const int jobs = state.range(0) > 0 ? int(state.range(0)) : int(std::thread::hardware_concurrency());
     for (auto _ : state) {
         double sum = 0;
-        run_points(r, points, jobs, [&sum](size_t, const analysis_result& res) { sum += res.values.at(0).value; }, {});
+        point_handlers h;
+        h.take = [&sum](size_t, const analysis_result& res) { sum += res.values.at(0).value; };
+        run_points(r, points, jobs, run_options{}, h);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(points.count));

@@ -149,8 +149,8 @@ bool open_sink(const std::string& path, sink& s, std::string& error) {
     return atomic_open(path, s.atomic, error);
 }
 
-bool put(sink& s, const std::string& text) {
-    if (s.to_file) return atomic_write(s.atomic, text);
+bool put(sink& s, std::string_view text) {
+    if (s.to_file) return atomic_write(s.atomic, std::string(text));
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
 }
 
@@ -257,10 +257,19 @@ int write_plot(const request& r, const band_job& job) {
     return exit_ok;
 }
 
+// The tables a run writes or draws from; without them an analysis may leave its costly ones out.
+bool wants_tables(const request& r, const batch_options& o, const band_job& job) {
+    const band_needs needs = job.needs();
+    const bool impedance_table = needs.impedance && r.analysis->impedance && !r.analysis->impedance->table.empty();
+    return o.format == "json" || !o.table.empty() || !o.out_dir.empty() || needs.pattern || impedance_table ||
+           (r.sweeps.empty() && o.format == "text");
+}
+
 int run_single(const request& r, const batch_options& o, const row_shape& shape, band_job& job) {
     const analysis_desc& a = *r.analysis;
     run_options options;
     options.want_files = !o.out_dir.empty();
+    options.want_tables = wants_tables(r, o, job);
     options.threads = o.jobs;
     progress_bar bar = progress_start(stderr, 1000);
     options.progress = [&bar](double f) { progress_update(bar, static_cast<size_t>(f * 1000)); };
@@ -300,14 +309,13 @@ int run_single(const request& r, const batch_options& o, const row_shape& shape,
 
 int run_sweep(const request& r, const batch_options& o, const row_shape& shape, int k, int n, band_job& job) {
     const point_range points = shard_points(grid_size(r.sweeps), k, n);
-    // All the cores this process may run on (taskset, a scheduler's share), not the machine's.
-    const int jobs = o.jobs > 0 ? o.jobs : hardware_threads();
+    run_options options;
+    options.want_tables = wants_tables(r, o, job);
 
     // An input that is not swept and already refused at the first point is a fault of the
     // command, not of some points: refused at once, with nothing written.
     if (points.count > 0) {
-        run_options first;
-        const analysis_result r0 = compute_point(*r.analysis, point_values(r, points.at(0)), first);
+        const analysis_result r0 = compute_point(*r.analysis, point_values(r, points.at(0)), options);
         bool swept = false;
         for (const auto& axis : r.sweeps)
             swept = swept || axis.name == r0.status.input;
@@ -321,24 +329,34 @@ int run_sweep(const request& r, const batch_options& o, const row_shape& shape, 
         ok = put(s, csv_header(r, shape));
     else if (o.format == "text")
         ok = put(s, text_header(r, shape));
-    size_t failed = 0;
     progress_bar bar = progress_start(stderr, points.count);
     progress_update(bar, 0);
-    run_points(
-        r, points, jobs,
-        [&](size_t point, const analysis_result& result) {
-            if (!result.status.ok()) ++failed;
-            if (job.active()) job.samples.push_back(take_sample(r, job.needs(), point, result));
-            if (!ok || o.format == "s1p") return;
-            if (o.format == "json")
-                ok = put(s, json_text(point_json(r, point, result)) + "\n");
-            else if (o.format == "text")
-                ok = put(s, text_rows(r, shape, point, result));
-            else
-                ok = put(s, csv_rows(r, shape, point, result));
-        },
-        [&bar](size_t done) { progress_update(bar, done); });
+    point_handlers h;
+    if (o.format == "json")
+        h.prepare = [&r](size_t point, const analysis_result& result, std::string& text) {
+            text += json_text(point_json(r, point, result));
+            text += '\n';
+        };
+    else if (o.format == "text")
+        h.prepare = [&r, &shape](size_t point, const analysis_result& result, std::string& text) {
+            text += text_rows(r, shape, point, result);
+        };
+    else if (o.format != "s1p")
+        h.prepare = [&r, &shape](size_t point, const analysis_result& result, std::string& text) {
+            append_csv_rows(text, r, shape, point, result);
+        };
+    if (job.active())
+        h.take = [&](size_t point, const analysis_result& result) {
+            job.samples.push_back(take_sample(r, job.needs(), point, result));
+        };
+    h.write = [&](std::string_view text) { return ok = ok && put(s, text); };
+    h.progress = [&bar](size_t done) { progress_update(bar, done); };
+    const sweep_outcome done = run_points(r, points, o.jobs, options, h);
     progress_finish(bar, points.count);
+    if (!done.error.empty()) {
+        if (s.to_file) atomic_discard(s.atomic);
+        return fail(exit_io, done.error);
+    }
     if (ok && o.format == "s1p") ok = put(s, touchstone_text(r, job.samples));
     if (!ok) {
         if (s.to_file) atomic_discard(s.atomic);
@@ -347,14 +365,15 @@ int run_sweep(const request& r, const batch_options& o, const row_shape& shape, 
     if (!close_sink(s, error)) return fail(exit_io, error);
     if (job.plot)
         if (const int e = write_plot(r, job); e != exit_ok) return e;
-    if (failed)
+    if (done.failed)
         return fail(exit_unsolvable,
-                    std::to_string(failed) + " of " + std::to_string(points.count) + " points could not be computed (" +
+                    std::to_string(done.failed) + " of " + std::to_string(points.count) +
+                        " points could not be computed (" +
                         (o.format == "s1p" ? "named in the file's comments" : "see the status column") + ")");
     return exit_ok;
 }
 
-int run_request(const batch_options& o) {
+int run_request(batch_options o) {
     if (o.list) {
         if (o.format == "json")
             std::printf("%s\n", json_text(catalog_json(), 2).c_str());
@@ -387,6 +406,11 @@ int run_request(const batch_options& o) {
     if (!o.format.empty() && o.format != "text" && o.format != "json" && o.format != "csv" && o.format != "s1p")
         return refused(refuse("--format", "\"" + o.format + "\" is not text, json, csv or s1p"));
     if (o.jobs < 0) return refused(refuse("--jobs", "must be at least 1"));
+    if (o.jobs > hardware_threads()) {
+        std::fprintf(stderr, "miran run: --jobs %d is more than the %d cores this process may run on: %d used\n",
+                     o.jobs, hardware_threads(), hardware_threads());
+        o.jobs = hardware_threads();
+    }
     request r;
     if (auto s = read_request(*a, words, o.sweeps, r); !s.ok()) return refused(s);
     if (auto s = read_input_files(*a, r.values); !s.ok()) return refused(s);

@@ -3,6 +3,8 @@
 // order, whatever the number of cores, so the rows never depend on --jobs.
 #include <cstddef>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "batch/request.h"
 
@@ -20,8 +22,33 @@ struct point_range {
 // The points of part K of N of a grid of `total` points (interleaved).
 point_range shard_points(size_t total, int k, int n);
 
-// `sink` sees the points in order, `progress` the count done; memory stays bounded
-// whatever the grid's size (workers run at most a window of points ahead).
-void run_points(const request& r, const point_range& points, int jobs,
-                const std::function<void(size_t point, const analysis_result&)>& sink,
-                const std::function<void(size_t done)>& progress);
+// The cores a sweep may use: at most the cores this process may run on.
+int usable_jobs(int jobs);
+
+// What a sweep does with each point beside computing it. Every member may be left empty.
+struct point_handlers {
+    // On a worker thread as soon as the point is computed (the points of a block in
+    // order, blocks in any order): what the writer needs made there, such as the
+    // point's rows appended to `text`, or its values put in place.
+    std::function<void(size_t point, const analysis_result& result, std::string& text)> prepare;
+    // On the calling thread, in grid order. Results are kept for it only when it is set.
+    std::function<void(size_t point, const analysis_result& result)> take;
+    // On the calling thread, in grid order: the text prepared for a run of points;
+    // false stops the sweep (the output cannot be written).
+    std::function<bool(std::string_view text)> write;
+    // On the calling thread: the count of points done.
+    std::function<void(size_t done)> progress;
+};
+
+struct sweep_outcome {
+    size_t failed = 0;     // points without a computed status
+    bool stopped = false;  // `write` refused, or a thread could not start (`error`)
+    std::string error;
+};
+
+// Workers claim blocks of points and the writer is woken once a block. `jobs` 0 chooses
+// from the cost of the first points, so that a cheap sweep stays on the calling
+// thread; any count is capped at usable_jobs. Memory stays bounded whatever the grid's
+// size (workers run at most a few blocks ahead of the writer).
+sweep_outcome run_points(const request& r, const point_range& points, int jobs, const run_options& options,
+                         const point_handlers& handlers);

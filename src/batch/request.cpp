@@ -1,6 +1,7 @@
 #include "batch/request.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +24,11 @@ engine_status check_number(const input_desc& in, double v, std::string_view text
 double sweep_axis::value(size_t i) const {
     if (!given.empty()) return given[i];
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.12g", start + static_cast<double>(i) * step);
-    return std::strtod(buf, nullptr);
+    const auto end =
+        std::to_chars(buf, buf + sizeof buf, start + static_cast<double>(i) * step, std::chars_format::general, 12);
+    double v = 0;
+    std::from_chars(buf, end.ptr, v);
+    return v;
 }
 
 engine_status read_input_value(const input_desc& in, std::string_view text, input_values& values) {
@@ -140,6 +144,26 @@ input_values point_values(const request& r, size_t index) {
         index /= axis.count;
     }
     return v;
+}
+
+double swept_value(const request& r, size_t index, size_t axis) {
+    for (size_t a = r.sweeps.size(); --a > axis;)
+        index /= r.sweeps[a].count;
+    return r.sweeps[axis].value(index % r.sweeps[axis].count);
+}
+
+point_cursor::point_cursor(const request& r) : r_(r), values_(r.values) {
+    for (const auto& axis : r.sweeps)
+        swept_.push_back(&values_.numbers[axis.name]);
+}
+
+const input_values& point_cursor::at(size_t index) {
+    for (size_t a = r_.sweeps.size(); a-- > 0;) {
+        const auto& axis = r_.sweeps[a];
+        *swept_[a] = axis.value(index % axis.count);
+        index /= axis.count;
+    }
+    return values_;
 }
 
 engine_status read_input_files(const analysis_desc& a, input_values& values) {

@@ -49,6 +49,22 @@ engine_status read_input_files(const analysis_desc& a, input_values& values);
 size_t grid_size(const std::vector<sweep_axis>& sweeps);
 // The inputs of point `index` (from 0) of the grid; the first sweep varies slowest.
 input_values point_values(const request& r, size_t index);
+// The value of sweep `axis` at point `index`, without building the point's inputs.
+double swept_value(const request& r, size_t index, size_t axis);
+
+// The inputs of one point after another, built once: only the swept values change.
+class point_cursor {
+public:
+    explicit point_cursor(const request& r);
+    point_cursor(const point_cursor&) = delete;
+    point_cursor& operator=(const point_cursor&) = delete;
+    const input_values& at(size_t index);
+
+private:
+    const request& r_;
+    input_values values_;
+    std::vector<double*> swept_;  // into values_.numbers, one per sweep
+};
 
 // K/N with 1 <= K <= N.
 engine_status read_shard(std::string_view text, int& k, int& n);

@@ -73,9 +73,8 @@ point_cells cells_of(const request& r, const row_shape& shape, size_t point, con
     point_cells c;
     if (shape.sweep) {
         c.lead.push_back(std::to_string(point + 1));
-        const input_values v = point_values(r, point);
-        for (const auto& s : r.sweeps)
-            c.lead.push_back(number_text(v.numbers.at(s.name), false));
+        for (size_t a = 0; a < r.sweeps.size(); ++a)
+            c.lead.push_back(number_text(swept_value(r, point, a), false));
         c.status = status_text(result.status);
     }
     const auto& cols = columns_of(shape);
@@ -119,10 +118,9 @@ std::vector<size_t> text_widths(const request& r, const row_shape& shape) {
 }  // namespace
 
 std::string number_text(double v, bool single) {
-    char buf[64];
-    const auto res =
-        single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v)) : std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
+    std::string out;
+    append_number(out, v, single);
+    return out;
 }
 
 namespace {
@@ -212,23 +210,65 @@ std::string csv_header(const request& r, const row_shape& shape) {
 }
 
 std::string csv_rows(const request& r, const row_shape& shape, size_t point, const analysis_result& result) {
-    const point_cells c = cells_of(r, shape, point, result, false);
     std::string out;
-    for (const auto& row : c.rows) {
-        std::string line;
-        bool first = true;
-        auto add = [&](const std::string& cell) {
-            line += (first ? "" : ",") + csv_field(cell);
-            first = false;
-        };
-        for (const auto& cell : c.lead)
-            add(cell);
-        for (const auto& cell : row)
-            add(cell);
-        if (shape.sweep) add(c.status);
-        out += line + "\n";
-    }
+    append_csv_rows(out, r, shape, point, result);
     return out;
+}
+
+void append_number(std::string& out, double v, bool single) {
+    char buf[64];
+    const auto res =
+        single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v)) : std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr);
+}
+
+void append_csv_rows(std::string& out, const request& r, const row_shape& shape, size_t point,
+                     const analysis_result& result) {
+    // Numbers never need quoting; the status may.
+    const std::string status = shape.sweep ? csv_field(status_text(result.status)) : std::string();
+    auto lead = [&] {
+        if (!shape.sweep) return;
+        char buf[24];
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, point + 1).ptr);
+        for (size_t a = 0; a < r.sweeps.size(); ++a) {
+            out += ',';
+            append_number(out, swept_value(r, point, a), false);
+        }
+    };
+    auto end = [&] {
+        if (shape.sweep) {
+            out += ',';
+            out += status;
+        }
+        out += '\n';
+    };
+    const auto& cols = columns_of(shape);
+    // The first cell of a row has no comma before it.
+    auto gap = [&](size_t i) {
+        if (i > 0 || shape.sweep) out += ',';
+    };
+    if (!result.status.ok()) {
+        lead();
+        for (size_t i = 0; i < cols.size(); ++i)
+            gap(i);
+        end();
+    } else if (!shape.table) {
+        lead();
+        for (size_t i = 0; i < cols.size(); ++i) {
+            gap(i);
+            if (const result_value* v = find_value(result, cols[i].name)) append_number(out, v->value, v->single);
+        }
+        end();
+    } else if (const result_table* t = find_table(result, shape.table->name)) {
+        for (const auto& values : t->rows) {
+            lead();
+            for (size_t i = 0; i < cols.size(); ++i) {
+                gap(i);
+                if (i < values.size()) append_number(out, values[i], true);
+            }
+            end();
+        }
+    }
 }
 
 std::string text_header(const request& r, const row_shape& shape) {
@@ -347,10 +387,13 @@ nlohmann::ordered_json result_json(const analysis_desc& a, const input_values& i
 nlohmann::ordered_json point_json(const request& r, size_t point, const analysis_result& result) {
     nlohmann::ordered_json j;
     j["point"] = point + 1;
-    const input_values v = point_values(r, point);
     nlohmann::ordered_json swept = nlohmann::ordered_json::object();
-    for (const auto& s : r.sweeps)
-        swept[s.name] = input_json(*r.analysis->input(s.name), v);
+    for (size_t a = 0; a < r.sweeps.size(); ++a) {
+        const double x = swept_value(r, point, a);
+        swept[r.sweeps[a].name] = r.analysis->input(r.sweeps[a].name)->kind == input_kind::whole
+                                      ? nlohmann::ordered_json(static_cast<long long>(x))
+                                      : nlohmann::ordered_json(x);
+    }
     j["inputs"] = swept;
     add_result(j, *r.analysis, result);
     return j;

@@ -15,6 +15,8 @@ std::string number_text(double v, bool single);
 // JSON laid out as nlohmann's dump(indent) lays it out (indent < 0: one line), each number
 // through number_text (its dump may print 17 digits where fewer read back the same).
 std::string json_text(const nlohmann::ordered_json& j, int indent = -1);
+// The same appended to `out`, with no allocation of its own.
+void append_number(std::string& out, double v, bool single);
 // A CSV field, quoted when it holds a comma, a quote or a line end.
 std::string csv_field(std::string_view text);
 // A value through a screen picture ("####.#"), without the blanks around it; a value too
@@ -35,6 +37,9 @@ bool make_row_shape(const request& r, const std::string& table_name, row_shape& 
 std::string csv_header(const request& r, const row_shape& shape);
 // The rows of one point (from 0): one for the outputs, one per table row, one for a failed point.
 std::string csv_rows(const request& r, const row_shape& shape, size_t point, const analysis_result& result);
+// The same appended to `out` (a sweep's workers write into their block's text).
+void append_csv_rows(std::string& out, const request& r, const row_shape& shape, size_t point,
+                     const analysis_result& result);
 
 std::string text_header(const request& r, const row_shape& shape);
 std::string text_rows(const request& r, const row_shape& shape, size_t point, const analysis_result& result);

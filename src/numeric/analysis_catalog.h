@@ -100,6 +100,7 @@ struct analysis_result {
 
 struct run_options {
     bool want_files = false;                        // build the files of `files` (costly for a large matrix)
+    bool want_tables = true;                        // false: only the outputs are used; costly tables may be left out
     int threads = 0;                                // cores an engine may use itself; 0: all
     std::function<void(double fraction)> progress;  // 0..1, for a long single computation
 };

@@ -526,8 +526,9 @@ py::object sweep_analysis(const std::string& name, const py::kwargs& kwargs) {
         const point_range range{start, 1, std::min(block, n - start)};
         {
             py::gil_scoped_release unlocked;
-            run_points(r, range, jobs, [&](size_t point, const analysis_result& res) { store.take(a, point, res); },
-                       {});
+            point_handlers h;
+            h.take = [&](size_t point, const analysis_result& res) { store.take(a, point, res); };
+            run_points(r, range, jobs, run_options{}, h);
         }
         if (PyErr_CheckSignals() != 0) throw py::error_already_set();
     }

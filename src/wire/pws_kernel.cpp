@@ -324,7 +324,7 @@ engine_status straight_wire_matrix(double d_m, double radius_m, int n, double k,
 }
 
 straight_dipole_result solve_straight_dipole(double length_m, double radius_m, int n, int gen, double k,
-                                             const std::vector<complex_d>& loads_ohm) {
+                                             const std::vector<complex_d>& loads_ohm, bool keep_matrix_lines) {
     straight_dipole_result out;
     if (!positive_finite(length_m)) return ended(out, refuse("length_m", "must be positive and finite"));
     if (n < 1 || n > max_straight_wire_modes) return ended(out, refuse("n", "must be from 1 to 31"));
@@ -333,7 +333,7 @@ straight_dipole_result solve_straight_dipole(double length_m, double radius_m, i
     std::vector<complex_d> z;
     out.status = straight_wire_matrix(d, radius_m, n, k, loads_ohm, z);
     if (!out.status.ok()) return out;
-    out.matrix_lines = impedance_matrix_lines(z, n);
+    if (keep_matrix_lines) out.matrix_lines = impedance_matrix_lines(z, n);
 
     std::vector<complex_d> v(static_cast<size_t>(n + 1));
     v[static_cast<size_t>(gen)] = {1, 0};

@@ -77,6 +77,7 @@ analysis_result run_dipole(const input_values& in, const run_options& opt) {
     d.generator_mode = in.number("generator");
     if (d.generator_mode == 0) d.generator_mode = static_cast<float>((n + 1) / 2);
     if (r.status = parse_loads(in.text("loads"), n, d.loads_ohm); !r.status.ok()) return r;
+    d.keep_matrix_lines = opt.want_files;
     const dipole_result s = solve_dipole(d);
     if (s.short_segments) r.notes.push_back(caution);
     if (r.status = s.status; !r.status.ok()) return r;
@@ -101,6 +102,7 @@ analysis_result run_dipole_rcs(const input_values& in, const run_options& opt) {
     if (r.status = parse_loads(in.text("loads"), modes_for_loads(in, max_straight_wire_modes), d.loads_ohm);
         !r.status.ok())
         return r;
+    d.keep_matrix_lines = opt.want_files;
     const dipole_rcs_result s = solve_dipole_rcs(d);
     if (s.short_segments) r.notes.push_back(caution);
     if (r.status = s.status; !r.status.ok()) return r;
@@ -123,7 +125,9 @@ folded_dipole_input folded_dipole_of(const input_values& in) {
 
 analysis_result run_folded_dipole(const input_values& in, const run_options& opt) {
     analysis_result r;
-    const folded_dipole_result s = solve_folded_dipole(folded_dipole_of(in));
+    folded_dipole_input f = folded_dipole_of(in);
+    f.keep_matrix_lines = opt.want_files;
+    const folded_dipole_result s = solve_folded_dipole(f);
     if (s.short_segments) r.notes.push_back(caution);
     if (r.status = s.status; !r.status.ok()) return r;
     r.set_double("equivalent_radius_cm", s.equivalent_radius_cm);
@@ -159,7 +163,9 @@ yagi_input yagi_of(const input_values& in) {
 
 analysis_result run_yagi(const input_values& in, const run_options& opt) {
     analysis_result r;
-    const yagi_result s = solve_yagi_array(yagi_of(in), [&opt](int tenths) {
+    yagi_input y = yagi_of(in);
+    y.keep_matrix_lines = opt.want_files;
+    const yagi_result s = solve_yagi_array(y, [&opt](int tenths) {
         if (opt.progress) opt.progress(tenths / 10.0);
     });
     if (r.status = s.status; !r.status.ok()) return r;
@@ -192,7 +198,8 @@ finite_array_input finite_array_of(const input_values& in) {
 
 analysis_result run_finite_array(const input_values& in, const run_options& opt) {
     analysis_result r;
-    const finite_array_input a = finite_array_of(in);
+    finite_array_input a = finite_array_of(in);
+    a.keep_matrix_lines = opt.want_files;
     auto half = [&opt](double offset) {
         return [&opt, offset](int tenths) {
             if (opt.progress) opt.progress(offset + tenths / 20.0);
@@ -216,6 +223,8 @@ analysis_result run_finite_array(const input_values& in, const run_options& opt)
     const complex_d chosen = sol.input_ohm[static_cast<size_t>(element)];
     r.set_double("zin_re_ohm", chosen.re);
     r.set_double("zin_im_ohm", chosen.im);
+    // 181 angles on every dipole's modes: a quarter of a point's work, left out when unused.
+    if (!opt.want_tables && !opt.want_files) return r;
     const array_patterns p = finite_array_patterns(sol, half(0.5));
     if (r.status = p.status; !r.status.ok()) return r;
     auto& t = r.table("pattern");

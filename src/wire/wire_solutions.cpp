@@ -81,7 +81,7 @@ dipole_result solve_dipole(const dipole_input& in) {
     const double length_m = in.length_cm / 100.0;
     out.short_segments = short_segment(k, length_m / (n + 1));
     const auto r = solve_straight_dipole(length_m, in.radius_cm / 100.0, n, static_cast<int>(in.generator_mode), k,
-                                         loads_or_none(in.loads_ohm, n));
+                                         loads_or_none(in.loads_ohm, n), in.keep_matrix_lines);
     out.matrix_lines = r.matrix_lines;
     out.status = as_unsolvable(r.status);
     if (!out.status.ok()) return out;
@@ -129,7 +129,8 @@ folded_dipole_result solve_folded_dipole(const folded_dipole_input& in) {
 
     if (!all_finite({alpha, z0, ae_m, x}) || !(ae_m > 0))
         return ended(out, unsolvable("the line parameters are beyond the number range"));
-    const auto dipole = solve_straight_dipole(length_m, ae_m, n, centre_mode(n), k, std::vector<complex_d>(at(n + 1)));
+    const auto dipole = solve_straight_dipole(length_m, ae_m, n, centre_mode(n), k, std::vector<complex_d>(at(n + 1)),
+                                              in.keep_matrix_lines);
     out.matrix_lines = dipole.matrix_lines;
     out.status = as_unsolvable(dipole.status);
     if (!out.status.ok()) return out;
@@ -175,7 +176,7 @@ dipole_rcs_result solve_dipole_rcs(const dipole_rcs_input& in) {
     std::vector<complex_d> z;
     out.status = as_unsolvable(straight_wire_matrix(d, in.radius_cm / 100.0, n, k, loads_or_none(in.loads_ohm, n), z));
     if (!out.status.ok()) return out;
-    out.matrix_lines = impedance_matrix_lines(z, n);
+    if (in.keep_matrix_lines) out.matrix_lines = impedance_matrix_lines(z, n);
 
     // Open-circuit voltages induced by a unit plane wave.
     const pattern_factor fi = pws_mode_pattern(k, d, incidence_rad);
@@ -291,7 +292,7 @@ yagi_result solve_yagi_array(const yagi_input& in, const progress_fn& progress) 
         report(progress, tenths(g, n));
     }
     if (!matrix_in_float_range(z, n)) return ended(out, unsolvable("the matrix is beyond the number range"));
-    out.matrix_lines = impedance_matrix_lines(z, n);
+    if (in.keep_matrix_lines) out.matrix_lines = impedance_matrix_lines(z, n);
 
     const int gen = round_half_even(p + (p + 1) / 2.0);
     std::vector<complex_d> v(at(n + 1));
@@ -405,7 +406,7 @@ finite_array_solution solve_finite_array(const finite_array_input& in, const pro
         z[at(packed_index(feed[at(i)], feed[at(i)], n))].re += in.generator_ohm;
     }
     if (!matrix_in_float_range(z, n)) return ended(out, unsolvable("the matrix is beyond the number range"));
-    out.matrix_lines = impedance_matrix_lines(z, n);
+    if (in.keep_matrix_lines) out.matrix_lines = impedance_matrix_lines(z, n);
 
     std::vector<complex_d> v(at(n + 1));
     for (int i = 1; i <= nd; ++i)

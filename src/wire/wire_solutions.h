@@ -9,7 +9,8 @@
 // radius_cm, modes, ...); unsolvable is "This configuration cannot be solved."
 // (a singular system, a zero generator current, a result beyond the number
 // range). Only a computed result holds numbers to show; the matrix lines are
-// kept whenever the matrix was filled, for the dump.
+// kept whenever the matrix was filled, for the dump, unless keep_matrix_lines is
+// false (no file asked for: the text costs as much as a small solution).
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ struct dipole_input {
     float modes = 1;
     float generator_mode = 1;
     std::vector<complex_f> loads_ohm;  // 1..modes, or empty for none
+    bool keep_matrix_lines = true;
 };
 struct dipole_result {
     engine_status status;
@@ -59,6 +61,7 @@ struct dipole_rcs_input {
     std::vector<complex_f> loads_ohm;  // 1..modes, or empty for none
     float incidence_deg = 0;           // from the wire axis; any finite angle
     float scattering_deg = 0;
+    bool keep_matrix_lines = true;
 };
 // incidence_deg and scattering_deg finite.
 engine_status rcs_angles_status(float incidence_deg, float scattering_deg);
@@ -81,6 +84,7 @@ struct folded_dipole_input {
     float radius2_cm = 0;
     float separation_cm = 0;
     float modes = 1;
+    bool keep_matrix_lines = true;
 };
 engine_status folded_dipole_status(const folded_dipole_input& in);
 struct folded_dipole_result {
@@ -105,6 +109,7 @@ struct yagi_input {
     float modes = 1;                 // per element, whole, (directors + 2) * modes <= 35
     std::vector<float> lengths_cm;   // 1 reflector, 2 fed element, 3.. directors
     std::vector<float> spacings_cm;  // s(e): from element e to element e + 1
+    bool keep_matrix_lines = true;
 };
 // The first screen: freq_ghz and radius_cm > 0, directors, modes,
 // reflector_length_cm and fed_length_cm > 0, fed_spacing_cm (reflector to fed
@@ -141,6 +146,7 @@ struct finite_array_input {
     float modes = 1;  // per dipole, whole, dipoles * modes <= 36
     float generator_ohm = 0;
     std::vector<array_dipole> table;  // 1..dipoles
+    bool keep_matrix_lines = true;
 };
 // The first screen: freq_ghz, length_cm, radius_cm > 0, dipoles, modes,
 // generator_ohm finite.

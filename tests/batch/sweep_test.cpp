@@ -108,6 +108,18 @@ TEST(BatchSweep, ShardsTogetherGiveTheWholeSweepAndJobsDoNotChangeIt) {
     EXPECT_EQ(batch_test::lines_of(json1.out).size(), 41u * 3);
 }
 
+TEST(BatchSweep, JobsBeyondTheCoresAreCappedWithANote) {
+    // Long enough that the points go out to workers.
+    const std::string study = "microstrip eps_r=4.4 height_cm=0.16 --sweep width_cm=0.001:1:0.0001";
+    const auto one = batch_test::run(study + " --jobs 1");
+    const auto capped = batch_test::run(study + " --jobs 100000");
+    ASSERT_EQ(capped.status, 0) << capped.err;
+    EXPECT_EQ(batch_test::lines_of(capped.out).size(), 1u + 9991);
+    EXPECT_EQ(capped.out, one.out);
+    EXPECT_NE(capped.err.find("--jobs 100000 is more than the"), std::string::npos) << capped.err;
+    EXPECT_EQ(one.err, "");
+}
+
 TEST(BatchSweep, FailedPointsAreMarkedAndTheRestWritten) {
     // Radii from -0.01 to 0.02 cm: the non-positive ones are refused, the others computed.
     const auto r = batch_test::run("dipole freq_ghz=1 length_cm=15 --sweep radius_cm=-0.01:0.02:0.01 --out rows.csv");
