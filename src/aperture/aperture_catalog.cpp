@@ -215,9 +215,11 @@ std::vector<analysis_desc> build() {
         number_input("exponent_n", "", "N of the cos^N feed (feed=cos)", 0, "2, 4, 6 or 8"),
         number_input("feed_beamwidth_deg", "deg", "feed beamwidth (feed=3db or 10db)", 0, "> 0 and < 180"),
         file_input("feed_e_file", "E-plane feed pattern, angle and power level in dB per line (feed=file)",
-                   "a pattern data file (EPAT.DAT of a horn) reaching from boresight to the dish edge"),
+                   "a pattern data file (EPAT.DAT of a horn) reaching from boresight to the dish edge",
+                   {"a pattern data file", pattern_file_read_bytes, "feed", "file"}),
         file_input("feed_h_file", "H-plane feed pattern (feed=file)",
-                   "a pattern data file (HPAT.DAT of a horn) reaching from boresight to the dish edge"),
+                   "a pattern data file (HPAT.DAT of a horn) reaching from boresight to the dish edge",
+                   {"a pattern data file", pattern_file_read_bytes, "feed", "file"}),
     };
     refl.outputs = {
         output("feed_exponent_n", "", "N used", "#"),

@@ -181,9 +181,11 @@ int entry_item_of(const std::string& input) {
 // Select Entry item to highlight (2: amplitudes, 3: phases, ...).
 int compute_pattern(array_state& s, computed_state& out) {
     const array_entries& e = s.e;
-    const auto amplitude_text =
-        e.amp.kind == amplitude_kind::file ? file_read_all(e.amp.file) : std::optional<std::string>();
-    const auto phase_text = e.phase == phase_kind::file ? file_read_all(e.phase_file) : std::optional<std::string>();
+    const auto amplitude_text = e.amp.kind == amplitude_kind::file
+                                    ? file_read_all(e.amp.file, coefficient_file_read_bytes)
+                                    : std::optional<std::string>();
+    const auto phase_text = e.phase == phase_kind::file ? file_read_all(e.phase_file, coefficient_file_read_bytes)
+                                                        : std::optional<std::string>();
     prepared_array p = prepare_array(e, amplitude_text, phase_text);
     if (!p.status.ok()) {
         if (p.needed > 0)

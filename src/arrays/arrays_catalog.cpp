@@ -185,7 +185,8 @@ std::vector<input_desc> array_inputs(bool planar) {
     in.push_back(number_input("sidelobe_db", "dB", "sidelobe level (chebyshev, taylor)", 20, "> 0, <= 380"));
     in.push_back(whole_input("nbar", "n-bar (taylor)", 2, "1 to 1000000"));
     in.push_back(number_input("pedestal_db", "dB", "pedestal level (pedestal)", -20, "<= 0"));
-    in.push_back(file_input("amplitude_file", "amplitude data file (amplitude=file)", "one number an element"));
+    in.push_back(file_input("amplitude_file", "amplitude data file (amplitude=file)", "one number an element",
+                            {"a coefficient file", coefficient_file_read_bytes, "amplitude", "file"}));
     in.push_back(choice_input("phase", "phase distribution", phase_kinds, "broadside"));
     in.push_back(number_input("scan_theta_deg", "deg", "scan angle theta (phase=scan)", 0, "within +-99999.99"));
     if (planar)
@@ -196,7 +197,8 @@ std::vector<input_desc> array_inputs(bool planar) {
     if (planar)
         in.push_back(
             number_input("phase_shift_y_deg", "deg", "phase shift in y (phase=shift)", 0, "within +-99999.99"));
-    in.push_back(file_input("phase_file", "phase data file in degrees (phase=file)", "one number an element"));
+    in.push_back(file_input("phase_file", "phase data file in degrees (phase=file)", "one number an element",
+                            {"a coefficient file", coefficient_file_read_bytes, "phase", "file"}));
     in.push_back(choice_input("element", "element type", element_kinds, "isotropic"));
     in.push_back(choice_input("polarization", "polarization of elements (Z: dipoles only)", {"X", "Y", "Z"}, "X"));
     in.push_back(number_input("element_length_cm", "cm", "dipole, slot or resonant patch length", 15, "> 0"));

@@ -3,6 +3,7 @@
 // the array analyses. Weight vectors are indexed from 1 (element 0 unused).
 // Every entry point states its domain and refuses what lies outside it, naming
 // the input as typed (elements, sidelobe_db, nbar, pedestal_db, spacing_cm, ...).
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ weight_set pedestal_weights(int n, float spacing_m, float pedestal_db);
 // values[1..got]. Domain: 0 <= count <= max_planar_elements (the most an array
 // asks for), refused as "elements" otherwise. Fewer numbers than asked is no
 // refusal here: got says how many, and the caller reports the short file.
+// What a reader takes of a coefficient file: a number an element, with room for
+// comments and long numbers; a larger file is refused from its size.
+constexpr size_t coefficient_file_read_bytes = 4u << 20;
 struct coefficient_values {
     engine_status status;
     std::vector<float> values;  // count + 1 entries, values[1..got] read, the rest 0

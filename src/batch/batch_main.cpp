@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -87,6 +89,14 @@ int fail(int code, const std::string& message) {
     return code;
 }
 
+// Standard output that cannot take the text (a full disk, a closed pipe) is a failed run.
+int print(const std::string& text) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return exit_ok;
+    return fail(exit_io,
+                std::string("cannot write standard output") + (errno ? ": " + std::string(std::strerror(errno)) : ""));
+}
+
 std::string list_text() {
     std::string out;
     for (const auto* a : all_analyses()) {
@@ -141,6 +151,7 @@ std::string help_text(const analysis_desc& a) {
 struct sink {
     atomic_output atomic;
     bool to_file = false;
+    std::string error;  // the first write that failed
 };
 
 bool open_sink(const std::string& path, sink& s, std::string& error) {
@@ -149,14 +160,23 @@ bool open_sink(const std::string& path, sink& s, std::string& error) {
     return atomic_open(path, s.atomic, error);
 }
 
+// A failed put keeps why in s.error, said while errno still holds it.
 bool put(sink& s, std::string_view text) {
-    if (s.to_file) return atomic_write(s.atomic, std::string(text));
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    errno = 0;
+    const bool ok = s.to_file ? atomic_write(s.atomic, std::string(text))
+                              : std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (!ok && s.error.empty())
+        s.error = "cannot write " + (s.to_file ? s.atomic.target : std::string("standard output")) +
+                  (errno ? ": " + std::string(std::strerror(errno)) : "");
+    return ok;
 }
 
 bool close_sink(sink& s, std::string& error) {
-    if (!s.to_file) return std::fflush(stdout) == 0;
-    return atomic_commit(s.atomic, error);
+    if (s.to_file) return atomic_commit(s.atomic, error);
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    error = std::string("cannot write standard output") + (errno ? ": " + std::string(std::strerror(errno)) : "");
+    return false;
 }
 
 // The Touchstone file and the plot a run makes from what it keeps of every point.
@@ -301,7 +321,7 @@ int run_single(const request& r, const batch_options& o, const row_shape& shape,
     if (!open_sink(o.out_file, s, error)) return fail(exit_io, error);
     if (!put(s, text)) {
         if (s.to_file) atomic_discard(s.atomic);
-        return fail(exit_io, "cannot write the output");
+        return fail(exit_io, s.error);
     }
     if (!close_sink(s, error)) return fail(exit_io, error);
     return job.plot ? write_plot(r, job) : exit_ok;
@@ -360,7 +380,7 @@ int run_sweep(const request& r, const batch_options& o, const row_shape& shape, 
     if (ok && o.format == "s1p") ok = put(s, touchstone_text(r, job.samples));
     if (!ok) {
         if (s.to_file) atomic_discard(s.atomic);
-        return fail(exit_io, "cannot write the output");
+        return fail(exit_io, s.error);
     }
     if (!close_sink(s, error)) return fail(exit_io, error);
     if (job.plot)
@@ -375,17 +395,10 @@ int run_sweep(const request& r, const batch_options& o, const row_shape& shape, 
 
 int run_request(batch_options o) {
     if (o.list) {
-        if (o.format == "json")
-            std::printf("%s\n", json_text(catalog_json(), 2).c_str());
-        else
-            std::printf("%s", list_text().c_str());
-        return exit_ok;
+        return print(o.format == "json" ? json_text(catalog_json(), 2) + "\n" : list_text());
     }
     if (o.words.empty()) {
-        if (o.help) {
-            std::printf("%s\nAnalyses:\n%s", usage, list_text().c_str());
-            return exit_ok;
-        }
+        if (o.help) return print(std::string(usage) + "\nAnalyses:\n" + list_text());
         return fail(exit_refused, "no analysis named (miran run --list names them)");
     }
     const analysis_desc* a = find_analysis(o.words[0]);
@@ -399,10 +412,7 @@ int run_request(batch_options o) {
         for (const auto& w : o.feed_reflector)
             if (!w.empty()) words.push_back(w);  // a bare --feed-reflector arrives as one empty word
     }
-    if (o.help) {
-        std::printf("%s", help_text(*a).c_str());
-        return exit_ok;
-    }
+    if (o.help) return print(help_text(*a));
     if (!o.format.empty() && o.format != "text" && o.format != "json" && o.format != "csv" && o.format != "s1p")
         return refused(refuse("--format", "\"" + o.format + "\" is not text, json, csv or s1p"));
     if (o.jobs < 0) return refused(refuse("--jobs", "must be at least 1"));
@@ -461,5 +471,12 @@ int batch_main(int argc, char** argv) {
         return fail(exit_refused, std::string(e.what()) + "\n" + usage);
     }
     o.chain_reflector = chain->count() > 0;
+    // An option given an empty value is a slip, not the option left out (a bare
+    // --feed-reflector is the horn's chain with no more inputs).
+    for (const CLI::Option* opt : app.get_options()) {
+        if (opt == chain || opt->get_positional() || opt->get_expected_min() == 0) continue;
+        for (const auto& value : opt->results())
+            if (value.empty()) return refused(refuse(opt->get_name(), "needs a value, not an empty one"));
+    }
     return run_request(o);
 }

@@ -8,8 +8,10 @@
 
 namespace {
 
-// The temporary files open now, for a signal to remove: an interrupted run leaves
-// nothing behind that the user did not name. Plain arrays, as a handler may touch no more.
+// The temporary files open now, for a signal to remove: an interrupted run (Ctrl-C, a
+// closed terminal or pipe, a file-size limit) leaves nothing behind that the user did
+// not name. SIGKILL cannot be caught, and leaves its .NAME.XXXXXX. Plain arrays, as a
+// handler may touch no more.
 constexpr int max_open = 16;
 char open_temps[max_open][4096];
 volatile std::sig_atomic_t open_used[max_open];
@@ -25,7 +27,7 @@ void remember(const std::string& path) {
     static bool installed = false;
     if (!installed) {
         installed = true;
-        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
             std::signal(sig, remove_temps_and_leave);
     }
     for (int i = 0; i < max_open; ++i)

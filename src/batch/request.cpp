@@ -5,8 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+
+#include "files/files.h"
 
 namespace {
 
@@ -166,16 +167,39 @@ const input_values& point_cursor::at(size_t index) {
     return values_;
 }
 
+namespace {
+
+std::string size_text(size_t bytes) {
+    return bytes % (1u << 20) == 0 ? std::to_string(bytes >> 20) + " MB" : std::to_string(bytes >> 10) + " KB";
+}
+
+}  // namespace
+
+bool file_input_used(const input_desc& in, const input_values& values) {
+    if (in.kind != input_kind::file) return false;
+    if (in.file.choice_input.empty()) return true;
+    const auto it = values.texts.find(in.file.choice_input);
+    return it != values.texts.end() && it->second == in.file.choice;
+}
+
 engine_status read_input_files(const analysis_desc& a, input_values& values) {
     for (const auto& in : a.inputs) {
-        if (in.kind != input_kind::file) continue;
+        if (!file_input_used(in, values) || values.file_texts.count(in.name)) continue;
         const std::string& name = values.texts.at(in.name);
         if (name.empty()) continue;
-        std::ifstream f(name, std::ios::binary);
-        std::ostringstream text;
-        if (f) text << f.rdbuf();
-        if (!f || f.bad()) return refuse(in.name, "cannot read " + quoted(name));
-        values.file_texts[in.name] = text.str();
+        const std::string head = "cannot read " + quoted(name) + ": ";
+        file_read_result f = file_read(name, in.file.max_bytes);
+        switch (f.fault) {
+            case read_fault::none: values.file_texts[in.name] = std::move(f.bytes); continue;
+            case read_fault::missing: return refuse(in.name, head + "no such file");
+            case read_fault::several: return refuse(in.name, head + "several files differ from it only in case");
+            case read_fault::not_regular: return refuse(in.name, head + f.kind + ", not a regular file");
+            case read_fault::too_large:
+                return refuse(in.name, head + "over " + size_text(in.file.max_bytes) + ", the most " + in.file.format +
+                                           " may hold");
+            case read_fault::unreadable: break;
+        }
+        return refuse(in.name, head + (f.error ? std::strerror(f.error) : "unreadable"));
     }
     return computed();
 }

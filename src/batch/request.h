@@ -42,7 +42,11 @@ engine_status read_sweep(const input_desc& in, std::string_view text, sweep_axis
 engine_status read_request(const analysis_desc& a, const std::vector<std::string>& words,
                            const std::vector<std::string>& sweeps, request& out);
 
-// The contents of every file input that names a file (read once, before any point).
+// Whether the chosen options read this file input (feed_h_file only with feed=file).
+bool file_input_used(const input_desc& in, const input_values& values);
+// The contents of every file input that names a file the chosen options read (once,
+// before any point), through the file layer's capped reader: a regular file only, at
+// most the input's cap. A text already given (numbers from the Python module) is kept.
 engine_status read_input_files(const analysis_desc& a, input_values& values);
 
 // Points of the grid of all combinations; 1 without sweeps.

@@ -107,6 +107,15 @@ file_lookup lookup_in(const std::string& given_dir, const std::string& base) {
     return match_in(resolve_dir(given_dir), base, is_regular);
 }
 
+// What a name that is no regular file is, for a refusal to say.
+std::string kind_of(const struct stat& sb) {
+    if (S_ISDIR(sb.st_mode)) return "a folder";
+    if (S_ISFIFO(sb.st_mode)) return "a FIFO";
+    if (S_ISCHR(sb.st_mode) || S_ISBLK(sb.st_mode)) return "a device";
+    if (S_ISSOCK(sb.st_mode)) return "a socket";
+    return "no regular file";
+}
+
 std::string executable_dir() {
     char buf[4096];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -222,16 +231,38 @@ file_read_result file_read(const std::string& name, size_t max_bytes, bool in_pa
     file_read_result r;
     file_lookup found = file_lookup_name(name);
     r.path = found.path;
-    if (found.match == name_match::none) return r;
+    if (found.match == name_match::none) {
+        // Something there that is no regular file, or a name that cannot be followed.
+        struct stat sb {};
+        if (stat(name.c_str(), &sb) == 0) {
+            r.fault = read_fault::not_regular;
+            r.kind = kind_of(sb);
+        } else if (errno != ENOENT && errno != ENOTDIR) {
+            r.fault = read_fault::unreadable;
+            r.error = errno;
+        }
+        return r;
+    }
     if (found.match == name_match::several) {
         r.fault = read_fault::several;
         return r;
     }
     r.fault = read_fault::unreadable;
-    int fd = open(r.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return r;
+    // Not blocking: a FIFO put in the file's place since the lookup is seen by fstat, not waited on.
+    int fd = open(r.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        r.error = errno;
+        return r;
+    }
     struct stat sb {};
-    if (fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+    if (fstat(fd, &sb) != 0) {
+        r.error = errno;
+        close(fd);
+        return r;
+    }
+    if (!S_ISREG(sb.st_mode)) {
+        r.fault = read_fault::not_regular;
+        r.kind = kind_of(sb);
         close(fd);
         return r;
     }
@@ -250,6 +281,7 @@ file_read_result file_read(const std::string& name, size_t max_bytes, bool in_pa
         ssize_t n = read(fd, chunk, std::min(sizeof chunk, want - out.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            r.error = errno;
             close(fd);
             return r;
         }

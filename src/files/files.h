@@ -35,12 +35,16 @@ constexpr size_t file_default_cap = 4u << 20;
 // Files read as lines are settings and lists of a few hundred lines at most.
 constexpr size_t file_lines_cap = 256u << 10;
 
-enum class read_fault { none, missing, several, unreadable, too_large };
+// not_regular: the name is a folder, a FIFO, a device or a socket, which no reader
+// opens (a FIFO would block, a device never ends).
+enum class read_fault { none, missing, several, unreadable, too_large, not_regular };
 struct file_read_result {
     read_fault fault = read_fault::missing;
     std::string path;   // the file read (none, too_large)
     std::string bytes;  // none: the content, at most the cap
     bool cut = false;   // read in part: the file goes on past `bytes`
+    int error = 0;      // unreadable: the errno (a loop of symbolic links, no permission)
+    std::string kind;   // not_regular: "a folder", "a FIFO", "a device", "a socket"
 };
 // The whole file, or too_large when it holds more than max_bytes. With
 // `in_part`, a longer file gives its first max_bytes instead, cut back to the

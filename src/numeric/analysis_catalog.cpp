@@ -122,9 +122,10 @@ input_desc with_default_note(input_desc in, double stand_in, std::string note) {
     return in;
 }
 
-input_desc file_input(std::string name, std::string label, std::string range) {
+input_desc file_input(std::string name, std::string label, std::string range, file_use use) {
     input_desc d = text_input(std::move(name), "", std::move(label), "", std::move(range));
     d.kind = input_kind::file;
+    d.file = std::move(use);
     return d;
 }
 

@@ -4,6 +4,7 @@
 // (name with unit, the picture the screen prints with), and the call of its
 // engine. Each subsystem lists its analyses in an engine-level catalog file; the
 // screens take their defaults from it, the batch mode everything else.
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -21,6 +22,15 @@ enum class input_kind {
     file,    // the name of a data file (coefficients, a pattern); the front end reads it
 };
 
+// What a file input reads: a file of one kind, at most max_bytes of it, and only when
+// the choice that asks for it is made (amplitude=file); otherwise the file is not opened.
+struct file_use {
+    std::string format;  // "a coefficient file": what the refusal of a larger one calls it
+    size_t max_bytes = 0;
+    std::string choice_input;  // empty: read whenever a name is given
+    std::string choice;
+};
+
 struct input_desc {
     std::string name;  // as typed: freq_ghz
     std::string unit;  // "GHz"; empty for a plain number
@@ -36,6 +46,7 @@ struct input_desc {
     // then a stand-in the analysis replaces, and the help shows this text.
     std::string default_note;
     std::vector<std::string> choices;
+    file_use file;  // file inputs
 };
 
 struct output_desc {
@@ -165,7 +176,7 @@ input_desc text_input(std::string name, std::string unit, std::string label, std
                       std::string range);
 // The same input with a worked-out default (the stand-in value and the help's text).
 input_desc with_default_note(input_desc in, double stand_in, std::string note);
-input_desc file_input(std::string name, std::string label, std::string range);
+input_desc file_input(std::string name, std::string label, std::string range, file_use use);
 output_desc output(std::string name, std::string unit, std::string label, std::string picture);
 
 // The reflection of the input impedance on a line of real reference impedance: the input

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <complex>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -86,21 +87,26 @@ const result_table* find_table(const analysis_result& r, const std::string& name
 
 py::module_ numpy() { return py::module_::import("numpy"); }
 
-// int, float and numpy's numbers; not bool (a flag given for a quantity is a slip), not complex.
+// int, float and numpy's integers and reals, and arrays of them with no axis: nothing
+// else that merely converts to a float (a string, bytes, a Decimal, any object with
+// __float__); not bool (a flag given for a quantity is a slip), not complex.
 bool is_number(py::handle v) {
-    if (PyBool_Check(v.ptr()) || PyComplex_Check(v.ptr())) return false;
+    if (PyBool_Check(v.ptr())) return false;
     if (py::isinstance<py::array>(v)) {
         const auto a = py::reinterpret_borrow<py::array>(v);
         const char kind = a.dtype().kind();
         return a.ndim() == 0 && (kind == 'i' || kind == 'u' || kind == 'f');
     }
+    if (PyFloat_Check(v.ptr()) || PyLong_Check(v.ptr())) return true;
     const py::module_ np = numpy();
-    if (py::isinstance(v, np.attr("bool_")) || py::isinstance(v, np.attr("complexfloating"))) return false;
-    return PyFloat_Check(v.ptr()) || PyIndex_Check(v.ptr()) || py::hasattr(v, "__float__");
+    return py::isinstance(v, np.attr("integer")) || py::isinstance(v, np.attr("floating"));
 }
+
+bool is_masked(py::handle v) { return py::module_::import("numpy.ma").attr("is_masked")(v).cast<bool>(); }
 
 double number_of(const input_desc& in, py::handle v) {
     if (!is_number(v)) misfit(in.name, "expects a number, not " + type_name(v));
+    if (is_masked(v)) refuse_input(in.name, "is masked: it has no value to compute with");
     const double x = PyFloat_AsDouble(v.ptr());
     if (x == -1.0 && PyErr_Occurred()) {
         const bool overflow = PyErr_ExceptionMatches(PyExc_OverflowError) != 0;
@@ -125,16 +131,31 @@ bool is_yes_no(const input_desc& in) {
 
 bool is_text(py::handle v) { return py::isinstance<py::str>(v); }
 
-// Several values (a list, a tuple, a range, an array of at least one axis), not a string.
+// Several values (a list, a tuple, a range, an array of at least one axis), not a string
+// nor bytes, whose items would read as character codes.
 bool is_many(py::handle v) {
-    if (is_text(v) || PyBytes_Check(v.ptr()) || is_number(v)) return false;
+    if (is_text(v) || PyBytes_Check(v.ptr()) || PyByteArray_Check(v.ptr()) || PyMemoryView_Check(v.ptr()) ||
+        is_number(v))
+        return false;
     if (py::isinstance<py::array>(v)) return py::reinterpret_borrow<py::array>(v).ndim() > 0;
     return PySequence_Check(v.ptr()) != 0;
 }
 
-// The values of an array of numbers, one axis.
-std::vector<double> numbers_of(const input_desc& in, py::handle v) {
-    const py::array a = numpy().attr("asarray")(v);
+// The values of an array of numbers, one axis, and which of them a masked array masks.
+struct number_list {
+    std::vector<double> values;
+    std::vector<bool> masked;  // empty: none is
+};
+
+number_list numbers_of(const input_desc& in, py::handle v) {
+    py::array a;
+    try {
+        a = numpy().attr("asarray")(v);
+    } catch (py::error_already_set& e) {
+        // numpy's own words name no input: a list of lists of several lengths, most often.
+        if (!e.matches(PyExc_ValueError)) throw;
+        refuse_input(in.name, "is a ragged sequence: its items are not numbers of one shape");
+    }
     const char kind = a.dtype().kind();
     if (kind != 'i' && kind != 'u' && kind != 'f')
         misfit(in.name, "expects numbers, not an array of " + std::string(py::str(a.dtype())));
@@ -146,9 +167,15 @@ std::vector<double> numbers_of(const input_desc& in, py::handle v) {
     }
     const auto d = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(a);
     const auto view = d.unchecked<1>();
-    std::vector<double> out(static_cast<size_t>(view.shape(0)));
-    for (size_t i = 0; i < out.size(); ++i)
-        out[i] = view(static_cast<py::ssize_t>(i));
+    number_list out;
+    out.values.resize(static_cast<size_t>(view.shape(0)));
+    for (size_t i = 0; i < out.values.size(); ++i)
+        out.values[i] = view(static_cast<py::ssize_t>(i));
+    if (is_masked(v)) {
+        const auto mask = py::array_t<bool, py::array::c_style | py::array::forcecast>::ensure(
+            py::module_::import("numpy.ma").attr("getmaskarray")(v));
+        out.masked.assign(mask.data(), mask.data() + mask.size());
+    }
     return out;
 }
 
@@ -163,18 +190,18 @@ void set_choice(const input_desc& in, py::handle v, input_values& values) {
     if (auto s = read_input_value(in, word, values); !s.ok()) throw refused_error(s);
 }
 
-// A data file by its name (read as the batch mode reads it), or the numbers it would hold.
-void set_file(const analysis_desc& a, const input_desc& in, py::handle v, input_values& values) {
+// A data file by its name (read as the batch mode reads it, once every input is known, and
+// only when the options chosen use it), or the numbers it would hold.
+void set_file(const input_desc& in, py::handle v, input_values& values) {
     if (is_text(v) || py::hasattr(v, "__fspath__")) {
-        input_values one = a.defaults();
-        one.texts[in.name] = py::str(py::module_::import("os").attr("fsdecode")(v));
-        if (auto s = read_input_files(a, one); !s.ok()) throw refused_error(s);
-        values.texts[in.name] = one.texts[in.name];
-        values.file_texts[in.name] = one.file_texts[in.name];
+        values.texts[in.name] = py::str(py::module_::import("os").attr("fsdecode")(v));
         return;
     }
     if (!is_many(v) && !is_number(v)) misfit(in.name, "expects a file name or numbers, not " + type_name(v));
-    const std::vector<double> numbers = is_many(v) ? numbers_of(in, v) : std::vector<double>{number_of(in, v)};
+    const number_list given = is_many(v) ? numbers_of(in, v) : number_list{{number_of(in, v)}, {}};
+    if (std::find(given.masked.begin(), given.masked.end(), true) != given.masked.end())
+        refuse_input(in.name, "holds masked values: every element needs one");
+    const std::vector<double>& numbers = given.values;
     std::string text;
     for (double x : numbers) {
         if (!std::isfinite(x)) refuse_input(in.name, "holds " + exact_text(x) + ", not a finite number");
@@ -188,6 +215,11 @@ struct parsed_call {
     request req;     // with the words a command line would give for the same inputs
     int jobs = 0;    // 0: all cores
     py::dict given;  // the inputs as given, arrays copied
+    // Swept arrays with masked values: the sweeps of req hold the values not masked, and
+    // kept[axis] their places among all the values given (of counts[axis]).
+    bool masked = false;
+    std::vector<std::vector<size_t>> kept;
+    std::vector<size_t> counts;
 };
 
 // A swept array as a command line would give it: START:STOP:STEP when that makes the
@@ -241,13 +273,25 @@ parsed_call parse_call(const std::string& name, const py::kwargs& kwargs, bool s
                     if (!sweep) misfit(k, "miran.run takes one value (miran.sweep takes arrays)");
                     sweep_axis axis;
                     axis.name = k;
-                    axis.given = numbers_of(*in, value);
+                    const number_list all = numbers_of(*in, value);
+                    // A masked value is no point of the grid: never read, never computed.
+                    std::vector<size_t> kept;
+                    for (size_t i = 0; i < all.values.size(); ++i)
+                        if (all.masked.empty() || !all.masked[i]) {
+                            kept.push_back(i);
+                            axis.given.push_back(all.values[i]);
+                        }
+                    c.masked = c.masked || kept.size() < all.values.size();
+                    c.kept.push_back(std::move(kept));
+                    c.counts.push_back(all.values.size());
                     axis.count = axis.given.size();
                     input_values scratch;
                     for (double x : axis.given)
                         set_number(*in, x, scratch);
                     axis.text = sweep_text(*in, axis.given);
-                    c.given[py::str(k)] = numpy().attr("array")(value, py::arg("dtype") = "float64");
+                    c.given[py::str(k)] =
+                        (all.masked.empty() ? numpy() : py::module_::import("numpy.ma"))
+                            .attr("array")(value, py::arg("dtype") = "float64", py::arg("copy") = true);
                     c.req.sweeps.push_back(std::move(axis));
                     continue;
                 }
@@ -264,7 +308,7 @@ parsed_call parse_call(const std::string& name, const py::kwargs& kwargs, bool s
                     throw refused_error(s);
                 break;
             case input_kind::file:
-                set_file(a, *in, value, c.req.values);
+                set_file(*in, value, c.req.values);
                 if (is_many(value)) c.given[py::str(k)] = numpy().attr("array")(value);
                 break;
         }
@@ -276,6 +320,7 @@ parsed_call parse_call(const std::string& name, const py::kwargs& kwargs, bool s
     if (grid_size(c.req.sweeps) > max_grid_points)
         refuse_input(c.req.sweeps.back().name,
                      "sweeps make a grid of more than " + std::to_string(max_grid_points) + " points");
+    if (auto s = read_input_files(a, c.req.values); !s.ok()) throw refused_error(s);
     return c;
 }
 
@@ -499,6 +544,47 @@ py::dict sweep_dict(const analysis_desc& a, const request& r, const sweep_store&
     return d;
 }
 
+// A result of the points not masked placed in the whole grid of the arrays given, every
+// entry masked at the masked points (their status says so).
+py::dict with_masked_points(const parsed_call& c, const py::dict& d) {
+    const py::module_ np = numpy(), ma = py::module_::import("numpy.ma");
+    py::list places;
+    py::tuple grid(c.counts.size());
+    for (size_t axis = 0; axis < c.kept.size(); ++axis) {
+        py::list kept;
+        for (size_t i : c.kept[axis])
+            kept.append(i);
+        places.append(np.attr("array")(kept, py::arg("dtype") = "intp"));
+        grid[axis] = c.counts[axis];
+    }
+    const py::object at = np.attr("ix_")(*places);
+    std::function<py::dict(const py::dict&)> expand = [&](const py::dict& part) {
+        py::dict whole;
+        for (const auto& [key, value] : part) {
+            if (py::isinstance<py::dict>(value)) {
+                whole[key] = expand(py::reinterpret_borrow<py::dict>(value));
+                continue;
+            }
+            const py::array v = np.attr("asanyarray")(value);
+            py::object out;
+            if (std::string(py::str(key)) == "status") {
+                out = np.attr("full")(grid, "masked: not computed", py::arg("dtype") = "object");
+                out[at] = v;
+                out = out.attr("astype")("str");
+            } else {
+                py::list shape(grid);
+                for (py::ssize_t i = static_cast<py::ssize_t>(c.counts.size()); i < v.ndim(); ++i)
+                    shape.append(v.shape(i));
+                out = ma.attr("masked_all")(py::tuple(shape), py::arg("dtype") = v.dtype());
+                out[at] = v;
+            }
+            whole[key] = out;
+        }
+        return whole;
+    };
+    return expand(d);
+}
+
 py::object sweep_analysis(const std::string& name, const py::kwargs& kwargs) {
     const parsed_call c = parse_call(name, kwargs, true);
     const request& r = c.req;
@@ -534,6 +620,7 @@ py::object sweep_analysis(const std::string& name, const py::kwargs& kwargs) {
     }
     for (const auto& [note, count] : store.notes)
         warn(count == n ? note : note + " (at " + std::to_string(count) + " of " + std::to_string(n) + " points)");
+    if (c.masked) return as_result(c, with_masked_points(c, sweep_dict(a, r, store)));
     return as_result(c, sweep_dict(a, r, store));
 }
 
@@ -579,6 +666,7 @@ std::string touchstone_of(const py::object& result, const py::object& z0) {
     const analysis_desc& a = analysis_named(py::str(result.attr("analysis")));
     if (!a.impedance) refuse_input("result", a.name + " has no input impedance");
     parsed_call c = parse_call(a.name, py::reinterpret_borrow<py::kwargs>(py::dict(result.attr("inputs"))), true);
+    if (c.masked) refuse_input("result", "has masked points: a Touchstone file takes every point of its band");
     request& r = c.req;
     if (auto s = check_touchstone(r, ""); !s.ok()) {
         if (s.input.rfind("--", 0) == 0) s.input = "result";  // the command line's option: the result here

@@ -147,7 +147,13 @@ void show_file_not_found() { show_fixed_message({"         File Not Found", " ",
 void show_write_error(std::string_view file_name) {
     // The name is cut so the line stays inside the box.
     std::string name(file_name.substr(0, 22));
-    show_fixed_message({"     Error When Writing", "  " + name, " ", "       File Not Saved"});
+    display_image saved = display_get(25, 12, 52, 18);
+    beep();
+    show_message_box(12, 25, 25, 4,
+                     {"     Error When Writing", "  " + name, "       File Not Saved", "       Esc to go back"},
+                     light_green, 0);
+    display_put(25, 12, saved, put_mode::pset);
+    display_color(white);
 }
 
 void show_several_files(std::string_view file_name) {

@@ -44,7 +44,8 @@ void show_message_box(float top, float left, float width, int count, const std::
 void show_input_error();
 void show_read_error(int lines_read, int lines_needed);
 void show_file_not_found();
-// A write failure, in the style of the fixed messages (2 seconds, screen restored).
+// A write failure, in the box of the fixed messages, but held until Esc (as the
+// editor's messages are): a file not saved must not pass unseen. Screen restored.
 void show_write_error(std::string_view file_name);
 // A name that meets several files differing only in case and none exactly:
 // none is used (2 seconds, screen restored).

@@ -1,5 +1,10 @@
 // The wire antenna screens driven through the real program: worked examples
 // to the printed digit, refusals, the matrix dump and the pattern file.
+#include <png.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +46,54 @@ TEST(WireE2E, HalfWaveDipoleAndItsMatrixDump) {
     EXPECT_EQ(dump.rfind("1,1,73.1", 0), 0u) << dump;
     EXPECT_EQ(dump.find("\r\n"), dump.size() - 2) << dump;  // exactly one line
     EXPECT_EQ(dump.find(' '), std::string::npos);
+}
+
+TEST(WireE2E, AMatrixDumpThatCannotBeWrittenIsShownUntilEscAndKeepsTheOldFile) {
+    // A folder the user may not write in: as root, the run drops to nobody (root writes anywhere).
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("miran-e2e-readonly-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "snaps");
+    std::ofstream(dir / "zmatrix.dat", std::ios::binary) << "old\r\n";
+    std::ofstream(dir / "keys.txt", std::ios::binary)
+        << to_dipole + type({"1", "15", ".01", "", "", ""}) + "<Snap><Esc><Snap><Esc><Esc><Esc>";
+    fs::permissions(dir / "snaps", fs::perms::all);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    std::string as_user;
+    if (::geteuid() == 0) {
+        if (std::system("setpriv --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv to leave root";
+        as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    const std::string cmd = "cd '" + dir.string() + "' && " + as_user + "'" + MIRAN_BINARY +
+                            "' --headless --keys keys.txt --snap-dir snaps > /dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    // The box (drawn in the graphics font, so only the picture shows it) is light green
+    // at its top left inside the outline.
+    std::vector<bool> box;
+    std::vector<std::vector<std::string>> snaps;
+    for (const char* name : {"snap-001", "snap-002"}) {
+        const std::string png = e2e::read_file(dir / "snaps" / (std::string(name) + ".png"));
+        png_image img{};
+        img.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&img, png.data(), png.size())) << name;
+        img.format = PNG_FORMAT_RGB;
+        std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(img));
+        ASSERT_TRUE(png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr));
+        const size_t at = (160u * img.width + 200u) * 3;
+        box.push_back(rgb[at] == 85 && rgb[at + 1] == 255 && rgb[at + 2] == 85);
+        std::istringstream in(e2e::read_file(dir / "snaps" / (std::string(name) + ".txt")));
+        snaps.emplace_back();
+        for (std::string line; std::getline(in, line);)
+            snaps.back().push_back(line);
+    }
+    EXPECT_EQ(e2e::read_file(dir / "zmatrix.dat"), "old\r\n");
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::remove_all(dir);
+    // The box stands until Esc; then the results as ever.
+    EXPECT_EQ(box, (std::vector<bool>{true, false}));
+    ASSERT_GE(snaps[1].size(), 19u);
+    EXPECT_TRUE(e2e::has_text_at(snaps[1], 17, 33, "Dipole input impedance=  73.1    42.4 \u03a9"));
 }
 
 TEST(WireE2E, DipoleLoadsGeneratorAndCaution) {
