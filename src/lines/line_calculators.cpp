@@ -98,6 +98,18 @@ const std::vector<conductor>& conductor_table() {
     return t;
 }
 
+const std::vector<std::string>& conductor_names() {
+    static const std::vector<std::string> names = {"copper", "gold", "silver", "brass", "aluminum", "other"};
+    return names;
+}
+
+float named_conductivity(const std::string& name) {
+    const std::vector<std::string>& names = conductor_names();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return conductor_table()[i + 1].conductivity_s_per_m;
+    return 0;
+}
+
 engine_status check_loss_frequency(float freq_ghz) {
     return positive(freq_ghz) ? computed() : must_be_positive("freq_ghz");
 }

@@ -17,6 +17,10 @@ struct conductor {
 };
 // Items 1..6 of the conductor menu (element 0 the title); item 6 is typed by the user.
 const std::vector<conductor>& conductor_table();
+// The same items as the batch mode names them: copper, gold, silver, brass, aluminum, other.
+const std::vector<std::string>& conductor_names();
+// The conductivity of a named item; 0 for other and for a name not in the list.
+float named_conductivity(const std::string& name);
 
 // What the attenuation dialog asks: the frequency (for the waveguide, the guide's own),
 // the loss tangent (0 or more) and the conductivity (positive).

@@ -15,15 +15,13 @@ using result = analysis_result;
 // What the engine refused or could not solve, with no results.
 result failed(const engine_status& s) { return {s, {}, {}, {}, {}}; }
 
-const std::vector<std::string> conductor_names = {"copper", "gold", "silver", "brass", "aluminum", "other"};
-
 // The attenuation dialog of the screen: its question (default N), frequency, loss tangent and conductor.
 std::vector<input_desc> loss_dialog_inputs(bool ask_frequency) {
     std::vector<input_desc> v = {choice_input("attenuation", "calculate attenuation", {"no", "yes"}, "no")};
     if (ask_frequency)
         v.push_back(number_input("freq_ghz", "GHz", "frequency of the attenuation", 0, "> 0 (with attenuation=yes)"));
     v.push_back(number_input("tan_delta", "", "dielectric loss tangent", 0, ">= 0"));
-    v.push_back(choice_input("conductor", "conductor", conductor_names, "copper"));
+    v.push_back(choice_input("conductor", "conductor", conductor_names(), "copper"));
     v.push_back(number_input("conductivity_s_per_m", "S/m", "conductivity of conductor=other", 0,
                              "> 0 (with conductor=other)"));
     return v;
@@ -42,10 +40,7 @@ bool wants_losses(const input_values& in) { return in.text("attenuation") == "ye
 // The dialog's answers: the conductivity from the conductor table, or typed for conductor=other.
 loss_inputs losses_of(const input_values& in, float freq_ghz) {
     const std::string& name = in.text("conductor");
-    float sigma = 0;
-    for (size_t i = 0; i < conductor_names.size(); ++i)
-        if (conductor_names[i] == name) sigma = conductor_table()[i + 1].conductivity_s_per_m;
-    if (name == "other") sigma = in.number("conductivity_s_per_m");
+    const float sigma = name == "other" ? in.number("conductivity_s_per_m") : named_conductivity(name);
     return {freq_ghz, in.number("tan_delta"), sigma};
 }
 

@@ -83,7 +83,7 @@ engine_status lpda_analysis_status(const lpda_analysis_input& in) {
             return refuse("radius_cm", "too large: dipoles " + std::to_string(i) + " and " + std::to_string(i + 1) +
                                            " touch (their radii reach across the spacing)");
     }
-    return computed();
+    return wire_environment_status(in.env, in.dipoles[0].radius_cm);
 }
 
 lpda_analysis_result solve_lpda(const lpda_analysis_input& in, const progress_fn& progress) {
@@ -137,6 +137,34 @@ lpda_analysis_result solve_lpda(const lpda_analysis_input& in, const progress_fn
         }
         if (progress) progress(round_half_even(static_cast<double>(g) * 9 / n));
     }
+    std::vector<wire_mode> modes;
+    std::vector<complex_d> metal;
+    if (in.env.ground || in.env.lossy()) {
+        modes.assign(at(n + 1), {});
+        for (int g = 1; g <= n; ++g) {
+            const int e = element_of[at(g)];
+            modes[at(g)] = {z_m[at(g)], x_m[at(e)], d_m[at(e)], e};
+        }
+        std::vector<complex_d> all(packed.size());
+        if (in.env.ground) {
+            const packed_terms g = ground_image_terms(modes, in.env.height_cm / 100.0, k);
+            if (!g.status.ok()) return ended(out, as_unsolvable(g.status));
+            add_terms(all, g.z);
+        }
+        if (in.env.lossy()) {
+            std::vector<complex_d> per_m(a_m.size());
+            for (size_t e = 1; e < a_m.size(); ++e)
+                per_m[e] = round_wire_impedance_ohm_per_m(a_m[e], in.freq_ghz, in.env.conductivity_s_per_m);
+            const packed_terms c = conductor_terms(modes, per_m, k);
+            if (!c.status.ok()) return ended(out, as_unsolvable(c.status));
+            metal = c.z;
+            add_terms(all, c.z);
+        }
+        add_terms(packed, all);
+        for (int g = 1; g <= n; ++g)
+            for (int h = g; h <= n; ++h)
+                m(g, h) = m(h, g) = to_std(packed[at(packed_index(g, h, n))]);
+    }
     if (!matrix_in_float_range(packed, n)) return ended(out, unsolvable("the matrix is beyond the number range"));
     if (in.keep_matrix_lines) out.matrix_lines = impedance_matrix_lines(packed, n);
 
@@ -167,6 +195,28 @@ lpda_analysis_result solve_lpda(const lpda_analysis_input& in, const progress_fn
         return ended(out, unsolvable("the system of the dipoles and the feeder is singular"));
     const cplx zin = -b[order - 1];
     if (!(zin.real() > 0)) return ended(out, unsolvable("the source delivers no power"));
+    std::vector<complex_d> currents(at(n + 1));
+    for (int g = 1; g <= n; ++g)
+        currents[at(g)] = {b[at(g - 1)].real(), b[at(g - 1)].imag()};
+    if (in.env.lossy()) out.efficiency_percent = (1 - dissipated(metal, currents) / zin.real()) * 100;
+    if (in.env.ground) {
+        out.elevation = elevation_cut(modes, currents, k, in.env.height_cm / 100.0, zin.real(), broadside_rad);
+        if (!out.elevation.status.ok()) return ended(out, out.elevation.status);
+        const double back = gain_toward(modes, currents, k, in.env.height_cm / 100.0, zin.real(), -broadside_rad,
+                                        out.elevation.takeoff_deg * broadside_rad / 90);
+        if (!(back > 0))
+            return ended(out, unsolvable("an exact null behind the array: the front-to-back ratio has no value"));
+        const double fb_db = out.elevation.peak_gain_dbi - kernel_db(back);
+        const double ratio = vswr(reflection_coefficient(zin, z0));
+        if (!all_in_float_range({zin.real(), zin.imag(), fb_db, ratio, out.efficiency_percent}))
+            return ended(out, unsolvable("the results are beyond the number range"));
+        out.input_ohm = {zin.real(), zin.imag()};
+        out.vswr = ratio;
+        out.forward_gain_db = out.elevation.peak_gain_dbi;
+        out.front_to_back_db = fb_db;
+        if (progress) progress(10);
+        return out;
+    }
 
     complex_d forward, backward;
     for (int g = 1; g <= n; ++g) {

@@ -15,6 +15,7 @@
 #include "numeric/status.h"
 #include "wire/complex_ops.h"
 #include "wire/lpda.h"
+#include "wire/wire_environment.h"
 #include "wire/wire_solutions.h"
 
 // Modes over all dipoles: the dense system of modes and feeder nodes stays small
@@ -27,6 +28,7 @@ struct lpda_analysis_input {
     float modes = 7;                   // per dipole: odd, 1 to 31
     std::vector<lpda_dipole> dipoles;  // as designed, the longest first
     bool keep_matrix_lines = false;    // the zmatrix.dat lines (long for many modes)
+    wire_environment env;              // over ground the boom is horizontal at height_cm
 };
 
 // freq_ghz > 0 and finite; feeder_ohm > 0 and finite (without the feeder only the
@@ -42,6 +44,8 @@ struct lpda_analysis_result {
     double vswr = 0;      // against feeder_ohm
     double forward_gain_db = 0;
     double front_to_back_db = 0;
+    double efficiency_percent = 100;
+    elevation_result elevation;             // over ground: forward gain and front-to-back at its take-off angle
     std::vector<std::string> matrix_lines;  // the dipoles' impedance matrix, as zmatrix.dat
 };
 

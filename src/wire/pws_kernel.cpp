@@ -12,8 +12,15 @@ namespace {
 
 complex_d complex_square(complex_d a) { return complex_mul(a, a); }
 
-// Pivot root: half the principal phase of a right-half-plane value.
+// Pivot root: half the principal phase of a right-half-plane value. Half the arctangent
+// squares back to -p in the left half-plane (a wire near its image in a ground plane
+// gives such pivots), so there the phase is taken in full.
 complex_d pivot_root(complex_d p) {
+    if (!(p.re > 0) && (p.re != 0 || p.im != 0)) {
+        const double r = std::sqrt(complex_abs(p));
+        const double phase = std::atan2(p.im, p.re) / 2;
+        return {r * std::cos(phase), r * std::sin(phase)};
+    }
     const double phase = p.re != 0 ? std::atan(p.im / p.re) / 2 : 0.0;
     const double r = std::sqrt(complex_abs(p));
     return {r * std::cos(phase), r * std::sin(phase)};
@@ -324,7 +331,8 @@ engine_status straight_wire_matrix(double d_m, double radius_m, int n, double k,
 }
 
 straight_dipole_result solve_straight_dipole(double length_m, double radius_m, int n, int gen, double k,
-                                             const std::vector<complex_d>& loads_ohm, bool keep_matrix_lines) {
+                                             const std::vector<complex_d>& loads_ohm, bool keep_matrix_lines,
+                                             const std::vector<complex_d>& added) {
     straight_dipole_result out;
     if (!positive_finite(length_m)) return ended(out, refuse("length_m", "must be positive and finite"));
     if (n < 1 || n > max_straight_wire_modes) return ended(out, refuse("n", "must be from 1 to 31"));
@@ -333,6 +341,12 @@ straight_dipole_result solve_straight_dipole(double length_m, double radius_m, i
     std::vector<complex_d> z;
     out.status = straight_wire_matrix(d, radius_m, n, k, loads_ohm, z);
     if (!out.status.ok()) return out;
+    if (!added.empty()) {
+        if (added.size() != z.size()) return ended(out, refuse("added", "must be a packed matrix of order n"));
+        for (size_t i = 1; i < z.size(); ++i)
+            z[i] = complex_add(z[i], added[i]);
+        if (!matrix_in_float_range(z, n)) return ended(out, unsolvable("the matrix is beyond the number range"));
+    }
     if (keep_matrix_lines) out.matrix_lines = impedance_matrix_lines(z, n);
 
     std::vector<complex_d> v(static_cast<size_t>(n + 1));

@@ -100,6 +100,9 @@ struct straight_dipole_result {
 // 1 <= gen <= n; loads_ohm of n + 1 finite entries. A matrix or result beyond
 // the single-precision range is unsolvable. The matrix lines are kept whenever
 // the matrix was filled, even when the system then cannot be solved.
-// keep_matrix_lines false leaves the dump out (no file asked for).
+// keep_matrix_lines false leaves the dump out (no file asked for). `added`, when
+// given, is a packed matrix of further terms (ground images, the wire's metal)
+// added after the loads; the efficiency counts the loads only.
 straight_dipole_result solve_straight_dipole(double length_m, double radius_m, int n, int gen, double k,
-                                             const std::vector<complex_d>& loads_ohm, bool keep_matrix_lines = true);
+                                             const std::vector<complex_d>& loads_ohm, bool keep_matrix_lines = true,
+                                             const std::vector<complex_d>& added = {});

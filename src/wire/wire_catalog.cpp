@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lines/line_calculators.h"
 #include "numeric/format.h"
 #include "wire/infinite_array.h"
 #include "wire/lpda.h"
@@ -61,6 +62,62 @@ std::vector<input_desc> straight_wire_inputs() {
     };
 }
 
+// The ground under horizontal elements and, where `metal`, the wires' conductor.
+std::vector<input_desc> environment_inputs(bool metal) {
+    std::vector<input_desc> v = {
+        choice_input("ground", "perfect ground plane under the horizontal elements", {"none", "perfect"}, "none"),
+        number_input("height_cm", "cm", "height of the elements above the ground (ground=perfect)", 0,
+                     "> 0, at least 3 wire radii (ground=perfect)"),
+    };
+    if (!metal) return v;
+    std::vector<std::string> metals = {"perfect"};
+    for (const std::string& name : conductor_names())
+        metals.push_back(name);
+    v.push_back(choice_input("conductor", "the wires' metal (skin-effect loss)", metals, "perfect"));
+    v.push_back(number_input("conductivity_s_per_m", "S/m", "conductivity of conductor=other", 0,
+                             "> 0 (with conductor=other)"));
+    return v;
+}
+
+engine_status environment_of(const input_values& in, bool metal, wire_environment& env) {
+    env.ground = in.text("ground") == "perfect";
+    env.height_cm = env.ground ? in.number("height_cm") : 0.0f;
+    if (!metal) return computed();
+    const std::string& name = in.text("conductor");
+    if (name == "other") {
+        env.conductivity_s_per_m = in.number("conductivity_s_per_m");
+        if (!(env.conductivity_s_per_m > 0) || !std::isfinite(env.conductivity_s_per_m))
+            return refuse("conductivity_s_per_m", "must be positive and finite with conductor=other");
+    } else if (name != "perfect") {
+        env.conductivity_s_per_m = named_conductivity(name);
+    }
+    return computed();
+}
+
+// The take-off angle, the gain there and the cut, over ground.
+void add_elevation(analysis_result& r, const wire_environment& env, const elevation_result& e) {
+    if (!env.ground) return;
+    r.set_double("takeoff_deg", e.takeoff_deg);
+    r.set_double("peak_gain_dbi", e.peak_gain_dbi);
+    auto& t = r.table("elevation");
+    for (size_t i = 0; i < e.elevation_deg.size(); ++i)
+        t.rows.push_back({e.elevation_deg[i], e.level_db[i], e.gain_dbi[i]});
+}
+
+std::vector<output_desc> elevation_outputs() {
+    return {
+        output("takeoff_deg", "deg", "take-off angle: elevation of the largest gain (ground=perfect)", "##.#"),
+        output("peak_gain_dbi", "dBi", "gain at the take-off angle (ground=perfect)", "##.##"),
+    };
+}
+
+table_desc elevation_table(const std::string& plane) {
+    return {"elevation",
+            "vertical cut through the main beam, " + plane + ", over the ground (ground=perfect)",
+            {output("elevation_deg", "deg", "elevation", "##"), output("level_db", "dB", "level", "###.##"),
+             output("gain_dbi", "dBi", "gain", "###.##")}};
+}
+
 input_desc loads_input() {
     return text_input("loads", "ohm", "lumped loads, by mode", "", "MODE:RE,IM[;MODE:RE,IM...] (none: no loads)");
 }
@@ -78,6 +135,7 @@ analysis_result run_dipole(const input_values& in, const run_options& opt) {
     if (d.generator_mode == 0) d.generator_mode = static_cast<float>((n + 1) / 2);
     if (r.status = parse_loads(in.text("loads"), n, d.loads_ohm); !r.status.ok()) return r;
     d.keep_matrix_lines = opt.want_files;
+    if (r.status = environment_of(in, true, d.env); !r.status.ok()) return r;
     const dipole_result s = solve_dipole(d);
     if (s.short_segments) r.notes.push_back(caution);
     if (r.status = s.status; !r.status.ok()) return r;
@@ -85,6 +143,7 @@ analysis_result run_dipole(const input_values& in, const run_options& opt) {
     r.set_double("zin_im_ohm", s.input_ohm.im);
     r.set_double("gain_db", s.gain_db);
     r.set_double("efficiency_percent", s.efficiency_percent);
+    add_elevation(r, d.env, s.elevation);
     if (opt.want_files) r.files.push_back({"zmatrix.dat", s.matrix_lines});
     return r;
 }
@@ -127,6 +186,7 @@ analysis_result run_folded_dipole(const input_values& in, const run_options& opt
     analysis_result r;
     folded_dipole_input f = folded_dipole_of(in);
     f.keep_matrix_lines = opt.want_files;
+    if (r.status = environment_of(in, false, f.env); !r.status.ok()) return r;
     const folded_dipole_result s = solve_folded_dipole(f);
     if (s.short_segments) r.notes.push_back(caution);
     if (r.status = s.status; !r.status.ok()) return r;
@@ -136,6 +196,7 @@ analysis_result run_folded_dipole(const input_values& in, const run_options& opt
     r.set_double("line_z0_ohm", s.line_impedance_ohm);
     r.set_double("zin_re_ohm", s.folded_ohm.re);
     r.set_double("zin_im_ohm", s.folded_ohm.im);
+    add_elevation(r, f.env, s.elevation);
     if (opt.want_files) r.files.push_back({"zmatrix.dat", s.matrix_lines});
     return r;
 }
@@ -165,6 +226,7 @@ analysis_result run_yagi(const input_values& in, const run_options& opt) {
     analysis_result r;
     yagi_input y = yagi_of(in);
     y.keep_matrix_lines = opt.want_files;
+    if (r.status = environment_of(in, true, y.env); !r.status.ok()) return r;
     const yagi_result s = solve_yagi_array(y, [&opt](int tenths) {
         if (opt.progress) opt.progress(tenths / 10.0);
     });
@@ -173,6 +235,8 @@ analysis_result run_yagi(const input_values& in, const run_options& opt) {
     r.set_double("zin_im_ohm", s.input_ohm.im);
     r.set_double("forward_gain_db", s.forward_gain_db);
     r.set_double("front_to_back_db", s.front_to_back_db);
+    if (y.env.lossy()) r.set_double("efficiency_percent", s.efficiency_percent);
+    add_elevation(r, y.env, s.elevation);
     if (opt.want_files) r.files.push_back({"zmatrix.dat", s.matrix_lines});
     return r;
 }
@@ -200,6 +264,7 @@ analysis_result run_finite_array(const input_values& in, const run_options& opt)
     analysis_result r;
     finite_array_input a = finite_array_of(in);
     a.keep_matrix_lines = opt.want_files;
+    if (r.status = environment_of(in, true, a.env); !r.status.ok()) return r;
     auto half = [&opt](double offset) {
         return [&opt, offset](int tenths) {
             if (opt.progress) opt.progress(offset + tenths / 20.0);
@@ -223,6 +288,11 @@ analysis_result run_finite_array(const input_values& in, const run_options& opt)
     const complex_d chosen = sol.input_ohm[static_cast<size_t>(element)];
     r.set_double("zin_re_ohm", chosen.re);
     r.set_double("zin_im_ohm", chosen.im);
+    if (a.env.lossy()) r.set_double("efficiency_percent", sol.efficiency_percent);
+    elevation_result e;
+    if (a.env.ground) e = finite_array_elevation(sol);
+    if (r.status = e.status; !r.status.ok()) return r;
+    add_elevation(r, a.env, e);
     // 181 angles on every dipole's modes: a quarter of a point's work, left out when unused.
     if (!opt.want_tables && !opt.want_files) return r;
     const array_patterns p = finite_array_patterns(sol, half(0.5));
@@ -266,6 +336,7 @@ analysis_result run_lpda(const input_values& in, const run_options& opt) {
     a.modes = in.number("modes");
     a.dipoles = d.dipoles;
     a.keep_matrix_lines = opt.want_files;
+    if (r.status = environment_of(in, true, a.env); !r.status.ok()) return r;
     const lpda_analysis_result s = solve_lpda(a, [&opt](int tenths) {
         if (opt.progress) opt.progress(tenths / 10.0);
     });
@@ -274,6 +345,8 @@ analysis_result run_lpda(const input_values& in, const run_options& opt) {
     r.set_double("zin_im_ohm", s.input_ohm.im);
     r.set_double("forward_gain_db", s.forward_gain_db);
     r.set_double("front_to_back_db", s.front_to_back_db);
+    if (a.env.lossy()) r.set_double("efficiency_percent", s.efficiency_percent);
+    add_elevation(r, a.env, s.elevation);
     if (opt.want_files) r.files.push_back({"zmatrix.dat", s.matrix_lines});
     return r;
 }
@@ -325,12 +398,17 @@ std::vector<analysis_desc> build() {
     dipole.inputs.push_back(with_default_note(whole_input("generator", "mode number of generator", 0, "1 to modes"), 0,
                                               "the centre mode, (modes + 1) / 2"));
     dipole.inputs.push_back(loads_input());
+    for (auto& i : environment_inputs(true))
+        dipole.inputs.push_back(i);
     dipole.outputs = {
         output("zin_re_ohm", "ohm", "input resistance", "####.#"),
         output("zin_im_ohm", "ohm", "input reactance", "####.#"),
-        output("gain_db", "dB", "gain", "##.#"),
+        output("gain_db", "dB", "gain (over ground, at the take-off angle)", "##.#"),
         output("efficiency_percent", "%", "efficiency", "###"),
     };
+    for (auto& o : elevation_outputs())
+        dipole.outputs.push_back(o);
+    dipole.tables = {elevation_table("normal to the wire")};
     dipole.files = {"zmatrix.dat"};
     dipole.run = run_dipole;
     add_reflection(dipole, {.freq_input = "freq_ghz"});
@@ -364,6 +442,8 @@ std::vector<analysis_desc> build() {
         number_input("separation_cm", "cm", "conductor separation", 0, "> radius1_cm + radius2_cm", true),
         whole_input("modes", "number of PWS modes", 1, "1 to 31"),
     };
+    for (auto& i : environment_inputs(false))
+        folded.inputs.push_back(i);
     folded.outputs = {
         output("equivalent_radius_cm", "cm", "equivalent radius", "#.####"),
         output("isolated_re_ohm", "ohm", "isolated dipole resistance", "####.##"),
@@ -372,6 +452,9 @@ std::vector<analysis_desc> build() {
         output("zin_re_ohm", "ohm", "folded dipole input resistance", "####.#"),
         output("zin_im_ohm", "ohm", "folded dipole input reactance", "####.#"),
     };
+    for (auto& o : elevation_outputs())
+        folded.outputs.push_back(o);
+    folded.tables = {elevation_table("normal to the wire")};
     folded.files = {"zmatrix.dat"};
     folded.run = run_folded_dipole;
     add_reflection(folded, {.freq_input = "freq_ghz"});
@@ -398,12 +481,18 @@ std::vector<analysis_desc> build() {
                                            "spacing to director #" + std::to_string(m) + " from the element before", 0,
                                            "any (used when directors >= " + std::to_string(m) + ")"));
     }
+    for (auto& i : environment_inputs(true))
+        yagi.inputs.push_back(i);
     yagi.outputs = {
         output("zin_re_ohm", "ohm", "input resistance", "####.#"),
         output("zin_im_ohm", "ohm", "input reactance", "#####.#"),
-        output("forward_gain_db", "dB", "forward gain", "##.#"),
-        output("front_to_back_db", "dB", "front-to-back ratio", "##.#"),
+        output("forward_gain_db", "dB", "forward gain (over ground, at the take-off angle)", "##.#"),
+        output("front_to_back_db", "dB", "front-to-back ratio (over ground, at the take-off angle)", "##.#"),
+        output("efficiency_percent", "%", "efficiency (conductor other than perfect)", "###.#"),
     };
+    for (auto& o : elevation_outputs())
+        yagi.outputs.push_back(o);
+    yagi.tables = {elevation_table("along the boom, forwards")};
     yagi.files = {"zmatrix.dat"};
     yagi.run = run_yagi;
     add_reflection(yagi, {.freq_input = "freq_ghz"});
@@ -424,6 +513,8 @@ std::vector<analysis_desc> build() {
         number_input("feeder_ohm", "ohm", "characteristic impedance of the two-wire feeder (analyse=yes)", 100, "> 0"),
         whole_input("modes", "PWS modes per dipole (analyse=yes)", 7, "odd, 1 to 31, at most 600 over all dipoles"),
     };
+    for (auto& i : environment_inputs(true))
+        lpda.inputs.push_back(i);
     lpda.outputs = {
         output("sigma", "", "relative spacing", "#.###"),
         output("tau", "", "scale factor", "#.###"),
@@ -432,12 +523,16 @@ std::vector<analysis_desc> build() {
         output("zin_im_ohm", "ohm", "input reactance (analyse=yes)", "#####.#"),
         output("forward_gain_db", "dB", "forward gain, towards the shortest dipole (analyse=yes)", "##.#"),
         output("front_to_back_db", "dB", "front-to-back ratio (analyse=yes)", "##.#"),
+        output("efficiency_percent", "%", "efficiency (analyse=yes, conductor other than perfect)", "###.#"),
     };
+    for (auto& o : elevation_outputs())
+        lpda.outputs.push_back(o);
     lpda.files = {"zmatrix.dat"};
     lpda.tables = {{"dipoles",
                     "the dipoles from the longest",
                     {output("dipole", "", "dipole #", "##"), output("spacing_cm", "cm", "spacing", "###.###"),
-                     output("length_cm", "cm", "length", "###.##"), output("radius_cm", "cm", "radius", "#.##")}}};
+                     output("length_cm", "cm", "length", "###.##"), output("radius_cm", "cm", "radius", "#.##")}},
+                   elevation_table("along the boom, forwards (analyse=yes)")};
     lpda.run = run_lpda;
     add_reflection(lpda, {.freq_input = "freq_ghz",
                           .z0_follows = "feeder_ohm",
@@ -478,10 +573,16 @@ std::vector<analysis_desc> build() {
           output("h_plane_db", "dB", "H-plane level", "###.##")}},
     };
     finite.inputs.push_back(whole_input("element", "dipole whose impedance is the outputs", 1, "1 to dipoles"));
+    for (auto& i : environment_inputs(true))
+        finite.inputs.push_back(i);
+    finite.tables.push_back(elevation_table("at the azimuth of the strongest direction"));
     finite.outputs = {
         output("zin_re_ohm", "ohm", "input resistance of dipole #element", "####.#"),
         output("zin_im_ohm", "ohm", "input reactance of dipole #element", "#####.#"),
+        output("efficiency_percent", "%", "efficiency (conductor other than perfect)", "###.#"),
     };
+    for (auto& o : elevation_outputs())
+        finite.outputs.push_back(o);
     finite.files = {"zmatrix.dat", "EPAT.DAT", "HPAT.DAT"};
     finite.run = run_finite_array;
     add_reflection(finite, {.freq_input = "freq_ghz"});

@@ -39,6 +39,67 @@ std::vector<complex_d> loads_or_none(const std::vector<complex_f>& loads, int n)
     return out;
 }
 
+// The n modes of one straight wire along its axis from -length_m / 2: mode t at -length / 2 + t d.
+std::vector<wire_mode> single_wire_modes(double length_m, int n) {
+    std::vector<wire_mode> modes(at(n + 1));
+    const double d = length_m / (n + 1);
+    for (int t = 1; t <= n; ++t)
+        modes[at(t)] = {-length_m / 2 + t * d, 0, d, 1};
+    return modes;
+}
+
+// The ground's and the metal's terms of a matrix of these modes, in one packed matrix
+// (`metal` alone keeps what the wires dissipate). radius_m[wire], from 1.
+struct environment_terms {
+    engine_status status;
+    std::vector<complex_d> all, metal;
+};
+environment_terms environment_terms_of(const wire_environment& env, const std::vector<wire_mode>& modes,
+                                       const std::vector<double>& radius_m, double freq_ghz, double k) {
+    environment_terms out;
+    const int n = static_cast<int>(modes.size()) - 1;
+    out.all.assign(at(packed_size(n)), {});
+    if (env.ground) {
+        const packed_terms g = ground_image_terms(modes, env.height_cm / 100.0, k);
+        if (!g.status.ok()) return ended(out, as_unsolvable(g.status));
+        add_terms(out.all, g.z);
+    }
+    if (env.lossy()) {
+        std::vector<complex_d> per_m(radius_m.size());
+        for (size_t w = 1; w < radius_m.size(); ++w)
+            per_m[w] = round_wire_impedance_ohm_per_m(radius_m[w], freq_ghz, env.conductivity_s_per_m);
+        const packed_terms c = conductor_terms(modes, per_m, k);
+        if (!c.status.ok()) return ended(out, as_unsolvable(c.status));
+        out.metal = c.z;
+        add_terms(out.all, c.z);
+    }
+    return out;
+}
+
+// An array over ground driven towards +across: the cut along it forwards, the gain at
+// the take-off angle, the front-to-back ratio against the same elevation behind.
+template <class Result>
+Result over_ground(Result& out, const std::vector<wire_mode>& modes, const std::vector<complex_d>& currents, double k,
+                   double height_m, double norm, complex_d zin) {
+    out.elevation = elevation_cut(modes, currents, k, height_m, norm, konst::two_pi_exact / 4);
+    if (!out.elevation.status.ok()) return ended(out, out.elevation.status);
+    const double back = gain_toward(modes, currents, k, height_m, norm, -konst::two_pi_exact / 4,
+                                    out.elevation.takeoff_deg * konst::two_pi_exact / 360);
+    if (!(back > 0))
+        return ended(out, unsolvable("an exact null behind the array: the front-to-back ratio has no value"));
+    const double fb_db = out.elevation.peak_gain_dbi - kernel_db(back);
+    if (!all_in_float_range({zin.re, zin.im, fb_db, out.efficiency_percent}))
+        return ended(out, unsolvable("the results are beyond the number range"));
+    out.input_ohm = zin;
+    out.forward_gain_db = out.elevation.peak_gain_dbi;
+    out.front_to_back_db = fb_db;
+    return out;
+}
+
+bool has_environment(const wire_environment& env) { return env.ground || env.lossy(); }
+
+double percent_left(double lost, double norm) { return (1 - lost / norm) * 100; }
+
 }  // namespace
 
 int centre_mode(int modes) { return round_half_even((modes + 1) / 2.0); }
@@ -76,18 +137,34 @@ dipole_result solve_dipole(const dipole_input& in) {
     if (!out.status.ok()) return out;
     out.status = loads_status(in.loads_ohm, n);
     if (!out.status.ok()) return out;
+    out.status = wire_environment_status(in.env, in.radius_cm);
+    if (!out.status.ok()) return out;
 
     const double k = wave_number_rad_per_m(in.freq_ghz);
     const double length_m = in.length_cm / 100.0;
     out.short_segments = short_segment(k, length_m / (n + 1));
+    const std::vector<wire_mode> modes = single_wire_modes(length_m, n);
+    environment_terms terms;
+    if (has_environment(in.env)) {
+        terms = environment_terms_of(in.env, modes, {0, in.radius_cm / 100.0}, in.freq_ghz, k);
+        if (!terms.status.ok()) return ended(out, terms.status);
+    }
     const auto r = solve_straight_dipole(length_m, in.radius_cm / 100.0, n, static_cast<int>(in.generator_mode), k,
-                                         loads_or_none(in.loads_ohm, n), in.keep_matrix_lines);
+                                         loads_or_none(in.loads_ohm, n), in.keep_matrix_lines, terms.all);
     out.matrix_lines = r.matrix_lines;
     out.status = as_unsolvable(r.status);
     if (!out.status.ok()) return out;
     out.input_ohm = r.input_impedance_ohm;
     out.gain_db = r.gain_db;
     out.efficiency_percent = r.efficiency_percent;
+    const double norm = r.currents[at(static_cast<int>(in.generator_mode))].re;
+    if (in.env.lossy()) out.efficiency_percent -= 100 - percent_left(dissipated(terms.metal, r.currents), norm);
+    if (in.env.ground) {
+        out.elevation = elevation_cut(modes, r.currents, k, in.env.height_cm / 100.0, norm, konst::two_pi_exact / 4);
+        if (!out.elevation.status.ok()) return ended(out, out.elevation.status);
+        out.gain_db = out.elevation.peak_gain_dbi;
+    }
+    if (!all_in_float_range({out.efficiency_percent})) return ended(out, unsolvable("the efficiency has no value"));
     return out;
 }
 
@@ -100,7 +177,8 @@ engine_status folded_dipole_status(const folded_dipole_input& in) {
         !(static_cast<double>(in.radius1_cm) + in.radius2_cm < static_cast<double>(in.separation_cm)))
         return refuse("separation_cm", "must exceed the sum of the radii");
     if (!whole_in(in.modes, 1, max_straight_wire_modes)) return refuse("modes", "must be a whole number from 1 to 31");
-    return computed();
+    if (in.env.lossy()) return refuse("conductor", "the folded dipole's conductors are perfect");
+    return wire_environment_status(in.env, std::fmax(in.separation_cm, 0.0f));
 }
 
 folded_dipole_result solve_folded_dipole(const folded_dipole_input& in) {
@@ -129,11 +207,22 @@ folded_dipole_result solve_folded_dipole(const folded_dipole_input& in) {
 
     if (!all_finite({alpha, z0, ae_m, x}) || !(ae_m > 0))
         return ended(out, unsolvable("the line parameters are beyond the number range"));
+    const std::vector<wire_mode> modes = single_wire_modes(length_m, n);
+    environment_terms terms;
+    if (in.env.ground) {
+        terms = environment_terms_of(in.env, modes, {0, ae_m}, in.freq_ghz, k);
+        if (!terms.status.ok()) return ended(out, terms.status);
+    }
     const auto dipole = solve_straight_dipole(length_m, ae_m, n, centre_mode(n), k, std::vector<complex_d>(at(n + 1)),
-                                              in.keep_matrix_lines);
+                                              in.keep_matrix_lines, terms.all);
     out.matrix_lines = dipole.matrix_lines;
     out.status = as_unsolvable(dipole.status);
     if (!out.status.ok()) return out;
+    if (in.env.ground) {
+        out.elevation = elevation_cut(modes, dipole.currents, k, in.env.height_cm / 100.0,
+                                      dipole.currents[at(centre_mode(n))].re, konst::two_pi_exact / 4);
+        if (!out.elevation.status.ok()) return ended(out, out.elevation.status);
+    }
     const complex_d zd = dipole.input_impedance_ohm;
     const double cc = (1 + alpha) * (1 + alpha);
     const complex_d num = {-2 * cc * x * zd.im, 2 * cc * x * zd.re};
@@ -225,7 +314,8 @@ engine_status yagi_array_status(const yagi_input& in) {
     if (auto s = positive_status("reflector_length_cm", in.lengths_cm[1], in.lengths_cm[1] / 100.0); !s.ok()) return s;
     if (auto s = positive_status("fed_length_cm", in.lengths_cm[2], in.lengths_cm[2] / 100.0); !s.ok()) return s;
     if (in.spacings_cm.size() < 2) return refuse("fed_spacing_cm", "must be given");
-    return positive_status("fed_spacing_cm", in.spacings_cm[1], in.spacings_cm[1] / 100.0);
+    if (auto s = positive_status("fed_spacing_cm", in.spacings_cm[1], in.spacings_cm[1] / 100.0); !s.ok()) return s;
+    return wire_environment_status(in.env, in.radius_cm);
 }
 
 std::string yagi_director_input(int m, const char* what) { return "director" + std::to_string(m) + "_" + what + "_cm"; }
@@ -291,6 +381,18 @@ yagi_result solve_yagi_array(const yagi_input& in, const progress_fn& progress) 
         }
         report(progress, tenths(g, n));
     }
+    std::vector<wire_mode> modes;
+    environment_terms terms;
+    if (has_environment(in.env)) {
+        modes.assign(at(n + 1), {});
+        for (int g = 1; g <= n; ++g) {
+            const int e = element_of[at(g)];
+            modes[at(g)] = {z_m[at(g)], x_m[at(e)], d_m[at(e)], e};
+        }
+        terms = environment_terms_of(in.env, modes, std::vector<double>(at(elements + 1), a_m), in.freq_ghz, k);
+        if (!terms.status.ok()) return ended(out, terms.status);
+        add_terms(z, terms.all);
+    }
     if (!matrix_in_float_range(z, n)) return ended(out, unsolvable("the matrix is beyond the number range"));
     if (in.keep_matrix_lines) out.matrix_lines = impedance_matrix_lines(z, n);
 
@@ -302,6 +404,8 @@ yagi_result solve_yagi_array(const yagi_input& in, const progress_fn& progress) 
     const complex_d ig = v[at(gen)];
     if (!(ig.re > 0)) return ended(out, unsolvable("the generator delivers no power"));
     const complex_d zin = complex_div({1, 0}, ig);
+    if (in.env.lossy()) out.efficiency_percent = percent_left(dissipated(terms.metal, v), ig.re);
+    if (in.env.ground) return over_ground(out, modes, v, k, in.env.height_cm / 100.0, ig.re, zin);
 
     complex_d forward, backward;
     for (int g = 1; g <= n; ++g) {
@@ -340,7 +444,7 @@ engine_status finite_array_status(const finite_array_input& in) {
     if (!whole_in(in.modes, 1, max_array_modes) || in.dipoles * in.modes > max_array_modes)
         return refuse("modes", "must be a whole number, at most 36 over all dipoles");
     if (!std::isfinite(in.generator_ohm)) return refuse("generator_ohm", "must be finite");
-    return computed();
+    return wire_environment_status(in.env, in.radius_cm);
 }
 
 std::string array_dipole_input(int i, const char* what) { return "dipole" + std::to_string(i) + "_" + what; }
@@ -400,6 +504,15 @@ finite_array_solution solve_finite_array(const finite_array_input& in, const pro
         }
         report(progress, tenths(g, n));
     }
+    std::vector<wire_mode> modes(at(n + 1));
+    for (int g = 1; g <= n; ++g)
+        modes[at(g)] = {mx[at(g)], my[at(g)], d, (g - 1) / p + 1};
+    environment_terms terms;
+    if (has_environment(in.env)) {
+        terms = environment_terms_of(in.env, modes, std::vector<double>(at(nd + 1), a_m), in.freq_ghz, k);
+        if (!terms.status.ok()) return ended(out, terms.status);
+        add_terms(z, terms.all);
+    }
     std::vector<int> feed(at(nd + 1));
     for (int i = 1; i <= nd; ++i) {
         feed[at(i)] = round_half_even((p + 1) / 2.0 + (i - 1) * p);
@@ -422,7 +535,15 @@ finite_array_solution solve_finite_array(const finite_array_input& in, const pro
         if (!all_in_float_range({zin.re, zin.im}))
             return ended(out, unsolvable("an input impedance is beyond the number range"));
         out.input_ohm[at(i)] = zin;
+        out.power_norm += zin.re * (c.re * c.re + c.im * c.im);
     }
+    if (in.env.lossy()) {
+        if (!(out.power_norm > 0)) return ended(out, unsolvable("the dipoles take no power"));
+        out.efficiency_percent = percent_left(dissipated(terms.metal, v), out.power_norm);
+        if (!all_in_float_range({out.efficiency_percent})) return ended(out, unsolvable("the efficiency has no value"));
+    }
+    out.modes = modes;
+    if (in.env.ground) out.height_m = in.env.height_cm / 100.0;
     out.currents = v;
     out.mode_x_m = mx;
     out.mode_y_m = my;
@@ -463,6 +584,12 @@ array_patterns finite_array_patterns(const finite_array_solution& s, const progr
         if (!fe.status.ok()) return ended(out, as_unsolvable(fe.status));
         complex_scale(fe.value, se);
         complex_scale(fh.value, sh);
+        if (s.height_m > 0) {
+            // The image's reversed current, below the array's plane.
+            const double image = 2 * std::fabs(std::sin(k * s.height_m * std::cos(t)));
+            complex_scale(image, se);
+            complex_scale(image, sh);
+        }
         e_field[at(j)] = complex_abs(se);
         h_field[at(j)] = complex_abs(sh);
         if (e_field[at(j)] > peak) peak = e_field[at(j)];
@@ -478,4 +605,22 @@ array_patterns finite_array_patterns(const finite_array_solution& s, const progr
         out.h_db[at(j)] = rh > 0.001 ? static_cast<float>(2 * kernel_db(rh)) : -60.0f;
     }
     return out;
+}
+
+elevation_result finite_array_elevation(const finite_array_solution& s) {
+    elevation_result out;
+    if (!s.status.ok() || !(s.height_m > 0) || s.modes.size() != s.currents.size())
+        return ended(out, refuse("solution", "must be a computed array solution over ground"));
+    // The strongest direction on a one-degree grid of the upper half space names the cut's azimuth.
+    const double degree = konst::two_pi_exact / 360;
+    double best = -1, phi = 0;
+    for (int az = 0; az < 360; ++az)
+        for (int el = 0; el <= 90; ++el) {
+            const double g = gain_toward(s.modes, s.currents, s.k, s.height_m, s.power_norm, az * degree, el * degree);
+            if (g > best) {
+                best = g;
+                phi = az * degree;
+            }
+        }
+    return elevation_cut(s.modes, s.currents, s.k, s.height_m, s.power_norm, phi);
 }

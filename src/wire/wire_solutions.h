@@ -17,6 +17,7 @@
 
 #include "numeric/status.h"
 #include "wire/complex_ops.h"
+#include "wire/wire_environment.h"
 
 // Progress of a long fill or loop, in tenths (0 .. 10).
 using progress_fn = std::function<void(int tenths)>;
@@ -42,12 +43,14 @@ struct dipole_input {
     float generator_mode = 1;
     std::vector<complex_f> loads_ohm;  // 1..modes, or empty for none
     bool keep_matrix_lines = true;
+    wire_environment env;  // over ground the wire lies along it at height_cm
 };
 struct dipole_result {
     engine_status status;
     complex_d input_ohm;
-    double gain_db = 0;
+    double gain_db = 0;  // over ground, at the take-off angle
     double efficiency_percent = 0;
+    elevation_result elevation;   // over ground: the cut normal to the wire
     bool short_segments = false;  // below about 0.01 wavelength: the caution line
     std::vector<std::string> matrix_lines;
 };
@@ -85,6 +88,7 @@ struct folded_dipole_input {
     float separation_cm = 0;
     float modes = 1;
     bool keep_matrix_lines = true;
+    wire_environment env;  // the ground only: the equivalent dipole lies at height_cm
 };
 engine_status folded_dipole_status(const folded_dipole_input& in);
 struct folded_dipole_result {
@@ -94,6 +98,7 @@ struct folded_dipole_result {
     double line_impedance_ohm = 0;
     double stub_reactance_ohm = 0;
     complex_d folded_ohm;
+    elevation_result elevation;  // over ground: the equivalent dipole's cut normal to the wire
     bool short_segments = false;
     std::vector<std::string> matrix_lines;
 };
@@ -110,6 +115,7 @@ struct yagi_input {
     std::vector<float> lengths_cm;   // 1 reflector, 2 fed element, 3.. directors
     std::vector<float> spacings_cm;  // s(e): from element e to element e + 1
     bool keep_matrix_lines = true;
+    wire_environment env;  // over ground the boom is horizontal at height_cm
 };
 // The first screen: freq_ghz and radius_cm > 0, directors, modes,
 // reflector_length_cm and fed_length_cm > 0, fed_spacing_cm (reflector to fed
@@ -119,11 +125,15 @@ engine_status yagi_array_status(const yagi_input& in);
 engine_status yagi_director_status(int m, float length_cm, float spacing_cm);
 // The name director m's length or spacing is refused as: "director3_length_cm".
 std::string yagi_director_input(int m, const char* what);
+// Over ground the forward gain and the front-to-back ratio are taken at the take-off
+// elevation (the horizon has none over a perfect ground).
 struct yagi_result {
     engine_status status;
     complex_d input_ohm;
     double forward_gain_db = 0;
     double front_to_back_db = 0;
+    double efficiency_percent = 100;
+    elevation_result elevation;  // over ground: the cut along the boom, forwards
     std::vector<std::string> matrix_lines;
 };
 // An exact null behind the array leaves the front-to-back ratio without a value: unsolvable.
@@ -147,6 +157,7 @@ struct finite_array_input {
     float generator_ohm = 0;
     std::vector<array_dipole> table;  // 1..dipoles
     bool keep_matrix_lines = true;
+    wire_environment env;  // over ground the array's plane lies at height_cm
 };
 // The first screen: freq_ghz, length_cm, radius_cm > 0, dipoles, modes,
 // generator_ohm finite.
@@ -163,6 +174,10 @@ struct finite_array_solution {
     std::vector<double> mode_x_m, mode_y_m;
     double k = 0;
     double segment_m = 0;
+    double height_m = 0;  // over ground; 0 in free space
+    double efficiency_percent = 100;
+    double power_norm = 0;  // sum of Re(Z_in) |I|^2 over the dipoles
+    std::vector<wire_mode> modes;
     std::vector<std::string> matrix_lines;
 };
 finite_array_solution solve_finite_array(const finite_array_input& in, const progress_fn& progress);
@@ -171,5 +186,7 @@ struct array_patterns {
     engine_status status;                       // unsolvable when nothing radiates (no peak to refer to)
     std::vector<float> angles_deg, e_db, h_db;  // 1..181, -90 .. 90 degrees
 };
-// Refused unless the solution was computed.
+// Refused unless the solution was computed. Over ground the cuts carry the image's factor.
 array_patterns finite_array_patterns(const finite_array_solution& s, const progress_fn& progress);
+// Over ground: the vertical cut through the strongest direction of the upper half space.
+elevation_result finite_array_elevation(const finite_array_solution& s);

@@ -294,9 +294,12 @@ TEST(BatchWorkedExamples, EveryAnalysisPrintsTheScreensNumbers) {
         // so --help and the rows cannot drift.
         for (const auto& [k, v] : j["outputs"].items())
             EXPECT_NE(find_output(a->outputs, k), nullptr) << k;
-        for (const auto& t : a->tables)
+        for (const auto& t : a->tables) {
+            // The wire antennas' elevation cut exists over a ground only.
+            if (t.name == "elevation" && !j["tables"].contains(t.name)) continue;
             for (const auto& c : t.columns)
                 EXPECT_TRUE(j["tables"][t.name].contains(c.name)) << t.name << " " << c.name;
+        }
         for (const auto& e : ex.values) {
             double v = 0;
             std::string picture;
@@ -436,12 +439,15 @@ TEST(BatchWorkedExamples, DipoleGivesTheSameNumbersInJsonCsvAndText) {
     EXPECT_NEAR(j["zin_im_ohm"].get<double>(), 42.41, 0.005);
     const auto rows = batch_test::lines_of(csv.out);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], "zin_re_ohm,zin_im_ohm,gain_db,efficiency_percent,s11_re,s11_im,s11_db,return_loss_db,vswr");
+    // Without a ground the take-off columns stay empty.
+    EXPECT_EQ(rows[0],
+              "zin_re_ohm,zin_im_ohm,gain_db,efficiency_percent,takeoff_deg,peak_gain_dbi,s11_re,s11_im,s11_db,"
+              "return_loss_db,vswr");
     // The moment method works in double: its results keep their double digits.
     std::string expected;
-    for (const char* name : {"zin_re_ohm", "zin_im_ohm", "gain_db", "efficiency_percent", "s11_re", "s11_im", "s11_db",
-                             "return_loss_db", "vswr"})
-        expected += (expected.empty() ? "" : ",") + number_text(j[name].get<double>(), false);
+    for (const char* name : {"zin_re_ohm", "zin_im_ohm", "gain_db", "efficiency_percent", "", "", "s11_re", "s11_im",
+                             "s11_db", "return_loss_db", "vswr"})
+        expected += (expected.empty() ? "" : ",") + (*name ? number_text(j[name].get<double>(), false) : "");
     EXPECT_EQ(rows[1], expected);
     EXPECT_NE(text.out.find("zin_re_ohm"), std::string::npos);
     EXPECT_NE(text.out.find(" 73.1 ohm"), std::string::npos) << text.out;
