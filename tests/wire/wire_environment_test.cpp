@@ -206,7 +206,12 @@ TEST(WireOverGround, EveryArrayTakesTheGroundAndTheMetal) {
     EXPECT_GT(lr.elevation.takeoff_deg, 0);
     EXPECT_EQ(lr.efficiency_percent, 100);
 
-    folded_dipole_input fd{1, 15, 0.05f, 0.05f, 0.5f, 5};
+    folded_dipole_input fd;
+    fd.freq_ghz = 1;
+    fd.length_cm = 15;
+    fd.radius1_cm = fd.radius2_cm = 0.05f;
+    fd.separation_cm = 0.5f;
+    fd.modes = 5;
     fd.env = {true, 15, 0};
     const folded_dipole_result fr = solve_folded_dipole(fd);
     ASSERT_TRUE(fr.status.ok());
