@@ -156,11 +156,18 @@ bool read_number(std::string_view text, double& value) {
         text.remove_suffix(1);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty() || text.front() == '+') return false;
-    // Digits, point, sign and exponent only: no inf, nan or hexadecimal.
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E')) return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+    // Digits, point, sign and exponent only: no inf, nan or hexadecimal. The
+    // exponent may be introduced by D as well as E, as the screens read it.
+    std::string clean(text);
+    for (size_t i = 0; i < clean.size(); ++i) {
+        char& c = clean[i];
+        if (c == 'd' || c == 'D') c = 'e';
+        const bool after_exponent = i > 0 && (clean[i - 1] == 'e' || clean[i - 1] == 'E');
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' || (c == '+' && after_exponent)))
+            return false;
+    }
+    const auto [end, ec] = std::from_chars(clean.data(), clean.data() + clean.size(), value);
+    return ec == std::errc() && end == clean.data() + clean.size() && std::isfinite(value);
 }
 
 std::vector<std::string> pattern_lines(const result_table& t, size_t level_column) {

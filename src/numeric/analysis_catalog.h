@@ -192,7 +192,8 @@ double reference_impedance(const analysis_desc& a, const input_values& v);
 void add_reflection_columns(analysis_desc& a, const std::string& table);
 
 // A strict reading of a typed number: the whole text is one number (blanks at the
-// ends, a leading "+", ".5", "5.", "1E3"); false for "abc", "1.2.3", "0-20", "1e".
+// ends, a leading "+", ".5", "5.", "1E3", "1E+3", "1.5D-1" as the screens read it);
+// false for "abc", "1.2.3", "0-20", "1e", "1 5".
 bool read_number(std::string_view text, double& value);
 
 // The lines of a pattern data file ("angle,level" in the general number form) from

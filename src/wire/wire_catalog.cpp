@@ -21,6 +21,11 @@ const std::string caution = "CAUTION - SEGMENT LENGTH < 0.01 WVL.";
 engine_status parse_loads(const std::string& text, int modes, std::vector<complex_f>& loads) {
     loads.assign(static_cast<size_t>(modes + 1), complex_f{});
     std::vector<bool> given(static_cast<size_t>(modes + 1), false);
+    // "none", as the help gives it, is no loads.
+    const size_t first = text.find_first_not_of(' ');
+    if (first != std::string::npos && text.compare(first, 4, "none") == 0 &&
+        text.find_first_not_of(' ', first + 4) == std::string::npos)
+        return computed();
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find(';', pos);

@@ -28,7 +28,11 @@ TEST(BatchCommandLine, BadInputIsRefusedWithStatus2NamingTheInputAndWritingNothi
         {"dipole " + ok + " modes=32", "modes: must be a whole number from 1 to 31"},
         {"dipole length_cm=15 radius_cm=.01", "freq_ghz: is required"},
         {"dipole " + ok + " freq_ghz=2", "freq_ghz: is given twice"},
+        {"dipole freq_ghz=1D length_cm=15 radius_cm=.01", "freq_ghz: \"1D\" does not read as a number"},
+        {"dipole freq_ghz=1E+-1 length_cm=15 radius_cm=.01", "freq_ghz: \"1E+-1\" does not read as a number"},
+        {"dipole freq_ghz=1+1 length_cm=15 radius_cm=.01", "freq_ghz: \"1+1\" does not read as a number"},
         {"dipole " + ok + " loads=1:0", "loads: \"1:0\" is not MODE:RE,IM"},
+        {"dipole " + ok + " loads=nonesuch", "loads: \"nonesuch\" is not MODE:RE,IM"},
         {"dipole " + ok + " loads=2:0,-42.4", "loads: mode 2 is not one of the 1 modes"},
         {"dipole length_cm=15 radius_cm=.01 --sweep freq_ghz=0.8:1.2:0", "freq_ghz: sweep step must not be 0"},
         {"dipole length_cm=15 radius_cm=.01 --sweep freq_ghz=0.8:1.2:-0.01", "freq_ghz: sweep step runs away"},
@@ -59,6 +63,33 @@ TEST(BatchCommandLine, BadInputIsRefusedWithStatus2NamingTheInputAndWritingNothi
         EXPECT_EQ(batch_test::lines_of(r.err).size(), 1u) << r.err;
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
         EXPECT_TRUE(r.files().empty()) << r.files().front();
+    }
+}
+
+TEST(BatchCommandLine, NumbersReadAsTheScreensReadThem) {
+    // Each form gives the outputs of its plain form: the exponent by D as on the
+    // screens, a signed exponent as the screens show their defaults, "none" loads as
+    // the help gives them.
+    const std::string coax = "coaxial-line eps_r=1 inner_radius_cm=.05 ";
+    const std::string wire = "freq_ghz=1 length_cm=15 radius_cm=.01";
+    const struct {
+        std::string plain, other;
+    } cases[] = {
+        {coax + "outer_radius_cm=.15", coax + "outer_radius_cm=1.5D-1"},
+        {coax + "outer_radius_cm=.15", coax + "outer_radius_cm=1.5d-1"},
+        {coax + "outer_radius_cm=15", coax + "outer_radius_cm=1.5E+01"},
+        {coax + "outer_radius_cm=15", coax + "outer_radius_cm=+1.5D+1"},
+        {"dipole " + wire, "dipole " + wire + " loads=none"},
+        {"dipole " + wire + " modes=3 loads=2:-20,1", "dipole " + wire + " modes=3 loads=2:-2D1,1d0"},
+        {"dipole-rcs " + wire, "dipole-rcs " + wire + " loads=none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.other);
+        const auto want = batch_test::run(c.plain + " --format json");
+        const auto got = batch_test::run(c.other + " --format json");
+        ASSERT_EQ(want.status, 0) << want.err;
+        ASSERT_EQ(got.status, 0) << got.err;
+        EXPECT_EQ(nlohmann::json::parse(got.out)["outputs"], nlohmann::json::parse(want.out)["outputs"]);
     }
 }
 
