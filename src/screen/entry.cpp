@@ -162,16 +162,17 @@ bool is_blank(const std::string& text) { return text.find_first_not_of(' ') == s
 }  // namespace
 
 entry_status enter_number(float row, float col, std::string_view prompt, float& value, number_mode mode) {
-    std::string typed;
+    std::string start_text;
     if ((mode == number_mode::show_unless_zero && value != 0) || mode == number_mode::show_always)
-        typed = general_number(value);
+        start_text = general_number(value);
     field_area a;
     entry_state s =
-        start_field(round_half_even(row), round_half_even(col), prompt, typed, field_room::to_screen_edge, a);
+        start_field(round_half_even(row), round_half_even(col), prompt, start_text, field_room::to_screen_edge, a);
     for (;;) {
         const entry_status status = edit_field(a, s);
         const bool number = is_blank(s.text) || is_well_formed_number(s.text);
-        if (number && !s.cut) value = parse_number_text(s.text);
+        // An unchanged default keeps its value exactly: the text shows it to 7 digits only.
+        if (number && !s.cut && !(s.text == start_text && !start_text.empty())) value = parse_number_text(s.text);
         if ((number && !s.cut) || status == entry_status::escaped) return status;
         // Not a number, or keys were refused at the length limit: never computed shortened.
         s.cut = false;

@@ -84,7 +84,8 @@ TEST(MicrostripE2e, ApertureCoupledPatchAboveThreeGigahertz) {
     const auto& s = r.snaps[0];
     EXPECT_TRUE(e2e::has_text_at(s, 19, 33, "     4.096           ( 119.7)")) << r.screen(0);
     EXPECT_TRUE(e2e::has_text_at(s, 17, 33, "     3.896           (  14.6)"));
-    EXPECT_TRUE(e2e::has_text_at(s, 21, 33, "     4.296           (   9.1)"));
+    // The preset centre kept exactly, not re-read from its seven digits: 9.2 as miran run gives it.
+    EXPECT_TRUE(e2e::has_text_at(s, 21, 33, "     4.296           (   9.2)"));
     EXPECT_TRUE(e2e::has_text_at(s, 22, 33, " Approx. bandwidth (VSWR=2) =  1.8%"));
     EXPECT_TRUE(e2e::has_text_at(s, 23, 33, " Front-to-back ratio = 15 dB"));
 }

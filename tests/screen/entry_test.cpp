@@ -43,6 +43,23 @@ TEST(EnterNumber, ValuesModesAndStatus) {
         expect_number(c);
 }
 
+TEST(EnterNumber, AnUnchangedDefaultKeepsItsValueExactly) {
+    // A preset resonance shows to seven digits; read back from them it would move the
+    // table's frequencies by a few parts in ten million, and a high-Q patch's last digit.
+    const float resonance = 1.5734663f;
+    ASSERT_NE(parse_number_text("1.573466"), resonance);
+    const struct {
+        const char* keys;
+        float expect;
+    } cases[] = {{"<Enter>", resonance}, {"<Backspace>6<Enter>", resonance}, {"<Backspace>7<Enter>", 1.573467f}};
+    for (const auto& c : cases) {
+        start_screen(c.keys);
+        float value = resonance;
+        EXPECT_EQ(enter_number(10, 5, "Freq: ", value, number_mode::show_unless_zero), entered);
+        EXPECT_EQ(value, c.expect) << c.keys;
+    }
+}
+
 TEST(EnterNumber, WellFormedNumbersReadAsTyped) {
     const struct {
         const char* keys;

@@ -1,0 +1,370 @@
+// Screens and batch mode compute the same thing: seeded random inputs, typed
+// in their longest forms (seven significant digits, negative where the input
+// allows, E and D exponents), go through each analysis screen headless and
+// through `miran run`; every number the screen prints must be the batch
+// result in the screen's picture (the text form prints with it).
+//
+// One table per analysis: the key script (each {name} is replaced by the text
+// typed for that input), the inputs drawn and their ranges (within the
+// catalogue's), and where each printed number stands: a row, the text it
+// follows, and the batch outputs it shows, in order ("table/ROW/column" for a
+// table's cell). MIRAN_AGREE_CASES sets the cases per analysis (more for a
+// long run), MIRAN_AGREE_SEED the seed.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e_util.h"
+
+namespace {
+
+enum class draw { real, positive_log, whole, odd };
+
+struct input_spec {
+    std::string name;
+    double lo, hi;
+    draw how = draw::real;
+};
+
+struct printed_row {
+    int row;
+    std::string after;                // the label the numbers follow on that row
+    std::vector<std::string> values;  // batch outputs, in the order printed
+};
+
+struct analysis_spec {
+    std::string analysis;  // the batch name
+    std::string keys;      // the key script, {name} for a drawn input
+    std::vector<input_spec> inputs;
+    std::string fixed;  // batch inputs the script types as constants
+    std::vector<printed_row> printed;
+};
+
+const std::string wire_menu = "<Enter>";
+const std::string patch_menu = "<Down><Down><Down><Enter>";
+
+std::vector<printed_row> impedance_table(int first_row) {
+    std::vector<printed_row> rows;
+    for (int i = 0; i < 7; ++i) {
+        const std::string r = "impedance/" + std::to_string(i + 1) + "/";
+        rows.push_back({first_row + i, "", {r + "freq_ghz", r + "zin_re_ohm", r + "zin_im_ohm"}});
+    }
+    return rows;
+}
+
+std::vector<analysis_spec> specs() {
+    std::vector<analysis_spec> s;
+    s.push_back({"yagi",
+                 wire_menu + "<Down><Down><Down><Enter>{freq_ghz}<Enter>2<Enter>{radius_cm}<Enter><Backspace>{modes}"
+                             "<Enter>{reflector_length_cm}<Enter>{fed_length_cm}<Enter>{fed_spacing_cm}<Enter>"
+                             "{director1_length_cm}<Enter>{director1_spacing_cm}<Enter>{director2_length_cm}<Enter>"
+                             "{director2_spacing_cm}<Enter><Snap>",
+                 {{"freq_ghz", 0.9, 1.1},
+                  {"radius_cm", 0.02, 0.3, draw::positive_log},
+                  {"modes", 1, 3, draw::whole},
+                  {"reflector_length_cm", 14.5, 16.5},
+                  {"fed_length_cm", 13.5, 15.5},
+                  {"fed_spacing_cm", 3, 12},
+                  {"director1_length_cm", 12, 14.5},
+                  {"director1_spacing_cm", 3, 12},
+                  {"director2_length_cm", 12, 14.5},
+                  {"director2_spacing_cm", -12, 12}},
+                 "directors=2",
+                 {{18, "Input impedance=", {"zin_re_ohm", "zin_im_ohm"}},
+                  {19, "Forward gain=", {"forward_gain_db"}},
+                  {20, "Front-to-back ratio=", {"front_to_back_db"}}}});
+    s.push_back({"folded-dipole",
+                 wire_menu + "<Down><Down><Enter>{freq_ghz}<Enter>{length_cm}<Enter>{radius1_cm}<Enter>{radius2_cm}"
+                             "<Enter>{separation_cm}<Enter><Backspace>{modes}<Enter><Snap>",
+                 {{"freq_ghz", 0.5, 2},
+                  {"length_cm", 10, 20},
+                  {"radius1_cm", 0.005, 0.1, draw::positive_log},
+                  {"radius2_cm", 0.005, 0.1, draw::positive_log},
+                  {"separation_cm", 0.25, 3},
+                  {"modes", 1, 9, draw::whole}},
+                 "",
+                 {{17, "Equivalent radius=", {"equivalent_radius_cm"}},
+                  {18, "Isolated dipole impedance=", {"isolated_re_ohm", "isolated_im_ohm"}},
+                  {19, "T-line characteristic impedance=", {"line_z0_ohm"}},
+                  {20, "Folded dipole input impedance=", {"zin_re_ohm", "zin_im_ohm"}}}});
+    s.push_back({"finite-array",
+                 "<Down><Enter><Down><Down><Down><Enter>{freq_ghz}<Enter>2<Enter>{length_cm}<Enter>{radius_cm}<Enter>"
+                 "<Backspace>{modes}<Enter><Backspace>{generator_ohm}<Enter>"
+                 "<Backspace>{dipole1_x_cm}<Enter><Backspace>{dipole1_y_cm}<Enter>"
+                 "<Backspace>{dipole1_feed_re_v}<Enter><Backspace>{dipole1_feed_im_v}<Enter>"
+                 "<Backspace>{dipole2_x_cm}<Enter><Backspace>{dipole2_y_cm}<Enter>"
+                 "<Backspace>{dipole2_feed_re_v}<Enter><Backspace>{dipole2_feed_im_v}<Enter><Snap>",
+                 {{"freq_ghz", 0.5, 2},
+                  {"length_cm", 10, 20},
+                  {"radius_cm", 0.005, 0.2, draw::positive_log},
+                  {"modes", 0, 1, draw::odd},
+                  {"generator_ohm", -50, 100},
+                  {"dipole1_x_cm", -20, 20},
+                  {"dipole1_y_cm", -20, -5},
+                  {"dipole1_feed_re_v", -2, 2},
+                  {"dipole1_feed_im_v", -2, 2},
+                  {"dipole2_x_cm", -20, 20},
+                  {"dipole2_y_cm", 5, 20},
+                  {"dipole2_feed_re_v", -2, 2},
+                  {"dipole2_feed_im_v", -2, 2}},
+                 "dipoles=2",
+                 {{18, "Zin(1)=", {"input_impedance/1/zin_re_ohm", "input_impedance/1/zin_im_ohm"}},
+                  {19, "Zin(2)=", {"input_impedance/2/zin_re_ohm", "input_impedance/2/zin_im_ohm"}}}});
+    {
+        analysis_spec rect{"rect-patch",
+                           patch_menu + "<Enter>{length_cm}<Enter>{width_cm}<Enter>{eps_r}<Enter>{height_cm}<Enter>"
+                                        "<Backspace>{probe_cm}<Enter><Enter><Snap>",
+                           {{"length_cm", 1, 6},
+                            {"width_cm", 1, 6},
+                            {"eps_r", 1, 10},
+                            {"height_cm", 0.03, 0.3, draw::positive_log},
+                            {"probe_cm", 0, 1}},
+                           "",
+                           impedance_table(16)};
+        rect.printed.push_back({23, "Approx. bandwidth (VSWR=2) =", {"bandwidth_percent"}});
+        s.push_back(rect);
+    }
+    {
+        analysis_spec circ{"circ-patch",
+                           patch_menu + "<Down><Enter>{radius_cm}<Enter>{eps_r}<Enter>{height_cm}<Enter>"
+                                        "<Backspace><Backspace><Backspace><Backspace><Backspace><Backspace>"
+                                        "<Backspace><Backspace><Backspace><Backspace><Backspace><Backspace>"
+                                        "{probe_cm}<Enter><Enter><Snap>",
+                           {{"radius_cm", 1, 4},
+                            {"eps_r", 1, 10},
+                            {"height_cm", 0.03, 0.3, draw::positive_log},
+                            {"probe_cm", 0.05, 1}},
+                           "",
+                           impedance_table(16)};
+        circ.printed.push_back({23, "Approx. bandwidth (VSWR=2) =", {"bandwidth_percent"}});
+        s.push_back(circ);
+    }
+    {
+        analysis_spec ap{"aperture-patch",
+                         patch_menu + "<Down><Down><Enter>{eps_r}<Enter>{height_cm}<Enter>{length_cm}<Enter>"
+                                      "{width_cm}<Enter>{feed_eps_r}<Enter>{feed_height_cm}<Enter>{slot_length_cm}"
+                                      "<Enter>{slot_width_cm}<Enter>{feed_width_cm}<Enter>{stub_length_cm}<Enter>"
+                                      "<Enter><Snap>",
+                         {{"eps_r", 2, 4},
+                          {"height_cm", 0.1, 0.2},
+                          {"length_cm", 3, 5},
+                          {"width_cm", 2.5, 4},
+                          {"feed_eps_r", 2, 4},
+                          {"feed_height_cm", 0.1, 0.2},
+                          {"slot_length_cm", 0.8, 1.5},
+                          {"slot_width_cm", 0.05, 0.15},
+                          {"feed_width_cm", 0.3, 0.6},
+                          {"stub_length_cm", 0.3, 1.2}},
+                         "",
+                         {}};
+        for (int i = 0; i < 5; ++i) {
+            const std::string r = "impedance/" + std::to_string(i + 1) + "/";
+            ap.printed.push_back({17 + i, "", {r + "freq_ghz", r + "zin_re_ohm", r + "zin_im_ohm"}});
+        }
+        ap.printed.push_back({22, "Approx. bandwidth (VSWR=2) =", {"bandwidth_percent"}});
+        s.push_back(ap);
+    }
+    return s;
+}
+
+// The value as typed: seven significant digits in one of the forms a user may
+// write (plain, without the zero before the point, E or D exponent, either case).
+std::string typed_form(double v, std::mt19937_64& rng) {
+    char buf[64];
+    std::uniform_int_distribution<int> form(0, 5);
+    switch (form(rng)) {
+        case 0: std::snprintf(buf, sizeof buf, "%.6E", v); break;
+        case 1: std::snprintf(buf, sizeof buf, "%.6e", v); break;
+        case 2: {
+            std::snprintf(buf, sizeof buf, "%.6E", v);
+            std::string t = buf;
+            t[t.find('E')] = rng() % 2 ? 'D' : 'd';
+            return t;
+        }
+        default: {
+            // Plain: seven significant digits, no leading zero below 1 half of the time.
+            const int magnitude = v == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(v))));
+            const int decimals = std::max(0, 6 - magnitude);
+            std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+            std::string t = buf;
+            if (rng() % 2) {
+                if (t.rfind("0.", 0) == 0) t.erase(0, 1);
+                if (t.rfind("-0.", 0) == 0) t.erase(1, 1);
+            }
+            return t;
+        }
+    }
+    return buf;
+}
+
+std::string draw_value(const input_spec& in, std::mt19937_64& rng) {
+    std::uniform_real_distribution<double> u(0, 1);
+    switch (in.how) {
+        case draw::whole:
+            return std::to_string(static_cast<int>(in.lo) +
+                                  static_cast<int>(rng() % static_cast<unsigned>(in.hi - in.lo + 1)));
+        case draw::odd:
+            return std::to_string(
+                2 * (static_cast<int>(in.lo) + static_cast<int>(rng() % static_cast<unsigned>(in.hi - in.lo + 1))) + 1);
+        case draw::positive_log: return typed_form(in.lo * std::pow(in.hi / in.lo, u(rng)), rng);
+        case draw::real: break;
+    }
+    return typed_form(in.lo + (in.hi - in.lo) * u(rng), rng);
+}
+
+std::string fill(std::string keys, const std::map<std::string, std::string>& typed) {
+    for (const auto& [name, text] : typed) {
+        const std::string mark = "{" + name + "}";
+        for (size_t at = keys.find(mark); at != std::string::npos; at = keys.find(mark, at + text.size()))
+            keys.replace(at, mark.size(), text);
+    }
+    return keys;
+}
+
+// `miran run`'s text form: "name  value unit  label" lines, then each table
+// under "name: label" as a header row and rows of cells.
+struct batch_result {
+    int status = -1;
+    std::string err;
+    std::map<std::string, std::string> printed;  // "zin_re_ohm", "impedance/3/zin_re_ohm"
+};
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string s; in >> s;)
+        w.push_back(s);
+    return w;
+}
+
+batch_result run_batch(const std::string& args, const std::filesystem::path& dir) {
+    batch_result b;
+    const std::string cmd =
+        "cd '" + dir.string() + "' && '" + MIRAN_BINARY + "' run " + args + " > batch-out.txt 2> batch-err.txt";
+    const int st = std::system(cmd.c_str());
+    b.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    b.err = e2e::read_file(dir / "batch-err.txt");
+    std::istringstream in(e2e::read_file(dir / "batch-out.txt"));
+    std::string line, table;
+    std::vector<std::string> columns;
+    int row = 0;
+    std::getline(in, line);  // the title
+    while (std::getline(in, line)) {
+        const auto w = words(line);
+        if (w.empty()) {
+            table.clear();
+            continue;
+        }
+        if (table.empty() && w[0].back() == ':') {
+            table = w[0].substr(0, w[0].size() - 1);
+            std::getline(in, line);
+            columns = words(line);
+            row = 0;
+        } else if (!table.empty()) {
+            ++row;
+            for (size_t i = 0; i < w.size() && i < columns.size(); ++i)
+                b.printed[table + "/" + std::to_string(row) + "/" + columns[i]] = w[i];
+        } else if (w.size() >= 2) {
+            b.printed[w[0]] = w[1];
+        }
+    }
+    return b;
+}
+
+// The numbers of a screen row after its label, as printed ("%" marks a field
+// too narrow: the batch widens the field instead).
+std::vector<std::string> numbers_after(const std::string& row, const std::string& label) {
+    const size_t at = row.find(label);
+    if (at == std::string::npos) return {};
+    static const std::regex number(R"(%?[-+]?(\d+\.?\d*|\.\d+)(E[-+]?\d+)?)");
+    std::vector<std::string> found;
+    const std::string rest = row.substr(at + label.size());
+    for (auto it = std::sregex_iterator(rest.begin(), rest.end(), number); it != std::sregex_iterator(); ++it) {
+        std::string n = it->str();
+        if (n[0] == '%') n.erase(0, 1);
+        found.push_back(n);
+    }
+    return found;
+}
+
+int case_count() {
+    if (const char* n = std::getenv("MIRAN_AGREE_CASES")) return std::max(1, std::atoi(n));
+#if defined(__SANITIZE_ADDRESS__)
+    return 25;  // the sanitizer build runs each program several times slower
+#else
+    return 200;
+#endif
+}
+
+class ScreenBatchAgree : public testing::TestWithParam<analysis_spec> {};
+
+TEST_P(ScreenBatchAgree, EveryPrintedNumberIsTheBatchResult) {
+    const analysis_spec& spec = GetParam();
+    const char* seed_text = std::getenv("MIRAN_AGREE_SEED");
+    const unsigned long long seed =
+        (seed_text ? std::strtoull(seed_text, nullptr, 10) : 29) ^ std::hash<std::string>{}(spec.analysis);
+    std::mt19937_64 rng(seed);
+    const int cases = case_count();
+    int computed = 0;
+    std::map<std::string, int> refusals;  // by the input named
+    for (int c = 0; c < cases; ++c) {
+        std::map<std::string, std::string> typed;
+        std::string args = spec.analysis + " " + spec.fixed;
+        for (const auto& in : spec.inputs) {
+            typed[in.name] = draw_value(in, rng);
+            args += " " + in.name + "=" + typed[in.name];
+        }
+        SCOPED_TRACE("case " + std::to_string(c) + ": miran run " + args);
+        const auto screen = e2e::run(fill(spec.keys, typed), {}, "agree");
+        const batch_result batch = run_batch(args, screen.work_dir);
+        std::filesystem::remove_all(screen.work_dir);
+        // Inputs the analysis refuses, or a configuration it cannot solve, are not
+        // the subject here (the refusal tests are): the screen would ask again.
+        if (batch.status != 0) {
+            ++refusals[batch.err.substr(0, batch.err.find_first_of(":\n", batch.err.find(':') + 1))];
+            continue;
+        }
+        ++computed;
+        ASSERT_EQ(screen.exit_status, 0);
+        ASSERT_GE(screen.snaps.size(), 1u);
+        for (const auto& p : spec.printed) {
+            const std::string& row = screen.snaps[0].at(static_cast<size_t>(p.row - 1));
+            const auto shown = numbers_after(row, p.after);
+            ASSERT_EQ(shown.size(), p.values.size()) << "row " << p.row << ": " << row << "\n" << screen.screen(0);
+            for (size_t i = 0; i < shown.size(); ++i) {
+                const auto b = batch.printed.find(p.values[i]);
+                ASSERT_NE(b, batch.printed.end()) << p.values[i];
+                EXPECT_EQ(shown[i], b->second) << p.values[i] << " on row " << p.row << ": " << row;
+            }
+        }
+        if (HasFailure()) break;  // one case's screen says enough
+    }
+    // Most drawn cases compute: the ranges are the analysis's working ones.
+    std::string why;
+    for (const auto& [reason, n] : refusals)
+        why += "\n  " + std::to_string(n) + " x " + reason;
+    EXPECT_GE(computed, cases * 4 / 5) << spec.analysis << " refused:" << why;
+    RecordProperty("cases_computed", computed);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAnalysisWithAScreen, ScreenBatchAgree, testing::ValuesIn(specs()),
+                         [](const testing::TestParamInfo<analysis_spec>& i) {
+                             std::string n = i.param.analysis;
+                             for (char& ch : n)
+                                 if (ch == '-') ch = '_';
+                             return n;
+                         });
+
+}  // namespace
