@@ -55,6 +55,9 @@ struct analysis_spec {
 const std::string wire_menu = "<Enter>";
 const std::string patch_menu = "<Down><Down><Down><Enter>";
 
+// gtest names a case by its analysis, not its bytes.
+void PrintTo(const analysis_spec& s, std::ostream* os) { *os << s.analysis; }
+
 std::vector<printed_row> impedance_table(int first_row) {
     std::vector<printed_row> rows;
     for (int i = 0; i < 7; ++i) {
