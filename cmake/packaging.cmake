@@ -45,6 +45,17 @@ function(miran_copyright_paragraph file first_line out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+# Shell completion, written by the program from its catalogue at build time, so it names
+# every analysis and input of this build. Debian's places for both shells.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/completion/miran ${CMAKE_BINARY_DIR}/completion/_miran
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/completion
+  COMMAND miran completion bash > ${CMAKE_BINARY_DIR}/completion/miran
+  COMMAND miran completion zsh > ${CMAKE_BINARY_DIR}/completion/_miran
+  DEPENDS miran VERBATIM)
+add_custom_target(miran_completion ALL DEPENDS ${CMAKE_BINARY_DIR}/completion/miran ${CMAKE_BINARY_DIR}/completion/_miran)
+install(FILES ${CMAKE_BINARY_DIR}/completion/miran DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${CMAKE_BINARY_DIR}/completion/_miran DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+
 set(CPACK_PACKAGE_NAME miran)
 set(CPACK_PACKAGE_VENDOR "MIRAN")
 set(CPACK_PACKAGE_CONTACT "MIRAN maintainers <maintainers@miran.invalid>")

@@ -20,7 +20,7 @@ packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libpng-de
 case " $* " in
   *" -DMIRAN_TESTS=OFF "*) ;;
   *) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils desktop-file-utils clang-format clang-tidy nec2c python3-numpy python3-scipy
-    python3-pytest python3-matplotlib python3-mypy) ;;
+    python3-pytest python3-matplotlib python3-mypy zsh python3-pandas python3-scikit-rf) ;;
 esac
 # shellcheck disable=SC2206
 packages+=(${MIRAN_EXTRA_PACKAGES:-})

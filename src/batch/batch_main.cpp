@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "batch/band.h"
+#include "batch/config_file.h"
 #include "batch/output_file.h"
 #include "batch/point_runner.h"
 #include "batch/progress_bar.h"
 #include "batch/registry.h"
 #include "batch/request.h"
+#include "batch/suggest.h"
 #include "batch/writers.h"
 #include "figures/figures.h"
 #include "numeric/thread_pool.h"
@@ -42,23 +44,34 @@ struct batch_options {
     std::string plot_style;
     std::string plot_size;
     std::string plot_range;
+    std::string config;
     int jobs = 0;
     bool list = false;
     bool help = false;
+    bool version = false;
+    bool quiet = false;
 };
 
+const char* usage_line = "Usage: miran run ANALYSIS NAME=VALUE ... [options]   (miran run --help: the options)";
+
 const char* usage = "Usage: miran run ANALYSIS NAME=VALUE ... [options]\n"
+                    "       miran run --config FILE [NAME=VALUE ...] [options]\n"
                     "       miran run --list [--format json]\n"
                     "       miran run ANALYSIS --help\n"
+                    "       miran run --version\n"
                     "\n"
                     "Options:\n"
                     "  --format text|json|csv|s1p\n"
                     "                           output form (text for one computation, csv for a sweep;\n"
                     "                           s1p: Touchstone file of the input impedance, the frequency\n"
                     "                           the only input swept)\n"
-                    "  --sweep NAME=START:STOP:STEP\n"
-                    "                           sweep an input (repeat for the grid of all combinations;\n"
-                    "                           the first varies slowest)\n"
+                    "  --sweep NAME=START:STOP:STEP | NAME=V1,V2,... | NAME=log:A:B:N\n"
+                    "                           sweep an input: a step, the values listed, or N values\n"
+                    "                           from A to B evenly spaced in their logarithm (repeat for\n"
+                    "                           the grid of all combinations; the first varies slowest)\n"
+                    "  --config FILE            inputs and options from a TOML or JSON file (analysis = ...,\n"
+                    "                           option = value, [inputs] NAME = VALUE, [sweep] NAME = ...);\n"
+                    "                           the command line overrides it\n"
                     "  --jobs N                 points computed on N cores (default: all)\n"
                     "  --shard K/N              compute only the K-th of N interleaved parts of the grid\n"
                     "  --table NAME             csv and text rows of one table of the results\n"
@@ -73,8 +86,10 @@ const char* usage = "Usage: miran run ANALYSIS NAME=VALUE ... [options]\n"
                     "  --plot-style polar|rect  pattern plots: polar (default) or rectangular\n"
                     "  --plot-size WxH          image size in pixels (points for .svg and .pdf)\n"
                     "  --plot-range DB          pattern plots: levels down to -DB (default as the screen's plot)\n"
+                    "  --quiet                  no progress bar\n"
                     "  --list                   the analyses\n"
-                    "  --help                   this text, or the inputs and outputs of ANALYSIS\n"
+                    "  --help, -h               this text, or the inputs and outputs of ANALYSIS\n"
+                    "  --version, -V            the program's version\n"
                     "\n"
                     "Exit status: 0 computed; 2 an unknown name, a value that is no number or one the\n"
                     "analysis refuses; 3 a configuration that cannot be solved (a sweep: some point).\n";
@@ -291,7 +306,7 @@ int run_single(const request& r, const batch_options& o, const row_shape& shape,
     options.want_files = !o.out_dir.empty();
     options.want_tables = wants_tables(r, o, job);
     options.threads = o.jobs;
-    progress_bar bar = progress_start(stderr, 1000);
+    progress_bar bar = progress_start(stderr, 1000, !o.quiet);
     options.progress = [&bar](double f) { progress_update(bar, static_cast<size_t>(f * 1000)); };
     const analysis_result result = compute_point(a, r.values, options);
     if (bar.drawn) progress_finish(bar, 1000);
@@ -349,7 +364,7 @@ int run_sweep(const request& r, const batch_options& o, const row_shape& shape, 
         ok = put(s, csv_header(r, shape));
     else if (o.format == "text")
         ok = put(s, text_header(r, shape));
-    progress_bar bar = progress_start(stderr, points.count);
+    progress_bar bar = progress_start(stderr, points.count, !o.quiet);
     progress_update(bar, 0);
     point_handlers h;
     if (o.format == "json")
@@ -394,6 +409,7 @@ int run_sweep(const request& r, const batch_options& o, const row_shape& shape, 
 }
 
 int run_request(batch_options o) {
+    if (o.version) return print(std::string("miran ") + MIRAN_VERSION + "\n");
     if (o.list) {
         return print(o.format == "json" ? json_text(catalog_json(), 2) + "\n" : list_text());
     }
@@ -402,7 +418,14 @@ int run_request(batch_options o) {
         return fail(exit_refused, "no analysis named (miran run --list names them)");
     }
     const analysis_desc* a = find_analysis(o.words[0]);
-    if (!a) return fail(exit_refused, "\"" + o.words[0] + "\" is no analysis (miran run --list names them)");
+    if (!a) {
+        std::vector<std::string> names;
+        for (const auto* x : all_analyses())
+            names.push_back(x->name);
+        const std::string hint = did_you_mean(o.words[0], names);
+        return fail(exit_refused,
+                    "\"" + o.words[0] + "\" is no analysis" + (hint.empty() ? " (miran run --list names them)" : hint));
+    }
     std::vector<std::string> words(o.words.begin() + 1, o.words.end());
     if (o.chain_reflector) {
         a = find_feed_reflector_chain(o.words[0]);
@@ -414,7 +437,8 @@ int run_request(batch_options o) {
     }
     if (o.help) return print(help_text(*a));
     if (!o.format.empty() && o.format != "text" && o.format != "json" && o.format != "csv" && o.format != "s1p")
-        return refused(refuse("--format", "\"" + o.format + "\" is not text, json, csv or s1p"));
+        return refused(refuse("--format", "\"" + o.format + "\" is not text, json, csv or s1p" +
+                                              did_you_mean(o.format, {"text", "json", "csv", "s1p"})));
     if (o.jobs < 0) return refused(refuse("--jobs", "must be at least 1"));
     if (o.jobs > hardware_threads()) {
         std::fprintf(stderr, "miran run: --jobs %d is more than the %d cores this process may run on: %d used\n",
@@ -425,8 +449,13 @@ int run_request(batch_options o) {
     if (auto s = read_request(*a, words, o.sweeps, r); !s.ok()) return refused(s);
     if (auto s = read_input_files(*a, r.values); !s.ok()) return refused(s);
     row_shape shape;
-    if (!make_row_shape(r, o.table, shape))
-        return refused(refuse("--table", "\"" + o.table + "\" is no table of " + a->name));
+    if (!make_row_shape(r, o.table, shape)) {
+        std::vector<std::string> tables;
+        for (const auto& t : a->tables)
+            tables.push_back(t.name);
+        return refused(
+            refuse("--table", "\"" + o.table + "\" is no table of " + a->name + did_you_mean(o.table, tables)));
+    }
     band_job job;
     if (auto s = read_band_job(o, r, job); !s.ok()) return refused(s);
     if (r.sweeps.empty()) {
@@ -442,6 +471,118 @@ int run_request(batch_options o) {
     batch_options sweep = o;
     if (sweep.format.empty()) sweep.format = "csv";
     return run_sweep(r, sweep, shape, k, n, job);
+}
+
+// A --word that is no option: its message with the nearest option, or empty. CLI11 would
+// take it for an extra argument and say so without a hint.
+std::string unknown_option(const CLI::App& app, int argc, char** argv) {
+    std::vector<std::string> long_options;
+    for (const CLI::Option* opt : app.get_options())
+        for (const auto& name : opt->get_lnames())
+            long_options.push_back("--" + name);
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--") break;
+        if (!a.starts_with("--")) continue;
+        const std::string name(a.substr(0, a.find('=')));
+        bool known = false;
+        for (const auto& o : long_options)
+            known = known || o == name;
+        if (!known) return "unknown option " + name + did_you_mean(name, long_options);
+    }
+    return "";
+}
+
+bool given_on_command_line(const batch_options& o, const std::string& name) {
+    auto names = [&](const std::string& w) { return w.starts_with(name + "="); };
+    for (size_t i = 1; i < o.words.size(); ++i)
+        if (names(o.words[i])) return true;
+    for (const auto& w : o.sweeps)
+        if (names(w)) return true;
+    return false;
+}
+
+// The file's inputs and options where the command line gives none of its own.
+engine_status apply_config(const CLI::App& app, batch_options& o) {
+    // The command line's words may start with NAME=VALUE: the analysis then comes from the file.
+    if (!o.words.empty() && o.words[0].find('=') != std::string::npos) o.words.insert(o.words.begin(), "");
+    std::vector<config_entry> entries;
+    std::string error;
+    if (!read_config_file(o.config, entries, error)) return refuse("--config", error);
+    std::vector<std::string> words, sweeps;
+    struct text_option {
+        const char* name;
+        std::string* value;
+    };
+    const text_option texts[] = {
+        {"format", &o.format},         {"out", &o.out_file},        {"out-dir", &o.out_dir},
+        {"table", &o.table},           {"shard", &o.shard},         {"plot", &o.plot},
+        {"plot-style", &o.plot_style}, {"plot-size", &o.plot_size}, {"plot-range", &o.plot_range}};
+    std::vector<std::string> keys = {"analysis", "jobs", "quiet"};
+    for (const auto& t : texts)
+        keys.push_back(t.name);
+    for (const auto& e : entries) {
+        const std::string where = o.config + ": " + (e.section.empty() ? "" : e.section + ".") + e.key;
+        auto one = [&](std::string& out) -> engine_status {
+            if (e.values.size() != 1) return refuse("--config", where + " takes one value");
+            out = e.values[0];
+            return computed();
+        };
+        if (e.section == "inputs" || e.section == "sweep") {
+            if (given_on_command_line(o, e.key)) continue;
+            std::string joined;
+            for (const auto& v : e.values)
+                joined += (joined.empty() ? "" : ",") + v;
+            const bool sweep = e.section == "sweep" || e.values.size() > 1;
+            (sweep ? sweeps : words).push_back(e.key + "=" + joined);
+            continue;
+        }
+        // What a `--format json` result holds besides its analysis and inputs.
+        if (e.section == "outputs" || e.section == "tables" ||
+            (e.section.empty() && (e.key == "status" || e.key == "notes" || e.key == "warnings" || e.key == "point")))
+            continue;
+        if (!e.section.empty()) {
+            const std::string hint = did_you_mean(e.section, {"inputs", "sweep"});
+            return refuse("--config", o.config + ": [" + e.section + "] is no section (inputs or sweep)" + hint);
+        }
+        std::string value;
+        if (e.key == "analysis") {
+            if (auto s = one(value); !s.ok()) return s;
+            if (o.words.empty()) o.words.push_back("");
+            if (o.words[0].empty()) o.words[0] = value;
+            continue;
+        }
+        if (e.key == "jobs" || e.key == "quiet") {
+            if (auto s = one(value); !s.ok()) return s;
+            if (app.count("--" + e.key) > 0) continue;
+            if (e.key == "quiet") {
+                if (value != "true" && value != "false")
+                    return refuse("--config", where + " is \"" + value + "\", not true or false");
+                o.quiet = value == "true";
+            } else if (double n = 0; !read_number(value, n) || n != std::floor(n) || n < 1 || n > 1e6) {
+                return refuse("--config", where + " is \"" + value + "\", not a whole number of cores");
+            } else {
+                o.jobs = static_cast<int>(n);
+            }
+            continue;
+        }
+        bool known = false;
+        for (const auto& t : texts)
+            if (e.key == t.name) {
+                known = true;
+                if (auto s = one(value); !s.ok()) return s;
+                if (app.count(std::string("--") + t.name) == 0) *t.value = value;
+            }
+        if (!known) {
+            const std::string hint = did_you_mean(e.key, keys);
+            return refuse("--config", where + " is no option" + (hint.empty() ? " (inputs go in [inputs])" : hint));
+        }
+    }
+    if (o.words.empty() || o.words[0].empty())
+        return refuse("--config", o.config + " names no analysis (analysis = \"...\")");
+    o.words.insert(o.words.end(), words.begin(), words.end());
+    o.sweeps.insert(o.sweeps.end(), sweeps.begin(), sweeps.end());
+    return computed();
 }
 
 }  // namespace
@@ -463,12 +604,17 @@ int batch_main(int argc, char** argv) {
     app.add_option("--plot-style", o.plot_style);
     app.add_option("--plot-size", o.plot_size);
     app.add_option("--plot-range", o.plot_range);
+    app.add_option("--config", o.config);
     app.add_flag("--list", o.list);
     app.add_flag("--help,-h", o.help);
+    app.add_flag("--version,-V", o.version);
+    app.add_flag("--quiet", o.quiet);
+    if (const std::string bad = unknown_option(app, argc, argv); !bad.empty())
+        return fail(exit_refused, bad + "\n" + usage_line);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return fail(exit_refused, std::string(e.what()) + "\n" + usage);
+        return fail(exit_refused, std::string(e.what()) + "\n" + usage_line);
     }
     o.chain_reflector = chain->count() > 0;
     // An option given an empty value is a slip, not the option left out (a bare
@@ -478,5 +624,7 @@ int batch_main(int argc, char** argv) {
         for (const auto& value : opt->results())
             if (value.empty()) return refused(refuse(opt->get_name(), "needs a value, not an empty one"));
     }
+    if (!o.config.empty() && !o.version && !o.list)
+        if (auto s = apply_config(app, o); !s.ok()) return refused(s);
     return run_request(o);
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "batch/suggest.h"
 #include "files/files.h"
 
 namespace {
@@ -22,14 +23,26 @@ engine_status check_number(const input_desc& in, double v, std::string_view text
 
 }  // namespace
 
+namespace {
+
+// At twelve significant digits, so that 0.8 + 3 x 0.01 reads 0.83 and 1 x 10^(2/2) reads 10.
+double twelve_digits(double v) {
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 12);
+    double out = 0;
+    std::from_chars(buf, end.ptr, out);
+    return out;
+}
+
+}  // namespace
+
 double sweep_axis::value(size_t i) const {
     if (!given.empty()) return given[i];
-    char buf[32];
-    const auto end =
-        std::to_chars(buf, buf + sizeof buf, start + static_cast<double>(i) * step, std::chars_format::general, 12);
-    double v = 0;
-    std::from_chars(buf, end.ptr, v);
-    return v;
+    if (logarithmic) {
+        if (i + 1 >= count) return stop;  // the end as typed, whatever the powers round to
+        return twelve_digits(start * std::pow(stop / start, static_cast<double>(i) / static_cast<double>(count - 1)));
+    }
+    return twelve_digits(start + static_cast<double>(i) * step);
 }
 
 engine_status read_input_value(const input_desc& in, std::string_view text, input_values& values) {
@@ -48,28 +61,75 @@ engine_status read_input_value(const input_desc& in, std::string_view text, inpu
                     values.texts[in.name] = c;
                     return computed();
                 }
-            return refuse(in.name, quoted(text) + " is not one of " + in.range);
+            return refuse(in.name, quoted(text) + " is not one of " + in.range + did_you_mean(text, in.choices));
         case input_kind::text:
         case input_kind::file: values.texts[in.name] = std::string(text); return computed();
     }
     return refuse(in.name, "cannot be read");
 }
 
+namespace {
+
+std::vector<std::string_view> cut(std::string_view text, char sep) {
+    std::vector<std::string_view> parts;
+    for (size_t pos = 0;;) {
+        const size_t c = text.find(sep, pos);
+        parts.push_back(text.substr(pos, c == std::string_view::npos ? std::string_view::npos : c - pos));
+        if (c == std::string_view::npos) return parts;
+        pos = c + 1;
+    }
+}
+
+engine_status read_sweep_number(const input_desc& in, std::string_view text, double& v) {
+    if (!read_number(text, v)) return refuse(in.name, "sweep " + quoted(text) + " does not read as a number");
+    return check_number(in, v, text);
+}
+
+}  // namespace
+
 engine_status read_sweep(const input_desc& in, std::string_view text, sweep_axis& out) {
     if (in.kind != input_kind::number && in.kind != input_kind::whole)
         return refuse(in.name, "is not a number and cannot be swept");
-    const size_t c1 = text.find(':');
-    const size_t c2 = c1 == std::string_view::npos ? c1 : text.find(':', c1 + 1);
-    if (c2 == std::string_view::npos || text.find(':', c2 + 1) != std::string_view::npos)
-        return refuse(in.name, "sweep " + quoted(text) + " is not START:STOP:STEP");
-    double start = 0, stop = 0, step = 0;
-    const std::string_view parts[3] = {text.substr(0, c1), text.substr(c1 + 1, c2 - c1 - 1), text.substr(c2 + 1)};
-    double* targets[3] = {&start, &stop, &step};
-    for (int i = 0; i < 3; ++i) {
-        if (!read_number(parts[i], *targets[i]))
-            return refuse(in.name, "sweep " + quoted(parts[i]) + " does not read as a number");
-        if (auto s = check_number(in, *targets[i], parts[i]); !s.ok()) return s;
+    out = sweep_axis{};
+    out.name = in.name;
+    out.text = std::string(text);
+    if (text.find(',') != std::string_view::npos) {
+        // V1,V2,...: the values as listed, in that order.
+        for (const auto part : cut(text, ',')) {
+            double v = 0;
+            if (auto s = read_sweep_number(in, part, v); !s.ok()) return s;
+            out.given.push_back(v);
+        }
+        if (out.given.size() > max_grid_points)
+            return refuse(in.name, "sweep has more than " + std::to_string(max_grid_points) + " points");
+        out.count = out.given.size();
+        return computed();
     }
+    const auto parts = cut(text, ':');
+    if (parts.size() == 4 && parts[0] == "log") {
+        // log:A:B:N: N values from A to B, evenly spaced in their logarithm.
+        if (in.kind == input_kind::whole)
+            return refuse(in.name, "is a whole number: a log sweep would give fractions (list the values: 1,10,100)");
+        double a = 0, b = 0, n = 0;
+        for (auto [part, target] : {std::pair{parts[1], &a}, std::pair{parts[2], &b}, std::pair{parts[3], &n}})
+            if (auto s = read_sweep_number(in, part, *target); !s.ok()) return s;
+        if (!(a > 0 && b > 0)) return refuse(in.name, "log sweep " + quoted(text) + " needs A and B above 0");
+        if (n != std::floor(n) || n < 2)
+            return refuse(in.name, "log sweep " + quoted(text) + " needs a whole count N of at least 2");
+        if (n > static_cast<double>(max_grid_points))
+            return refuse(in.name, "sweep has more than " + std::to_string(max_grid_points) + " points");
+        out.logarithmic = true;
+        out.start = a;
+        out.stop = b;
+        out.count = static_cast<size_t>(n);
+        return computed();
+    }
+    if (parts.size() != 3)
+        return refuse(in.name, "sweep " + quoted(text) + " is not START:STOP:STEP, V1,V2,... or log:A:B:N");
+    double start = 0, stop = 0, step = 0;
+    double* targets[3] = {&start, &stop, &step};
+    for (int i = 0; i < 3; ++i)
+        if (auto s = read_sweep_number(in, parts[i], *targets[i]); !s.ok()) return s;
     if (step == 0) return refuse(in.name, "sweep step must not be 0");
     if ((stop - start) * step < 0) return refuse(in.name, "sweep step runs away from STOP");
     const double span = (stop - start) / step;
@@ -77,9 +137,8 @@ engine_status read_sweep(const input_desc& in, std::string_view text, sweep_axis
     const double count = std::floor(span + 1e-9) + 1;
     if (!(count <= static_cast<double>(max_grid_points)))
         return refuse(in.name, "sweep has more than " + std::to_string(max_grid_points) + " points");
-    out.name = in.name;
-    out.text = std::string(text);
     out.start = start;
+    out.stop = stop;
     out.step = step;
     out.count = static_cast<size_t>(count);
     return computed();
@@ -97,7 +156,14 @@ engine_status read_request(const analysis_desc& a, const std::vector<std::string
         if (eq == std::string::npos || eq == 0) return refuse(quoted(word), "is not NAME=VALUE");
         name = word.substr(0, eq);
         value = word.substr(eq + 1);
-        if (!a.input(name)) return refuse(name, "is no input of " + a.name + " (miran run " + a.name + " --help)");
+        if (!a.input(name)) {
+            std::vector<std::string> names;
+            for (const auto& in : a.inputs)
+                names.push_back(in.name);
+            const std::string hint = did_you_mean(name, names);
+            return refuse(name,
+                          "is no input of " + a.name + (hint.empty() ? " (miran run " + a.name + " --help)" : hint));
+        }
         for (const auto& g : given)
             if (g == name) return refuse(name, "is given twice");
         given.push_back(name);

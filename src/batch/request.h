@@ -1,6 +1,6 @@
 #pragma once
 // What one `miran run` asks for: the analysis, its inputs as typed (NAME=VALUE),
-// the swept inputs (NAME=START:STOP:STEP) and their grid, and the shard of the
+// the swept inputs (NAME=START:STOP:STEP, NAME=V1,V2,..., NAME=log:A:B:N) and their grid, and the shard of the
 // grid this run computes. Pure: every fault comes back as a refusal naming the input.
 #include <cstddef>
 #include <string>
@@ -12,14 +12,17 @@
 // The values of a swept input, worked out as they are needed (a grid may be vast).
 struct sweep_axis {
     std::string name;
-    std::string text;  // START:STOP:STEP as typed
+    std::string text;  // START:STOP:STEP, V1,V2,... or log:A:B:N as typed
     double start = 0;
+    double stop = 0;
     double step = 0;
+    bool logarithmic = false;  // start to stop in count values evenly spaced in their logarithm
     size_t count = 0;
-    // Values given one by one (an array from the Python module), count of them; empty:
-    // the values are worked out from start and step.
+    // Values given one by one (a list V1,V2,..., an array from the Python module), count of
+    // them; empty: the values are worked out from start and step (or stop).
     std::vector<double> given;
-    // start + i step at twelve significant digits, so that 0.8 + 3 x 0.01 reads 0.83.
+    // At twelve significant digits, so that 0.8 + 3 x 0.01 reads 0.83: start + i step, or
+    // start (stop/start)^(i/(count-1)) ending on stop.
     double value(size_t i) const;
 };
 
@@ -35,7 +38,8 @@ constexpr size_t max_grid_points = 100'000'000;
 
 // One typed value of an input of the kind declared.
 engine_status read_input_value(const input_desc& in, std::string_view text, input_values& values);
-// START:STOP:STEP; a step of 0 or one that runs away from STOP is refused.
+// START:STOP:STEP (a step of 0 or one that runs away from STOP is refused), V1,V2,...
+// (the values listed), log:A:B:N (A, B above 0; N at least 2).
 engine_status read_sweep(const input_desc& in, std::string_view text, sweep_axis& out);
 // The words NAME=VALUE and the sweeps NAME=START:STOP:STEP against the analysis: unknown
 // names, values of the wrong kind, an input given twice and required inputs left out are refused.

@@ -11,7 +11,9 @@
 
 namespace {
 int usage(const char* why) {
-    std::fprintf(stderr, "miran: %s\nusage: miran [--headless --keys FILE --snap-dir DIR]\n", why);
+    std::fprintf(stderr,
+                 "miran: %s\nusage: miran [--headless --keys FILE --snap-dir DIR] (miran --help: every way to run)\n",
+                 why);
     return 2;
 }
 }  // namespace

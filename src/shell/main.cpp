@@ -1,11 +1,12 @@
-#include <cstring>
-
-#include "batch/batch_main.h"
+#include "batch/command_line.h"
 #include "platform/app_main.h"
 #include "shell/shell.h"
 
 int main(int argc, char** argv) {
-    // The batch mode runs before the platform starts: no window, no display, no SDL video driver.
-    if (argc >= 2 && std::strcmp(argv[1], "run") == 0) return batch_main(argc - 1, argv + 1);
+    // --version, --help and the batch commands are answered before the platform starts:
+    // no window, no display, no SDL video driver.
+    bool handled = false;
+    const int status = command_line_main(argc, argv, handled);
+    if (handled) return status;
     return platform_main(argc, argv, run_miran);
 }

@@ -36,9 +36,9 @@ inline std::string slurp(const std::filesystem::path& p) {
     return ss.str();
 }
 
-// args: everything after `miran run`, as the shell would split it (single quotes allowed);
+// args: everything after `miran`, as the shell would split it (single quotes allowed);
 // before: shell commands run first in the same shell (ulimit -f 1;).
-inline run_result run(const std::string& args, const std::string& before = "") {
+inline run_result run_miran(const std::string& args, const std::string& before = "") {
     namespace fs = std::filesystem;
     static int counter = 0;
     run_result r;
@@ -47,13 +47,18 @@ inline run_result run(const std::string& args, const std::string& before = "") {
     fs::create_directories(r.dir);
     // In braces, so that arguments that go on as shell commands (& ...; wait) stay in the folder.
     const std::string cmd = "cd '" + r.dir.string() + "' && { " + before +
-                            " env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=nonesuch '" + MIRAN_BINARY + "' run " +
+                            " env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=nonesuch '" + MIRAN_BINARY + "' " +
                             args + " ; } > stdout.txt 2> stderr.txt";
     const int st = std::system(cmd.c_str());
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     r.out = slurp(r.dir / "stdout.txt");
     r.err = slurp(r.dir / "stderr.txt");
     return r;
+}
+
+// args: everything after `miran run`.
+inline run_result run(const std::string& args, const std::string& before = "") {
+    return run_miran("run " + args, before);
 }
 
 // The first snapshot of the real screens driven by a key script (ending in <Snap>), as 25 lines.

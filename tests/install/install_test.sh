@@ -29,7 +29,7 @@ cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
 for f in bin/miran share/miran/HELVB.FON share/miran/BAR.SCR share/miran/XHAIR.SCR \
   share/miran/HELVB.FON.LICENSE share/applications/miran.desktop \
   share/icons/hicolor/128x128/apps/miran.png share/man/man1/miran.1.gz share/doc/miran/guide.md \
-  share/doc/miran/copyright; do
+  share/doc/miran/copyright share/bash-completion/completions/miran share/zsh/vendor-completions/_miran; do
   [ -e "$tmp/prefix/$f" ] || fail "cmake --install did not put $f"
 done
 : >"$tmp/empty.keys"
@@ -65,6 +65,13 @@ fi
 dpkg-deb -x "$deb" "$tmp/root"
 [ -x "$tmp/root/usr/bin/miran" ] || fail "the package holds no usr/bin/miran"
 [ -e "$tmp/root/usr/share/miran/HELVB.FON" ] || fail "the package holds no usr/share/miran/HELVB.FON"
+[ "$("$tmp/root/usr/bin/miran" --version)" = "miran $(dpkg-deb -f "$deb" Version)" ] ||
+  fail "miran --version does not give the package's version"
+# The completion scripts, installed where bash-completion and zsh look, name the analyses.
+grep -q "dipole:inputs" "$tmp/root/usr/share/bash-completion/completions/miran" ||
+  fail "the package's bash completion does not name the dipole's inputs"
+head -1 "$tmp/root/usr/share/zsh/vendor-completions/_miran" | grep -qx "#compdef miran" ||
+  fail "the package's zsh completion is no #compdef file"
 mkdir "$tmp/work"
 keys_of "$root/tests/e2e/acceptance/wire_1_dipole_antenna.keys" "$tmp/dipole.keys"
 (cd "$tmp/work" && "$tmp/root/usr/bin/miran" --headless --keys "$tmp/dipole.keys" --snap-dir snaps) ||

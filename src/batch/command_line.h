@@ -1,0 +1,8 @@
+#pragma once
+// The program's own words before the workbench starts: --version, --help, the
+// commands beside the windowed and headless workbench (run, completion), and a
+// misspelt command or option caught with a suggestion.
+
+// The program's exit status when the command line is one of those (`handled` set);
+// otherwise the workbench starts on the same arguments.
+int command_line_main(int argc, char** argv, bool& handled);
