@@ -194,13 +194,16 @@ TEST(BatchConventions, CompletionNamesEveryAnalysisAndInput) {
 // What bash offers at the end of a line, through the script itself.
 TEST(BatchConventions, BashCompletesAnalysesInputsChoicesAndTables) {
     const fs::path script = write_temp("miran.bash", batch_test::run_miran("completion bash").out);
+    std::string tables;
+    for (const auto& t : find_analysis("finite-array")->tables)
+        tables += (tables.empty() ? "" : " ") + t.name;
     const std::vector<std::pair<std::string, std::string>> lines = {
         {"miran r", "run"},
         {"miran run dip", "dipole dipole-rcs"},
         {"miran run dipole len", "length_cm="},
         {"miran run --format json dipole mo", "modes="},
         {"miran run dipole --format j", "json"},
-        {"miran run finite-array --table ", "input_impedance pattern"},
+        {"miran run finite-array --table ", tables},
         {"miran run dipole --sweep fr", "freq_ghz="},
         {"miran run linear-array amplitude=ch", "chebyshev"},  // bash splits the word at '='
         {"miran completion ", "bash zsh"},
