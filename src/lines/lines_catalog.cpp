@@ -72,6 +72,14 @@ result run_microstrip(const input_values& in, const run_options&) {
     return with_losses(r, in, [&](const loss_inputs& l) { return microstrip_attenuation(line, eps_r, l); });
 }
 
+// A designed line's width is an output: what the losses refuse of it is the input that
+// made the width (the substrate height, the ground plane spacing).
+result of_designed_width(result r, const char* made_by) {
+    if (r.status.kind == outcome::refused && r.status.input == "width_cm")
+        r.status = refuse(made_by, "gives a line width that is refused (" + r.status.reason + ")");
+    return r;
+}
+
 result run_microstrip_design(const input_values& in, const run_options&) {
     const float eps_r = in.number("eps_r"), h_cm = in.number("height_cm"), z0 = in.number("z0_ohm");
     const microstrip_line line = microstrip_design(eps_r, h_cm / 100, z0);
@@ -79,7 +87,8 @@ result run_microstrip_design(const input_values& in, const run_options&) {
     result r;
     r.set("eps_eff", line.eps_eff);
     r.set("width_cm", line.width_m * 100);
-    return with_losses(r, in, [&](const loss_inputs& l) { return microstrip_attenuation(line, eps_r, l); });
+    return of_designed_width(
+        with_losses(r, in, [&](const loss_inputs& l) { return microstrip_attenuation(line, eps_r, l); }), "height_cm");
 }
 
 result run_microstrip_full_wave(const input_values& in, const run_options& opt) {
@@ -120,7 +129,8 @@ result run_stripline(const input_values& in, const run_options&) {
 result run_stripline_design(const input_values& in, const run_options&) {
     const float eps_r = in.number("eps_r"), b_cm = in.number("spacing_cm"), t_cm = in.number("thickness_cm");
     const float z0 = in.number("z0_ohm");
-    return stripline_result(stripline_design(eps_r, b_cm / 100, t_cm / 100, z0), in, eps_r, true);
+    return of_designed_width(stripline_result(stripline_design(eps_r, b_cm / 100, t_cm / 100, z0), in, eps_r, true),
+                             "spacing_cm");
 }
 
 result run_coaxial(const input_values& in, const run_options&) {

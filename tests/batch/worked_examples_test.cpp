@@ -4,9 +4,12 @@
 // must read as the screen's text.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <random>
+#include <thread>
 
 #include "batch/point_runner.h"
 #include "batch/registry.h"
@@ -424,6 +427,87 @@ TEST(BatchWorkedExamples, EveryAnalysisHasOne) {
             found = found || ex.analysis == a->name;
         EXPECT_TRUE(found) << a->name;
     }
+}
+
+// Every input of every analysis driven, one at a time from its worked example, to the
+// edges of what it may be and far beyond (each choice for a choice): whatever is refused
+// is refused naming an input of that analysis, never an output or an inner quantity.
+// The horns also feed the reflector, whose refusals are the chain's.
+TEST(BatchWorkedExamples, EveryRefusalNamesAnInputOfTheAnalysisRun) {
+    const std::vector<double> numbers = {-3.4e38, -1e30, -1e6, -1, -1e-38, 0,   1e-38, 1e-30, 1e-6,  0.01,
+                                         0.5,     1,     2,    10, 180,    1e3, 1e6,   1e30,  3.4e38};
+    const std::vector<double> counts = {-1e9, -1, 0, 1, 2, 3, 12, 31, 32, 36, 1000, 1025, 1e6, 1e9};
+    struct job {
+        const analysis_desc* a;
+        input_values v;
+        std::string what;
+    };
+    std::vector<job> jobs;
+    for (const auto& ex : examples) {
+        std::vector<const analysis_desc*> runs = {find_analysis(ex.analysis)};
+        if (const analysis_desc* chain = find_feed_reflector_chain(ex.analysis)) runs.push_back(chain);
+        for (const analysis_desc* a : runs) {
+            ASSERT_TRUE(a) << ex.analysis;
+            std::vector<std::string> words;
+            for (const auto& w : batch_test::split(ex.args, ' '))
+                if (!w.empty()) words.push_back(w);
+            if (a != runs[0]) words.insert(words.end(), {"f_over_d=0.4", "diameter_cm=60"});
+            request base;
+            ASSERT_TRUE(read_request(*a, words, {}, base).ok()) << a->name;
+            for (const auto& in : a->inputs) {
+                auto add = [&](const std::string& text) {
+                    input_values v = base.values;
+                    if (read_input_value(in, text, v).ok())
+                        jobs.push_back({a, std::move(v), a->name + " " + in.name + "=" + text});
+                };
+                if (in.kind == input_kind::number)
+                    for (double x : numbers)
+                        add(number_text(x, false));
+                if (in.kind == input_kind::whole)
+                    for (double x : counts)
+                        add(number_text(x, false));
+                if (in.kind == input_kind::choice)
+                    for (const auto& c : in.choices)
+                        add(c);
+            }
+            // And samples with every input drawn at once, half of them left as in the example.
+            std::mt19937 random(7);
+            for (int n = 0; n < 300; ++n) {
+                input_values v = base.values;
+                std::string what = a->name;
+                for (const auto& in : a->inputs) {
+                    if (random() % 2) continue;
+                    const auto& pool = in.kind == input_kind::whole ? counts : numbers;
+                    std::string text;
+                    if (in.kind == input_kind::number || in.kind == input_kind::whole)
+                        text = number_text(pool[random() % pool.size()], false);
+                    else if (in.kind == input_kind::choice)
+                        text = in.choices[random() % in.choices.size()];
+                    else
+                        continue;
+                    if (read_input_value(in, text, v).ok()) what += " " + in.name + "=" + text;
+                }
+                jobs.push_back({a, std::move(v), what});
+            }
+        }
+    }
+    std::vector<std::string> faults(jobs.size());
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < std::max(2u, std::thread::hardware_concurrency()); ++t)
+        workers.emplace_back([&] {
+            for (size_t i; (i = next++) < jobs.size();) {
+                run_options one;
+                one.threads = 1;
+                const analysis_result r = compute_point(*jobs[i].a, jobs[i].v, one);
+                if (r.status.kind == outcome::refused && !jobs[i].a->input(r.status.input))
+                    faults[i] = jobs[i].what + ": refused naming " + r.status.input + ": " + r.status.reason;
+            }
+        });
+    for (auto& w : workers)
+        w.join();
+    for (const auto& f : faults)
+        EXPECT_TRUE(f.empty()) << f;
 }
 
 TEST(BatchWorkedExamples, DipoleGivesTheSameNumbersInJsonCsvAndText) {
