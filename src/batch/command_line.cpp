@@ -1,6 +1,8 @@
 #include "batch/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,15 @@ const char* help_text =
     "\n"
     "The guide: man miran, /usr/share/doc/miran/guide.md.\n";
 
+// Standard output that cannot take the text (a full disk, a closed pipe) is a failed run.
+int print(const std::string& text) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return exit_ok;
+    std::fprintf(stderr, "miran: cannot write standard output%s%s\n", errno ? ": " : "",
+                 errno ? std::strerror(errno) : "");
+    return 1;
+}
+
 int completion_main(int argc, char** argv) {
     const std::string shell = argc >= 2 ? argv[1] : "";
     const std::string script = completion_script(shell);
@@ -45,8 +56,7 @@ int completion_main(int argc, char** argv) {
                      did_you_mean(shell, {"bash", "zsh"}).c_str());
         return exit_usage;
     }
-    std::fputs(script.c_str(), stdout);
-    return std::fflush(stdout) == 0 ? exit_ok : 1;
+    return print(script);
 }
 
 int misspelt(const std::string& what, std::string_view word, const std::vector<std::string>& known) {
@@ -63,14 +73,8 @@ int command_line_main(int argc, char** argv, bool& handled) {
         const std::string_view first = argv[1];
         if (first == "run") return batch_main(argc - 1, argv + 1);
         if (first == "completion") return completion_main(argc - 1, argv + 1);
-        if (first == "--version" || first == "-V") {
-            std::printf("miran %s\n", MIRAN_VERSION);
-            return exit_ok;
-        }
-        if (first == "--help" || first == "-h") {
-            std::fputs(help_text, stdout);
-            return exit_ok;
-        }
+        if (first == "--version" || first == "-V") return print(std::string("miran ") + MIRAN_VERSION + "\n");
+        if (first == "--help" || first == "-h") return print(help_text);
     }
     // The workbench's own options; anything else is a slip, answered here with the nearest word.
     const std::vector<std::string> commands = {"run", "completion"};

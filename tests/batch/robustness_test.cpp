@@ -99,7 +99,7 @@ TEST(BatchHostileInput, EveryFileInputRefusesWhatIsNoFileItCanRead) {
 TEST(BatchFailedWrites, StandardOutputThatCannotBeWrittenIsExitOneWithAMessage) {
     for (const std::string args :
          {"dipole freq_ghz=1 length_cm=15 radius_cm=.01", "dipole length_cm=15 radius_cm=.01 --sweep freq_ghz=1:2:0.01",
-          "--list", "--list --format json", "--help", "dipole --help"}) {
+          "--list", "--list --format json", "--help", "dipole --help", "--version"}) {
         SCOPED_TRACE(args);
         const auto full = batch_test::run(args + " > /dev/full");
         EXPECT_EQ(full.status, 1);
@@ -108,6 +108,13 @@ TEST(BatchFailedWrites, StandardOutputThatCannotBeWrittenIsExitOneWithAMessage) 
         const auto closed = batch_test::run(args + " >&-");
         EXPECT_EQ(closed.status, 1);
         EXPECT_NE(closed.err.find("miran run: cannot write standard output"), std::string::npos) << closed.err;
+    }
+    // The program's own answers before any window, the same.
+    for (const std::string args : {"--help", "--version", "completion bash"}) {
+        SCOPED_TRACE(args);
+        const std::string cmd = std::string("'") + MIRAN_BINARY + "' " + args + " > /dev/full 2> /dev/null";
+        const int st = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << st;
     }
 }
 
