@@ -1,11 +1,12 @@
 #include "batch/config_file.h"
 
 #include <CLI/CLI.hpp>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "batch/request.h"
 #include "batch/writers.h"
+#include "files/files.h"
 
 namespace {
 
@@ -67,14 +68,8 @@ bool read_json(const std::string& text, std::vector<config_entry>& entries, std:
 
 bool read_config_file(const std::string& path, std::vector<config_entry>& entries, std::string& error) {
     entries.clear();
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream text;
-    if (f) text << f.rdbuf();
-    if (!f || f.bad()) {
-        error = "cannot read \"" + path + "\"";
-        return false;
-    }
-    const std::string t = text.str();
+    std::string t;
+    if (!read_capped_file(path, "a parameter file", file_default_cap, t, error)) return false;
     const size_t first = t.find_first_not_of(" \t\r\n");
     if (first != std::string::npos && t[first] == '{') {
         if (read_json(t, entries, error)) return true;

@@ -248,24 +248,34 @@ bool file_input_used(const input_desc& in, const input_values& values) {
     return it != values.texts.end() && it->second == in.file.choice;
 }
 
+bool read_capped_file(const std::string& name, const std::string& format, size_t max_bytes, std::string& bytes,
+                      std::string& why) {
+    const std::string head = "cannot read " + quoted(name) + ": ";
+    file_read_result f = file_read(name, max_bytes);
+    switch (f.fault) {
+        case read_fault::none: bytes = std::move(f.bytes); return true;
+        case read_fault::missing: why = head + "no such file"; return false;
+        case read_fault::several: why = head + "several files differ from it only in case"; return false;
+        case read_fault::not_regular: why = head + f.kind + ", not a regular file"; return false;
+        case read_fault::too_large:
+            why = head + "over " + size_text(max_bytes) + ", the most " + format + " may hold";
+            return false;
+        case read_fault::unreadable: break;
+    }
+    why = head + (f.error ? std::strerror(f.error) : "unreadable");
+    return false;
+}
+
 engine_status read_input_files(const analysis_desc& a, input_values& values) {
     for (const auto& in : a.inputs) {
         if (!file_input_used(in, values) || values.file_texts.count(in.name)) continue;
         const std::string& name = values.texts.at(in.name);
         if (name.empty()) continue;
-        const std::string head = "cannot read " + quoted(name) + ": ";
-        file_read_result f = file_read(name, in.file.max_bytes);
-        switch (f.fault) {
-            case read_fault::none: values.file_texts[in.name] = std::move(f.bytes); continue;
-            case read_fault::missing: return refuse(in.name, head + "no such file");
-            case read_fault::several: return refuse(in.name, head + "several files differ from it only in case");
-            case read_fault::not_regular: return refuse(in.name, head + f.kind + ", not a regular file");
-            case read_fault::too_large:
-                return refuse(in.name, head + "over " + size_text(in.file.max_bytes) + ", the most " + in.file.format +
-                                           " may hold");
-            case read_fault::unreadable: break;
+        std::string why;
+        if (!read_capped_file(name, in.file.format, in.file.max_bytes, values.file_texts[in.name], why)) {
+            values.file_texts.erase(in.name);
+            return refuse(in.name, why);
         }
-        return refuse(in.name, head + (f.error ? std::strerror(f.error) : "unreadable"));
     }
     return computed();
 }

@@ -46,6 +46,11 @@ engine_status read_sweep(const input_desc& in, std::string_view text, sweep_axis
 engine_status read_request(const analysis_desc& a, const std::vector<std::string>& words,
                            const std::vector<std::string>& sweeps, request& out);
 
+// A whole file through the file layer's capped reader (a regular file only, at most
+// max_bytes); false with why ("cannot read \"NAME\": a FIFO, not a regular file"), where
+// `format` names the kind of file in the refusal of a larger one ("a pattern data file").
+bool read_capped_file(const std::string& name, const std::string& format, size_t max_bytes, std::string& bytes,
+                      std::string& why);
 // Whether the chosen options read this file input (feed_h_file only with feed=file).
 bool file_input_used(const input_desc& in, const input_values& values);
 // The contents of every file input that names a file the chosen options read (once,

@@ -94,6 +94,15 @@ TEST(BatchHostileInput, EveryFileInputRefusesWhatIsNoFileItCanRead) {
                                    << r.err;
         }
     EXPECT_EQ(file_inputs, 6u);
+    // The parameter file of --config, the same.
+    for (const auto& c : cases) {
+        SCOPED_TRACE("--config " + c.path);
+        const auto r = batch_test::run("--config '" + c.path + "'", limits);
+        EXPECT_EQ(r.status, 2) << r.err;
+        const std::string says =
+            c.says.rfind("over ", 0) == 0 ? "over 4 MB, the most a parameter file may hold" : c.says;
+        EXPECT_NE(r.err.find("--config: cannot read \"" + c.path + "\": " + says), std::string::npos) << r.err;
+    }
 }
 
 TEST(BatchFailedWrites, StandardOutputThatCannotBeWrittenIsExitOneWithAMessage) {
