@@ -236,13 +236,18 @@ engine_status choose_plot(const request& r, const std::string& table, size_t poi
     pattern = pattern_table_of(a);
     const bool has_impedance = a.impedance.has_value();
     if (!table.empty()) {
-        if (has_impedance && table == a.impedance->table)
+        const table_desc* elevation = table == "elevation" ? table_desc_of(a, table) : nullptr;
+        if (has_impedance && table == a.impedance->table) {
             kind = plot_kind::impedance;
-        else if (pattern && table == pattern->name)
+        } else if (elevation) {
             kind = plot_kind::pattern;
-        else
+            pattern = elevation;
+        } else if (pattern && table == pattern->name) {
+            kind = plot_kind::pattern;
+        } else {
             return refuse("--table",
                           table + " is neither a pattern nor the input impedance: --plot has nothing to draw");
+        }
     } else if (!has_impedance && !pattern) {
         return refuse("--plot", a.name + " has no pattern or input impedance to plot");
     } else {
@@ -360,6 +365,10 @@ pattern_figure pattern_plot(const request& r, const table_desc& pattern, const s
     fig.title = plot_title(r);
     fig.style = style;
     fig.range_db = range_db;
+    if (pattern.name == "elevation") {
+        fig.polar_label_zero_deg = 90;
+        fig.polar_label_sign = -1;
+    }
     const bool overlay = !r.sweeps.empty();
     int order = 0;
     for (const auto& s : samples) {
@@ -371,17 +380,21 @@ pattern_figure pattern_plot(const request& r, const table_desc& pattern, const s
                 values += ", " + swept_text(r, i, at[i]);
         }
         for (size_t col = 1; col < pattern.columns.size(); ++col) {
+            // A gain column repeats the level in dBi: the figure draws levels.
+            if (pattern.columns[col].unit == "dBi") continue;
             // "E-plane level" -> "E-plane"; a lone "level" is the pattern.
             std::string name = pattern.columns[col].label;
             const std::string suffix = " level";
             if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
                 name.erase(name.size() - suffix.size());
-            if (name == "level") name = "Pattern";
+            // An elevation cut from the horizon (at the right) up to the zenith (at the top).
+            const bool elevation = pattern.name == "elevation";
+            if (name == "level") name = elevation ? "Elevation" : "Pattern";
             pattern_cut cut;
             cut.label = name + values;
             for (const auto& row : s.pattern) {
                 if (row.size() <= col) continue;
-                cut.angle_deg.push_back(row[0]);
+                cut.angle_deg.push_back(elevation && style == pattern_style::polar ? 90 - row[0] : row[0]);
                 cut.level_db.push_back(row[col]);
             }
             if (overlay) {

@@ -28,6 +28,10 @@ struct pattern_figure {
     std::string title;  // the analysis and its inputs
     std::vector<pattern_cut> cuts;
     pattern_style style = pattern_style::polar;
+    // The polar angle labels read zero_deg + sign x the drawing's angle (an elevation cut
+    // drawn at 90 - elevation is labelled by its elevation: 90 and -1).
+    double polar_label_zero_deg = 0;
+    int polar_label_sign = 1;
     // Down to -range_db, as on the screen: polar rings every 10 dB up from the centre (a range
     // that is no multiple of 10 has no ring at 0 dB), rectangular grid lines every 10 dB.
     double range_db = 40;

@@ -62,7 +62,9 @@ void draw_polar(canvas& c, const pattern_figure& fig, double cx, double cy, doub
     }
     for (int a = -150; a <= 180; a += 30) {
         const double r = radius + small * 1.6;
-        c.text(cx + r * std::sin(a * deg), cy - r * std::cos(a * deg), axis_number(a, 0) + "\u00b0", small,
+        double shown = fig.polar_label_zero_deg + fig.polar_label_sign * a;
+        shown -= 360 * std::floor((shown + 179.5) / 360);  // within (-180, 180]
+        c.text(cx + r * std::sin(a * deg), cy - r * std::cos(a * deg), axis_number(shown, 0) + "\u00b0", small,
                align::centre, {0.3, 0.3, 0.3});
     }
 

@@ -420,4 +420,24 @@ TEST(BatchPlot, OneCurvePerValueOfTheOtherInput) {
     EXPECT_NE(fh.title.find("sweep freq_ghz=8:12:2"), std::string::npos) << fh.title;
 }
 
+TEST(BatchPlot, AnElevationCutRisesFromTheHorizonToTheZenith) {
+    const request r = request_of("dipole", "freq_ghz=0.3 length_cm=48 radius_cm=0.1 ground=perfect height_cm=50");
+    plot_kind kind = plot_kind::impedance;
+    const table_desc* table = nullptr;
+    ASSERT_TRUE(choose_plot(r, "elevation", 1, kind, table).ok());
+    ASSERT_EQ(kind, plot_kind::pattern);
+    ASSERT_EQ(table->name, "elevation");
+    const pattern_figure polar = pattern_plot(r, *table, samples_of(r, {false, table}), pattern_style::polar, 40);
+    // The level alone (the gain column repeats it in dBi), drawn at 90 - elevation.
+    ASSERT_EQ(polar.cuts.size(), 1u);
+    EXPECT_EQ(polar.cuts[0].label, "Elevation");
+    ASSERT_EQ(polar.cuts[0].angle_deg.size(), 91u);
+    EXPECT_EQ(polar.cuts[0].angle_deg[0], 90);  // the horizon at the right
+    EXPECT_EQ(polar.cuts[0].angle_deg[90], 0);  // the zenith at the top
+    EXPECT_EQ(polar.cuts[0].level_db[30], 0);   // asin(1/4h) = 30 deg for h = lambda / 2
+    EXPECT_EQ(polar.polar_label_zero_deg, 90);
+    const pattern_figure rect = pattern_plot(r, *table, samples_of(r, {false, table}), pattern_style::rectangular, 40);
+    EXPECT_EQ(rect.cuts[0].angle_deg[30], 30);
+}
+
 }  // namespace

@@ -98,3 +98,19 @@ def test_data_files_by_name_or_as_numbers_and_yes_no_as_bool(tmp_path):
     assert "directivity_db" not in miran.run("linear-array", **common, amplitude_file=amplitudes, directivity=False)
     with pytest.raises(ValueError, match="amplitude_file: cannot read"):
         miran.run("linear-array", **common, amplitude_file=tmp_path / "missing.dat")
+
+
+def test_a_yagi_over_ground_gives_its_takeoff_angle_and_gain_in_one_call():
+    yagi = dict(freq_ghz=1, directors=1, radius_cm=0.1, reflector_length_cm=15.5, fed_length_cm=14.5,
+                fed_spacing_cm=6, director1_length_cm=13.5, director1_spacing_cm=6, modes=11,
+                ground="perfect", height_cm=15)
+    r = miran.run("yagi", **yagi)
+    words = [f"{k}={v}" for k, v in yagi.items()]
+    j = batch_json("yagi", *words)
+    assert r["takeoff_deg"] == j["outputs"]["takeoff_deg"]
+    assert r["peak_gain_dbi"] == j["outputs"]["peak_gain_dbi"] == r["forward_gain_db"]
+    assert 20 < r["takeoff_deg"] < 30
+    cut = r["elevation"]
+    assert cut["elevation_deg"].tolist() == list(range(91))
+    assert cut["gain_dbi"].max() == pytest.approx(r["peak_gain_dbi"], abs=0.05)
+    assert "takeoff_deg" not in miran.run("yagi", **dict(yagi, ground="none"))
