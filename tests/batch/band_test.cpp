@@ -432,9 +432,9 @@ TEST(BatchPlot, AnElevationCutRisesFromTheHorizonToTheZenith) {
     ASSERT_EQ(polar.cuts.size(), 1u);
     EXPECT_EQ(polar.cuts[0].label, "Elevation");
     ASSERT_EQ(polar.cuts[0].angle_deg.size(), 91u);
-    EXPECT_EQ(polar.cuts[0].angle_deg[0], 90);  // the horizon at the right
-    EXPECT_EQ(polar.cuts[0].angle_deg[90], 0);  // the zenith at the top
-    EXPECT_EQ(polar.cuts[0].level_db[30], 0);   // asin(1/4h) = 30 deg for h = lambda / 2
+    EXPECT_EQ(polar.cuts[0].angle_deg[0], 90);         // the horizon at the right
+    EXPECT_EQ(polar.cuts[0].angle_deg[90], 0);         // the zenith at the top
+    EXPECT_NEAR(polar.cuts[0].level_db[30], 0, 1e-4);  // asin(1/4h) = 30 deg for h = lambda / 2
     EXPECT_EQ(polar.polar_label_zero_deg, 90);
     const pattern_figure rect = pattern_plot(r, *table, samples_of(r, {false, table}), pattern_style::rectangular, 40);
     EXPECT_EQ(rect.cuts[0].angle_deg[30], 30);
