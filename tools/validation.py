@@ -67,6 +67,13 @@ class Nec:
     def __init__(self):
         self.dir = tempfile.mkdtemp(prefix="miran-validation-")
 
+    def efficiency(self):
+        """The last run's efficiency (percent), from its power budget."""
+        for line in self.last:
+            if "EFFICIENCY" in line and "=" in line:
+                return float(line.split("=")[1].split()[0])
+        raise RuntimeError("no efficiency in the nec2c output")
+
     def close(self):
         shutil.rmtree(self.dir, ignore_errors=True)
 
@@ -78,6 +85,7 @@ class Nec:
         subprocess.run(["nec2c", "-i", inp, "-o", out], capture_output=True, check=True)
         with open(out) as f:
             lines = f.read().splitlines()
+        self.last = lines
         sources, pattern = [], []
         for i, line in enumerate(lines):
             if "ANTENNA INPUT PARAMETERS" in line:
@@ -98,12 +106,12 @@ class Nec:
         return sources, pattern
 
 
-def deck(comment, wires, tail, ek=False):
-    """wires: (tag, segments, x1, y1, z1, x2, y2, z2, radius) in metres."""
+def deck(comment, wires, tail, ek=False, ground=False):
+    """wires: (tag, segments, x1, y1, z1, x2, y2, z2, radius) in metres; ground: a perfect one (GN 1)."""
     text = f"CM {comment}\nCE\n"
     for w in wires:
         text += "GW " + " ".join(f"{v:.9g}" for v in w) + "\n"
-    text += "GE 0\n" + ("EK\n" if ek else "") + tail + "EN\n"
+    text += ("GE 1\nGN 1\n" if ground else "GE 0\n") + ("EK\n" if ek else "") + tail + "EN\n"
     return text
 
 
@@ -263,6 +271,113 @@ def wire_section(miran, nec, subset):
                    f"{limit[1]['zin_re_ohm']:.1f} ohm (15) and its forward gain from "
                    f"{limit[0]['forward_gain_db']:.2f} to {limit[1]['forward_gain_db']:.2f} dBi, away from "
                    "nec2c (extended kernel, 15 segments); the rows stop at seven.")
+    return s
+
+
+def nec_takeoff(pattern):
+    """nec2c's largest gain in a cut (theta from the zenith) and the middle of the lowest run
+    of elevations within 0.005 dB of it (its gains are printed to 0.01 dB; a dipole's lobes
+    are equal, and the take-off is the lowest)."""
+    best = max(g for _, _, g in pattern)
+    cut = sorted((90 - t, g) for t, _, g in pattern)
+    run = []
+    for el, g in cut:
+        if g >= best - 0.005:
+            run.append(el)
+        elif run:
+            break
+    # A run that reaches the zenith is a peak there.
+    return (90.0 if max(run) >= 90 else (min(run) + max(run)) / 2), best
+
+
+def nec_gain_at(pattern, elevation):
+    return min(pattern, key=lambda p: abs(90 - p[0] - elevation))[2]
+
+
+def ground_section(miran, nec, subset):
+    s = Rows("Over a perfect ground and with lossy wires, against nec2c",
+             "nec2c (NEC-2) with a perfect ground (GN 1) and wire conductivity (LD 5), decks written by this script",
+             "The elements are horizontal at height h over the ground; MIRAN takes the ground in by images "
+             "(each mode's mutual impedance with the image of its source, whose current is reversed). nec2c's "
+             "frequency is scaled by 299.8 / 300 so that both see the same wavelength (MIRAN's kernel takes "
+             "c = 3E8 m/s), and its cuts run from the zenith in steps of 0.1 degree. Its gains are printed to "
+             "0.01 dB, so on a flat lobe its take-off angle is a run of elevations a degree or more wide: "
+             "its take-off is the middle of that run, and MIRAN's is held to nec2c's gain there (within "
+             "0.02 dB of nec2c's peak) as well as to the angle. The take-off angle of a dipole is the lowest "
+             "of its equal lobes (above 3/4 wavelength the ground's factor has two); below a quarter "
+             "wavelength it is the zenith. The tolerances are those of the free-space rows above: the "
+             "resistance 2.5 % at 15 modes (the feed models differ most close to the ground), the reactance "
+             "6 ohm, the gain 0.05 dB for the dipole and 0.5 dB for the Yagi. The copper dipole's loss is "
+             "held to nec2c's within 3 % and to the closed form of a sinusoidal current (R' L / 2, R' = "
+             "Rs / (2 pi a) + 1 / (4 pi a^2 sigma)) within 7 %: the thin wire's current is not quite a "
+             "sinusoid.")
+    L, a = 0.48, 0.001
+    heights = [0.25, 0.5] if subset else [0.1, 0.2, 0.25, 0.3, 0.4, 0.5, 0.6, 0.75, 1.0]
+    for h in heights:
+        src, pat = nec.run(deck(f"dipole {h} wavelength up", [(1, 41, -L / 2, 0, h, L / 2, 0, h, a)],
+                                "EX 0 1 21 0 1 0\nFR 0 1 0 0 299.8 0\nRP 0 901 1 1000 0 90 0.1 0\n",
+                                ground=True))
+        z_nec = src[0][2]
+        el_nec, g_nec = nec_takeoff(pat)
+        r = miran.run("dipole", freq_ghz=0.3, length_cm=L * 100, radius_cm=a * 100, modes=15,
+                      ground="perfect", height_cm=round(h * 100, 6))["outputs"]
+        inp = f"dipole 0.48 wvl, a 0.001 wvl, h {h} wvl, 15 modes / 41 segments"
+        s.add(inp, "R_in (ohm)", r["zin_re_ohm"], z_nec.real, 0.025, rel=True)
+        s.add(inp, "X_in (ohm)", r["zin_im_ohm"], z_nec.imag, 6.0)
+        s.add(inp, "peak gain (dBi)", r["peak_gain_dbi"], g_nec, 0.05)
+        s.add(inp, "take-off angle (deg)", r["takeoff_deg"], el_nec, 1.0)
+        s.add(inp, "nec2c gain at MIRAN's take-off less its peak (dB)", nec_gain_at(pat, r["takeoff_deg"]), g_nec,
+              0.02)
+        if not subset:
+            s.add(inp, "take-off angle (deg) vs asin(lambda / 4h)", r["takeoff_deg"],
+                  math.degrees(math.asin(min(1.0, 1 / (4 * h)))), 0.01)
+
+    # The worked Yagi at 1 GHz, 15 cm (half a wavelength) and 30 cm up.
+    lens, xs, a = (0.155, 0.145, 0.135), (0.0, 0.06, 0.12), 1e-3
+    segs = 21
+    for h in ([0.15] if subset else [0.15, 0.3]):
+        src, pat = nec.run(deck("three-element Yagi over ground", [
+            (i + 1, segs, xs[i], -lens[i] / 2, h, xs[i], lens[i] / 2, h, a) for i in range(3)],
+            f"EX 0 2 {segs // 2 + 1} 0 1 0\nFR 0 1 0 0 {1000 * 299.8 / 300} 0\n"
+            "RP 0 901 1 1000 0 0 0.1 0\n", ground=True))
+        _, back = nec.run(deck("three-element Yagi over ground", [
+            (i + 1, segs, xs[i], -lens[i] / 2, h, xs[i], lens[i] / 2, h, a) for i in range(3)],
+            f"EX 0 2 {segs // 2 + 1} 0 1 0\nFR 0 1 0 0 {1000 * 299.8 / 300} 0\n"
+            "RP 0 901 1 1000 0 180 0.1 0\n", ground=True))
+        z_nec = src[0][2]
+        el_nec, g_nec = nec_takeoff(pat)
+        r = miran.run("yagi", freq_ghz=1, directors=1, radius_cm=0.1, reflector_length_cm=15.5,
+                      fed_length_cm=14.5, fed_spacing_cm=6, director1_length_cm=13.5, director1_spacing_cm=6,
+                      modes=11, ground="perfect", height_cm=h * 100)["outputs"]
+        inp = f"Yagi 15.5/14.5/13.5 cm, 6 cm apart, a 0.1 cm, 1 GHz, h {h * 100:g} cm, 11 modes / {segs} segments"
+        s.add(inp, "R_in (ohm)", r["zin_re_ohm"], z_nec.real, 0.06, rel=True)
+        s.add(inp, "X_in (ohm)", r["zin_im_ohm"], z_nec.imag, 25.0)
+        s.add(inp, "gain at take-off (dBi)", r["peak_gain_dbi"], g_nec, 0.5)
+        s.add(inp, "take-off angle (deg)", r["takeoff_deg"], el_nec, 1.0)
+        if not subset:
+            s.add(inp, "front-to-back at take-off (dB)", r["front_to_back_db"],
+                  g_nec - nec_gain_at(back, el_nec), 3.0)
+
+    # A copper half-wave dipole of radius 1 mm at 3.5 MHz.
+    half = 0.3 / 0.0035 / 4
+    for modes in ([15] if subset else [7, 15, 31]):
+        src, _ = nec.run(deck("copper dipole", [(1, 41, -half, 0, 0, half, 0, 0, a)],
+                              f"LD 5 1 0 0 {SIGMA_CU}\nEX 0 1 21 0 1 0\nFR 0 1 0 0 {3.5 * 299.8 / 300} 0\nXQ\n"))
+        eff_nec = nec.efficiency()
+        cu = miran.run("dipole", freq_ghz=0.0035, length_cm=half * 200, radius_cm=0.1, modes=modes,
+                       conductor="copper")["outputs"]
+        pec = miran.run("dipole", freq_ghz=0.0035, length_cm=half * 200, radius_cm=0.1, modes=modes)["outputs"]
+        f = 3.5e6
+        rs = surface_resistance(f)
+        r_loss = (rs / (2 * math.pi * a) + 1 / (4 * math.pi * a * a * SIGMA_CU)) * half
+        inp = f"copper dipole 0.5 wvl, a 1 mm, 3.5 MHz, {modes} modes / 41 segments"
+        s.add(inp, "loss (100 - efficiency, %) vs nec2c LD 5", 100 - cu["efficiency_percent"], 100 - eff_nec, 0.03,
+              rel=True)
+        s.add(inp, "loss resistance (ohm) vs the sinusoid's closed form",
+              (1 - cu["efficiency_percent"] / 100) * cu["zin_re_ohm"], r_loss, 0.07, rel=True)
+        if not subset:
+            s.add(inp, "efficiency (%) vs the closed form", cu["efficiency_percent"],
+                  100 * pec["zin_re_ohm"] / (pec["zin_re_ohm"] + r_loss), 0.02, rel=True)
     return s
 
 
@@ -524,7 +639,8 @@ def main():
     miran = Miran(args.miran)
     nec = Nec()
     try:
-        sections = [wire_section(miran, nec, args.subset), lines_section(miran, args.subset),
+        sections = [wire_section(miran, nec, args.subset), ground_section(miran, nec, args.subset),
+                    lines_section(miran, args.subset),
                     synthesis_section(miran, args.subset), special_section(miran, args.subset)]
     finally:
         nec.close()
