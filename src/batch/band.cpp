@@ -91,6 +91,13 @@ impedance_axes axes_of(const request& r) {
     return ax;
 }
 
+// Points along the x axis of an impedance plot: a table's rows are a band of their own.
+size_t impedance_points(const request& r) {
+    const impedance_axes ax = axes_of(r);
+    if (ax.from_table) return 2;
+    return ax.x_sweep < 0 ? 1 : r.sweeps[static_cast<size_t>(ax.x_sweep)].count;
+}
+
 size_t curve_count(const request& r, const std::vector<size_t>& curve_sweeps) {
     size_t n = 1;
     for (size_t i : curve_sweeps)
@@ -251,12 +258,18 @@ engine_status choose_plot(const request& r, const std::string& table, size_t poi
     } else if (!has_impedance && !pattern) {
         return refuse("--plot", a.name + " has no pattern or input impedance to plot");
     } else {
-        // A band of impedances first; then the cuts; one impedance last (a lone point on the chart).
-        const bool band = has_impedance && (!a.impedance->table.empty() || !r.sweeps.empty());
+        // A band of impedances first; then the cuts; one impedance is refused below.
+        const bool band = has_impedance && impedance_points(r) > 1;
         kind = band || !pattern ? plot_kind::impedance : plot_kind::pattern;
     }
     size_t curves = points;
     if (kind == plot_kind::impedance) {
+        if (impedance_points(r) < 2) {
+            const std::string& f = a.impedance->freq_input;
+            return refuse("--plot", "an impedance plot needs a band, and this run gives one point (a lone dot on the "
+                                    "Smith chart): sweep " +
+                                        f + " (--sweep " + f + "=START:STOP:STEP)");
+        }
         for (const auto& s : r.sweeps)
             if (s.name == "z0_ohm" || (s.name == a.impedance->z0_follows && r.values.number_double("z0_ohm") == 0))
                 return refuse(s.name, "is swept: a Smith chart has one reference impedance (give z0_ohm)");

@@ -84,7 +84,8 @@ const char* usage = "Usage: miran run ANALYSIS NAME=VALUE ... [options]\n"
                     "                           loss of the input impedance, or the pattern cuts (--table pattern\n"
                     "                           chooses them where there are both)\n"
                     "  --plot-style polar|rect  pattern plots: polar (default) or rectangular\n"
-                    "  --plot-size WxH          image size in pixels (points for .svg and .pdf)\n"
+                    "  --plot-size WxH|W:H      image size in pixels (points for .svg and .pdf), or W:H in\n"
+                    "                           centimetres (default for .pdf: an A4 landscape page)\n"
                     "  --plot-range DB          pattern plots: levels down to -DB (default as the screen's plot)\n"
                     "  --quiet                  no progress bar\n"
                     "  --list                   the analyses\n"
@@ -224,6 +225,34 @@ bool read_whole(std::string_view text, int lo, int hi, int& out) {
     return true;
 }
 
+// A plot's page or image: WIDTHxHEIGHT in pixels (points for .svg and .pdf), or W:H in
+// centimetres (72 points to the inch; a PNG at 96 pixels to the inch).
+engine_status read_plot_size(const std::string& text, band_job& job) {
+    const size_t colon = text.find(':');
+    if (colon != std::string::npos) {
+        const double per_cm = (job.format == image_format::png ? 96.0 : 72.0) / 2.54;
+        double w = 0, h = 0;
+        const std::string range = number_text(std::ceil(64 / per_cm * 10) / 10, false) + " to " +
+                                  number_text(std::floor(8192 / per_cm * 10) / 10, false) + " cm";
+        if (!read_number(std::string_view(text).substr(0, colon), w) ||
+            !read_number(std::string_view(text).substr(colon + 1), h) || !(w * per_cm >= 64 && w * per_cm <= 8192) ||
+            !(h * per_cm >= 64 && h * per_cm <= 8192))
+            return refuse("--plot-size", "\"" + text + "\" is not W:H in centimetres, each " + range);
+        job.width_px = static_cast<int>(std::lround(w * per_cm));
+        job.height_px = static_cast<int>(std::lround(h * per_cm));
+        return computed();
+    }
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos || !read_whole(std::string_view(text).substr(0, x), 64, 8192, job.width_px) ||
+        !read_whole(std::string_view(text).substr(x + 1), 64, 8192, job.height_px))
+        return refuse("--plot-size",
+                      "\"" + text + "\" is not WIDTHxHEIGHT (pixels, each 64 to 8192) or W:H (centimetres)");
+    return computed();
+}
+
+// A4 landscape in points, as PostScript's a4 (297 x 210 mm): the PDF page unless --plot-size.
+constexpr int a4_width_pt = 842, a4_height_pt = 595;
+
 engine_status read_band_job(const batch_options& o, const request& r, band_job& job) {
     job.touchstone = o.format == "s1p";
     if (job.touchstone)
@@ -242,13 +271,8 @@ engine_status read_band_job(const batch_options& o, const request& r, band_job& 
             job.style = pattern_style::rectangular;
         else if (!o.plot_style.empty() && o.plot_style != "polar")
             return refuse("--plot-style", "\"" + o.plot_style + "\" is not polar or rect");
-        if (!o.plot_size.empty()) {
-            const size_t x = o.plot_size.find_first_of("xX");
-            if (x == std::string::npos ||
-                !read_whole(std::string_view(o.plot_size).substr(0, x), 64, 8192, job.width_px) ||
-                !read_whole(std::string_view(o.plot_size).substr(x + 1), 64, 8192, job.height_px))
-                return refuse("--plot-size", "\"" + o.plot_size + "\" is not WIDTHxHEIGHT, each 64 to 8192");
-        }
+        if (!o.plot_size.empty())
+            if (auto s = read_plot_size(o.plot_size, job); !s.ok()) return s;
         if (!o.plot_range.empty() &&
             (!read_number(o.plot_range, job.range_db) || !(job.range_db > 0 && job.range_db <= 1000)))
             return refuse("--plot-range", "\"" + o.plot_range + "\" is not a range of dB above 0, at most 1000");
@@ -270,21 +294,25 @@ int write_plot(const request& r, const band_job& job) {
         any = any || s.status.ok();
     if (!any) return fail(exit_unsolvable, "--plot: no point could be computed, nothing to draw");
     std::string error, bytes;
+    int width = job.width_px, height = job.height_px;
+    if (width == 0 && job.format == image_format::pdf) {
+        width = a4_width_pt;
+        height = a4_height_pt;
+    }
     if (job.kind == plot_kind::impedance) {
         const impedance_figure fig = impedance_plot(r, job.samples);
-        bytes = render_impedance_figure(fig, job.format, job.width_px ? job.width_px : 1200,
-                                        job.height_px ? job.height_px : 640, error);
+        bytes = render_impedance_figure(fig, job.format, width ? width : 1200, height ? height : 640, error);
     } else {
         const bool polar = job.style == pattern_style::polar;
         const pattern_figure fig = pattern_plot(r, *job.pattern, job.samples, job.style,
                                                 job.range_db > 0 ? job.range_db : job.pattern->plot_range_db);
         bytes = render_pattern_figure(fig, job.format,
-                                      job.width_px ? job.width_px
-                                      : polar      ? 800
-                                                   : 1000,
-                                      job.height_px ? job.height_px
-                                      : polar       ? 860
-                                                    : 640,
+                                      width   ? width
+                                      : polar ? 800
+                                              : 1000,
+                                      height  ? height
+                                      : polar ? 860
+                                              : 640,
                                       error);
     }
     if (bytes.empty()) return fail(exit_unsolvable, "--plot: " + error);

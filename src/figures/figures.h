@@ -66,6 +66,10 @@ struct impedance_figure {
     std::vector<xy_panel> extra_panels;  // drawn under VSWR and return loss
 };
 
+// The label of a marker at x ("best 0.9635 GHz" without "best "): to the MHz, or with as
+// many decimals as the figure's points need to read as computed (a step of 0.0005 GHz: four).
+std::string marker_x_text(const impedance_figure& fig, double x);
+
 // Any geometry the inputs cannot give (no points, a size below 64 pixels or above
 // 8192) is refused with `error` set and an empty result.
 std::string render_pattern_figure(const pattern_figure& fig, image_format format, int width_px, int height_px,

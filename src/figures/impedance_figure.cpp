@@ -78,10 +78,12 @@ void marker(canvas& c, cd p, rgb colour, double size, int shape) {
     }
 }
 
-// A marker's x: a frequency to the MHz, an angle or a length to three decimals at most.
-std::string x_text(double x, const std::string& unit) {
-    if (unit == "deg") return axis_number(x, 3) + "\u00b0";
-    const std::string n = axis_number(x, unit == "GHz" && std::abs(x) >= 10 ? 2 : 3);
+// A marker's x: a frequency to the MHz (to 10 MHz from 10 GHz), an angle or a length to three
+// decimals, or to as many as the sweep's points need (`decimals`).
+std::string x_text(double x, const std::string& unit, int decimals) {
+    const int base = unit == "GHz" && std::abs(x) >= 10 ? 2 : 3;
+    const std::string n = axis_number(x, std::max(base, decimals));
+    if (unit == "deg") return n + "\u00b0";
     return unit.empty() ? n : n + " " + unit;
 }
 
@@ -105,8 +107,39 @@ trace_curves curves_of(const impedance_trace& t, double z0_ohm) {
     return k;
 }
 
+// The decimals the points' x need: the fewest (at most six) that write every x as it was
+// computed (0.9635 in a step of 0.0005; single-precision table rows to their float), or
+// where none do (a log sweep), the fewest that tell every point from its neighbours.
+int x_decimals(const impedance_figure& fig) {
+    std::vector<double> xs;
+    for (const auto& t : fig.traces)
+        for (double x : t.x)
+            if (std::isfinite(x)) xs.push_back(x);
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    constexpr int most = 6;
+    for (int d = 0; d <= most; ++d) {
+        const double scale = std::pow(10.0, d);
+        bool exact = true;
+        for (double x : xs)
+            exact = exact && std::abs(std::round(x * scale) / scale - x) <= 2e-7 * std::max(1.0, std::abs(x));
+        if (exact) return d;
+    }
+    for (int d = 0; d <= most; ++d) {
+        bool apart = true;
+        for (size_t i = 1; i < xs.size(); ++i)
+            apart = apart && axis_number(xs[i - 1], d) != axis_number(xs[i], d);
+        if (apart) return d;
+    }
+    return most;
+}
+
 }  // namespace
 }  // namespace figures
+
+std::string marker_x_text(const impedance_figure& fig, double x) {
+    return figures::x_text(x, fig.x_unit, figures::x_decimals(fig));
+}
 
 std::string render_impedance_figure(const impedance_figure& fig, image_format format, int width_px, int height_px,
                                     std::string& error) {
@@ -185,10 +218,11 @@ std::string render_impedance_figure(const impedance_figure& fig, image_format fo
             c.boxed_text(q.real() + (right_half ? -msize : msize), q.imag() + (lower_half ? msize : -msize), s, small,
                          right_half ? align::right : align::left);
         };
-        label_at(k.gamma.front(), x_text(k.f.front(), fig.x_unit));
-        label_at(k.gamma.back(), x_text(k.f.back(), fig.x_unit));
+        const int decimals = x_decimals(fig);
+        label_at(k.gamma.front(), x_text(k.f.front(), fig.x_unit, decimals));
+        label_at(k.gamma.back(), x_text(k.f.back(), fig.x_unit, decimals));
         label_at(k.gamma[k.best],
-                 "best " + x_text(k.f[k.best], fig.x_unit) + ", VSWR " + axis_number(k.vswr[k.best], 2));
+                 "best " + x_text(k.f[k.best], fig.x_unit, decimals) + ", VSWR " + axis_number(k.vswr[k.best], 2));
         const double ky = h - font_px * 1.2;
         marker(c, cd(font_px * 1.2, ky), {0.2, 0.2, 0.2}, msize, 0);
         c.text(font_px * 2.0, ky, "start", small);

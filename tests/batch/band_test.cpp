@@ -330,6 +330,37 @@ TEST(BatchPlot, EachKindIsAFileItsReadersTake) {
     EXPECT_TRUE(r.files().empty());
 }
 
+// A PDF is an A4 landscape page unless --plot-size says otherwise; W:H is in centimetres
+// (72 points, or 96 PNG pixels, to the inch).
+TEST(BatchPlot, PageSizes) {
+    const struct {
+        std::string args, file;
+        int width, height;
+    } cases[] = {
+        {dipole_band, "d.pdf", 842, 595},
+        {"pyramidal-horn freq_ghz=10 e_plane_cm=10 h_plane_cm=12 length_cm=30", "h.pdf", 842, 595},
+        {dipole_band + " --plot-size 20:10", "d.pdf", 567, 283},
+        {dipole_band + " --plot-size 600x400", "d.pdf", 600, 400},
+        {dipole_band + " --plot-size 10:5", "d.png", 378, 189},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args + " --plot " + c.file);
+        const auto r = batch_test::run(c.args + " --plot " + c.file);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string bytes = batch_test::slurp(r.dir / c.file);
+        if (c.file.ends_with(".png")) {
+            image img;
+            ASSERT_TRUE(decode_png(bytes, img));
+            EXPECT_EQ(img.width, c.width);
+            EXPECT_EQ(img.height, c.height);
+        } else {
+            const std::string box =
+                "/MediaBox [ 0 0 " + std::to_string(c.width) + " " + std::to_string(c.height) + " ]";
+            EXPECT_NE(bytes.find(box), std::string::npos) << box;
+        }
+    }
+}
+
 TEST(BatchPlot, RefusedBeforeAnythingIsComputed) {
     const struct {
         std::string args, named;
@@ -348,6 +379,11 @@ TEST(BatchPlot, RefusedBeforeAnythingIsComputed) {
         {dipole_band + " --plot d.png --shard 1/2", "--shard: a plot needs the whole sweep"},
         {dipole_band + " --plot d.png --sweep z0_ohm=50:75:25", "z0_ohm: is swept"},
         {dipole_band + " --plot d.png --table pattern", "--table:"},
+        {dipole_band + " --plot d.pdf --plot-size 1:10", "--plot-size: \"1:10\" is not W:H in centimetres, each"},
+        // One impedance is a lone dot: refused, naming the sweep that would make a band.
+        {"folded-dipole freq_ghz=1 length_cm=15 radius1_cm=.1 radius2_cm=.1 separation_cm=1 --plot f.png",
+         "--plot: an impedance plot needs a band, and this run gives one point"},
+        {"dipole length_cm=15 radius_cm=.01 --sweep freq_ghz=1:1:1 --plot d.png", "sweep freq_ghz (--sweep freq_ghz="},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

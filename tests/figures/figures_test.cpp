@@ -241,6 +241,49 @@ TEST(Figures, RefusesWhatItCannotDraw) {
     EXPECT_FALSE(render_impedance_figure(wild, image_format::png, 600, 300, error).empty()) << error;
 }
 
+// Marker labels carry the digits the sweep's points need (0.9635 in a step of 0.0005), the
+// MHz at least, and tell a log sweep's points apart.
+TEST(Figures, MarkerLabelsHaveTheDigitsTheStepNeeds) {
+    auto band = [](double start, double step, int n, const std::string& unit = "GHz") {
+        impedance_figure fig;
+        fig.x_unit = unit;
+        impedance_trace t;
+        for (int i = 0; i < n; ++i) {
+            t.x.push_back(start + step * i);
+            t.z_ohm.emplace_back(50, 0);
+        }
+        fig.traces.push_back(t);
+        return fig;
+    };
+    impedance_figure log_band = band(0, 0, 0);
+    for (int k = 0; k <= 4; ++k) {
+        log_band.traces[0].x.push_back(std::pow(10.0, k / 4.0));
+        log_band.traces[0].z_ohm.emplace_back(50, 0);
+    }
+    impedance_figure patch_rows = band(0, 0, 0);  // single-precision table rows
+    for (float f : {2.4416f, 2.4516f, 2.4616f}) {
+        patch_rows.traces[0].x.push_back(f);
+        patch_rows.traces[0].z_ohm.emplace_back(50, 0);
+    }
+    const struct {
+        impedance_figure fig;
+        double x;
+        std::string label;
+    } cases[] = {
+        {band(0.95, 0.0005, 41), 0.9635, "0.9635 GHz"},
+        {band(0.8, 0.01, 41), 0.96, "0.96 GHz"},
+        {band(0.8, 0.01, 41), 1, "1 GHz"},
+        {band(0.9, 0.00025, 9), 0.90075, "0.90075 GHz"},
+        {band(10, 0.01, 11), 10.05, "10.05 GHz"},
+        {band(10, 0.001, 11), 10.007, "10.007 GHz"},
+        {log_band, std::pow(10.0, 0.25), "1.778 GHz"},
+        {patch_rows, 2.4516f, "2.4516 GHz"},
+        {band(0, 2.5, 33, "deg"), 12.5, "12.5\u00b0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(marker_x_text(c.fig, c.x), c.label) << c.x;
+}
+
 TEST(Figures, FormatFromTheFileName) {
     image_format f{};
     EXPECT_TRUE(image_format_for("d.png", f) && f == image_format::png);
