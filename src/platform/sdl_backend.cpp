@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <deque>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -120,7 +121,11 @@ struct sdl_backend : backend {
             char name[32];
             std::snprintf(name, sizeof name, "SCREEN%02d.PNG", n);
             if (file_exists(name)) continue;
-            write_png_snapshot(name);
+            // Between two keys of whatever screen is up, no box can be drawn: the window's
+            // title says it, with the beep, until the next picture is saved.
+            const bool saved = write_png_snapshot(name);
+            SDL_SetWindowTitle(window, saved ? "MIRAN" : ("MIRAN - " + std::string(name) + " not saved").c_str());
+            if (!saved) beep();
             return;
         }
     }
