@@ -107,10 +107,8 @@ int fail(int code, const std::string& message) {
 
 // Standard output that cannot take the text (a full disk, a closed pipe) is a failed run.
 int print(const std::string& text) {
-    errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return exit_ok;
-    return fail(exit_io,
-                std::string("cannot write standard output") + (errno ? ": " + std::string(std::strerror(errno)) : ""));
+    std::string error;
+    return write_standard_output(text, error) ? exit_ok : fail(exit_io, error);
 }
 
 std::string list_text() {
@@ -182,8 +180,9 @@ bool put(sink& s, std::string_view text) {
     const bool ok = s.to_file ? atomic_write(s.atomic, std::string(text))
                               : std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
     if (!ok && s.error.empty())
-        s.error = "cannot write " + (s.to_file ? s.atomic.target : std::string("standard output")) +
-                  (errno ? ": " + std::string(std::strerror(errno)) : "");
+        s.error = s.to_file
+                      ? "cannot write " + s.atomic.target + (errno ? ": " + std::string(std::strerror(errno)) : "")
+                      : standard_output_fault();
     return ok;
 }
 
@@ -191,7 +190,7 @@ bool close_sink(sink& s, std::string& error) {
     if (s.to_file) return atomic_commit(s.atomic, error);
     errno = 0;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-    error = std::string("cannot write standard output") + (errno ? ": " + std::string(std::strerror(errno)) : "");
+    error = standard_output_fault();
     return false;
 }
 

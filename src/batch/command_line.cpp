@@ -1,14 +1,13 @@
 #include "batch/command_line.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "batch/batch_main.h"
 #include "batch/completion.h"
+#include "batch/output_file.h"
 #include "batch/suggest.h"
 
 namespace {
@@ -41,10 +40,9 @@ const char* help_text =
 
 // Standard output that cannot take the text (a full disk, a closed pipe) is a failed run.
 int print(const std::string& text) {
-    errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return exit_ok;
-    std::fprintf(stderr, "miran: cannot write standard output%s%s\n", errno ? ": " : "",
-                 errno ? std::strerror(errno) : "");
+    std::string error;
+    if (write_standard_output(text, error)) return exit_ok;
+    std::fprintf(stderr, "miran: %s\n", error.c_str());
     return 1;
 }
 

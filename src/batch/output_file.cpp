@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -74,6 +75,17 @@ bool atomic_commit(atomic_output& out, std::string& error) {
 void atomic_discard(atomic_output& out) {
     forget(out.stream.temp);
     file_stream_discard(out.stream);
+}
+
+std::string standard_output_fault() {
+    return std::string("cannot write standard output") + (errno ? ": " + std::string(std::strerror(errno)) : "");
+}
+
+bool write_standard_output(const std::string& text, std::string& error) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
+    error = standard_output_fault();
+    return false;
 }
 
 bool write_file_atomically(const std::string& path, const std::string& text, std::string& error) {

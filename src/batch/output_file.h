@@ -3,7 +3,7 @@
 // given; through a symbolic link; mode, owner and hard links kept; nothing else
 // in the folder touched): the content grows in a temporary file beside the
 // target and is renamed into place when complete, so a failed or interrupted run
-// (SIGINT, SIGTERM, SIGHUP, SIGPIPE) leaves no half file.
+// (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ) leaves no half file.
 #include <string>
 #include <vector>
 
@@ -21,6 +21,12 @@ bool atomic_write(atomic_output& out, const std::string& text);
 bool atomic_commit(atomic_output& out, std::string& error);
 // Removes the temporary file.
 void atomic_discard(atomic_output& out);
+
+// The text on standard output, flushed; false with `error` ("cannot write standard
+// output: No space left on device") when it did not all get there.
+bool write_standard_output(const std::string& text, std::string& error);
+// Why standard output failed, said while errno still holds it.
+std::string standard_output_fault();
 
 // The whole text at once.
 bool write_file_atomically(const std::string& path, const std::string& text, std::string& error);
