@@ -27,6 +27,9 @@
 #include "numeric/thread_pool.h"
 #include "numeric/vector_unit.h"
 
+using namespace miran::numeric;
+using namespace miran::arrays;
+
 HWY_BEFORE_NAMESPACE();
 namespace bench_peak {
 namespace HWY_NAMESPACE {

@@ -7,6 +7,9 @@
 #include "batch/point_runner.h"
 #include "batch/registry.h"
 
+using namespace miran::numeric;
+using namespace miran::batch;
+
 namespace {
 
 request yagi_study() {

@@ -8,6 +8,8 @@
 #include "lines/line_calculators.h"
 #include "ratio_report.h"
 
+using namespace miran::lines;
+
 namespace {
 using namespace miran::lines;
 constexpr double h_m = 1.6e-3, w_m = 3.06e-3, gap_m = 1e-3, eps_r = 4.4;

@@ -9,6 +9,8 @@
 #include "ratio_report.h"
 #include "wire/infinite_array.h"
 
+using namespace miran::wire;
+
 namespace {
 
 infinite_array_inputs example() {

@@ -7,6 +7,8 @@
 
 #include "lines/full_wave.h"
 
+using namespace miran::lines;
+
 namespace {
 constexpr float h_m = 0.0016f, w_m = 0.00306f, eps_r_fr4 = 4.4f;
 

@@ -14,6 +14,9 @@
 #include "wire/pws_kernel.h"
 #include "wire/wire_solutions.h"
 
+using namespace miran::numeric;
+using namespace miran::wire;
+
 namespace {
 
 yagi_input largest_yagi() {

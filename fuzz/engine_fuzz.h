@@ -33,9 +33,9 @@ inline bool finite(std::initializer_list<float> values) {
 }
 
 // A refusal names an input and says why; an unsolvable case says why.
-inline void require_explained(const engine_status& s) {
-    if (s.kind == outcome::refused) FUZZ_REQUIRE(!s.input.empty() && !s.reason.empty());
-    if (s.kind == outcome::unsolvable) FUZZ_REQUIRE(!s.reason.empty());
+inline void require_explained(const miran::numeric::engine_status& s) {
+    if (s.kind == miran::numeric::outcome::refused) FUZZ_REQUIRE(!s.input.empty() && !s.reason.empty());
+    if (s.kind == miran::numeric::outcome::unsolvable) FUZZ_REQUIRE(!s.reason.empty());
 }
 
 }  // namespace fuzz

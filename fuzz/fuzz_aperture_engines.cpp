@@ -16,6 +16,9 @@
 #include "aperture/reflector.h"
 #include "engine_fuzz.h"
 
+using namespace miran::numeric;
+using namespace miran::aperture;
+
 namespace {
 
 using fuzz::finite;

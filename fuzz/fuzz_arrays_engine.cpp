@@ -17,6 +17,9 @@
 #include "arrays/synthesis.h"
 #include "fuzz_util.h"
 
+using namespace miran::numeric;
+using namespace miran::arrays;
+
 namespace {
 // The input as a stream of floats and small integers, read round and round.
 struct stream {

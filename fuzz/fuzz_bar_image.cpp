@@ -7,6 +7,10 @@
 #include "settings_fuzz.h"
 #include "shell/shell.h"
 
+using namespace miran::platform;
+using namespace miran::screen;
+using namespace miran::shell;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<short> words = bar_words_from_text(std::string(reinterpret_cast<const char*>(data), size));
     FUZZ_REQUIRE(words.empty() || words.size() == 800);

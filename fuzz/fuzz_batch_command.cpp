@@ -12,6 +12,9 @@
 #include "batch/request.h"
 #include "fuzz_util.h"
 
+using namespace miran::numeric;
+using namespace miran::batch;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const auto& all = all_analyses();

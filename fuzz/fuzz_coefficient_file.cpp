@@ -10,6 +10,10 @@
 #include "numeric/format.h"
 #include "files/files.h"
 
+using namespace miran::numeric;
+using namespace miran::files;
+using namespace miran::arrays;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::enter_scratch_dir();
     // The first two bytes pick how many values the analysis asks for.

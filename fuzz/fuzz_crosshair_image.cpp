@@ -8,6 +8,9 @@
 #include "arrays/arrays_analyses.h"
 #include "settings_fuzz.h"
 
+using namespace miran::platform;
+using namespace miran::arrays;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::enter_scratch_dir();
     fuzz::write_file("XHAIR.SCR", data, size);

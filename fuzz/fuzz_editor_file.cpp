@@ -9,6 +9,9 @@
 #include "files/files.h"
 #include "utilities/editor_buffer.h"
 
+using namespace miran::files;
+using namespace miran::utilities;
+
 namespace {
 std::string trimmed(std::string s) {
     if (!s.empty() && s[0] == '\t') s = std::string(6, ' ') + s.substr(1);

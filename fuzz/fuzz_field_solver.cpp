@@ -9,6 +9,8 @@
 #include "lines/board_lines.h"
 #include "lines/field_solver.h"
 
+using namespace miran::lines;
+
 namespace {
 
 using namespace miran::lines;

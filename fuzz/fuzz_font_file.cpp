@@ -9,6 +9,8 @@
 #include "platform/display.h"
 #include "platform/fontb.h"
 
+using namespace miran::platform;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = "/tmp/miran-fuzz-font-" + std::to_string(::getpid()) + ".fon";
     FILE* f = std::fopen(path.c_str(), "wb");

@@ -6,6 +6,8 @@
 
 #include "platform/backend.h"
 
+using namespace miran::platform;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<script_item> items;

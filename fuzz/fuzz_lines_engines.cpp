@@ -12,6 +12,9 @@
 #include "lines/line_calculators.h"
 #include "lines/surface_wave.h"
 
+using namespace miran::numeric;
+using namespace miran::lines;
+
 namespace {
 
 struct numbers {

@@ -16,6 +16,9 @@
 #include "microstrip/patch_cavity.h"
 #include "microstrip/patch_pattern.h"
 
+using namespace miran::numeric;
+using namespace miran::microstrip;
+
 namespace {
 
 using fuzz::finite;

@@ -8,6 +8,8 @@
 #include "fuzz_util.h"
 #include "plot/pattern_file.h"
 
+using namespace miran::plot;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const pattern_read r = read_pattern_text(text);

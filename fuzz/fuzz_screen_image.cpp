@@ -7,6 +7,9 @@
 #include "numeric/format.h"
 #include "platform/display.h"
 
+using namespace miran::numeric;
+using namespace miran::platform;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     free_format_reader reader(std::string(reinterpret_cast<const char*>(data), size));
     std::vector<int16_t> words;

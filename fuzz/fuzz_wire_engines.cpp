@@ -21,6 +21,9 @@
 #include "wire/pws_kernel.h"
 #include "wire/wire_solutions.h"
 
+using namespace miran::numeric;
+using namespace miran::wire;
+
 namespace {
 
 struct number_reader {

@@ -20,32 +20,34 @@ namespace fuzz {
 
 inline void start_headless_screen() {
     static bool fonts = false;
-    platform_set_backend(make_headless_backend({}, "", on_script_end::feed_esc));
+    miran::platform::platform_set_backend(
+        miran::platform::make_headless_backend({}, "", miran::platform::on_script_end::feed_esc));
     if (!fonts) {
         fonts = true;
-        font_set_limits(4, 3);
-        if (auto p = file_find_data("HELVB.FON")) font_register_file(*p);
-        font_load("n2/n3/n4");
+        miran::platform::font_set_limits(4, 3);
+        if (auto p = miran::files::file_find_data("HELVB.FON")) miran::platform::font_register_file(*p);
+        miran::platform::font_load("n2/n3/n4");
     }
-    display_graphics_mode();
-    set_menu_window();
+    miran::platform::display_graphics_mode();
+    miran::screen::set_menu_window();
 }
 
 inline int settings_round_trip(const char* name, void (*run)(), const uint8_t* data, size_t size) {
-    const bool planar = std::string(name) == array_settings_name(true);
-    const std::string once = join_lines(
-        array_settings_lines(read_array_settings(planar, std::string(reinterpret_cast<const char*>(data), size))));
-    const std::string twice = join_lines(array_settings_lines(read_array_settings(planar, once)));
+    const bool planar = std::string(name) == miran::arrays::array_settings_name(true);
+    const std::string once = join_lines(miran::arrays::array_settings_lines(
+        miran::arrays::read_array_settings(planar, std::string(reinterpret_cast<const char*>(data), size))));
+    const std::string twice =
+        join_lines(miran::arrays::array_settings_lines(miran::arrays::read_array_settings(planar, once)));
     FUZZ_REQUIRE(once == twice);
     enter_scratch_dir();
     write_file(name, data, size);
     start_headless_screen();
     run();
-    const std::optional<std::string> first = file_read_all(name);
+    const std::optional<std::string> first = miran::files::file_read_all(name);
     FUZZ_REQUIRE(first.has_value());  // leaving must write the settings
     start_headless_screen();
     run();
-    const std::optional<std::string> second = file_read_all(name);
+    const std::optional<std::string> second = miran::files::file_read_all(name);
     FUZZ_REQUIRE(second && *second == *first);
     return 0;
 }

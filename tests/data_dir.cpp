@@ -2,6 +2,8 @@
 // those beside it.
 #include "files/files.h"
 
+using namespace miran::files;
+
 namespace {
 const bool data_dir_set = (files_set_data_dir(MIRAN_DATA_DIR), true);
 }  // namespace

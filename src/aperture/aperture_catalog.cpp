@@ -13,6 +13,27 @@
 #include "aperture/reflector_feed.h"
 #include "plot/pattern_file.h"
 
+namespace miran::aperture {
+
+using numeric::analysis_desc;
+using numeric::analysis_result;
+using numeric::choice_input;
+using numeric::computed;
+using numeric::engine_status;
+using numeric::file_input;
+using numeric::input_desc;
+using numeric::input_values;
+using numeric::number_input;
+using numeric::output;
+using numeric::output_desc;
+using numeric::pattern_lines;
+using numeric::refuse;
+using numeric::run_options;
+using numeric::table_desc;
+using plot::pattern_file_read_bytes;
+using plot::pattern_read;
+using plot::read_pattern_text;
+
 namespace {
 
 analysis_result refused_result(const engine_status& why) { return {why, {}, {}, {}, {}}; }
@@ -347,3 +368,5 @@ const std::vector<analysis_desc>& aperture_catalog() {
     static const std::vector<analysis_desc> catalog = build();
     return catalog;
 }
+
+}  // namespace miran::aperture

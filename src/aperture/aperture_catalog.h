@@ -7,10 +7,14 @@
 
 #include "numeric/analysis_catalog.h"
 
-const std::vector<analysis_desc>& aperture_catalog();
+namespace miran::aperture {
+
+const std::vector<numeric::analysis_desc>& aperture_catalog();
 
 // A horn whose E- and H-plane patterns (its EPAT.DAT and HPAT.DAT) feed a parabolic
 // reflector: the horn's inputs, outputs and pattern table, then f_over_d, diameter_cm
 // (0: the efficiencies alone) and roughness_cm, and the reflector's results as
 // reflector_spillover, ... Null for an analysis that is not a horn.
-const analysis_desc* horn_feeding_reflector(std::string_view horn_name);
+const numeric::analysis_desc* horn_feeding_reflector(std::string_view horn_name);
+
+}  // namespace miran::aperture

@@ -7,6 +7,8 @@
 #include "aperture/conical_horn.h"
 #include "aperture/reflector.h"
 
+namespace miran::aperture {
+
 // Writes a level at +i*d and -i*d of the store's planes (0 <= i <= n).
 void store_symmetric(std::vector<float>& levels_db, int n, int i, float level_db);
 
@@ -59,3 +61,5 @@ float roughness_efficiency(const reflector_inputs& in);
 // the results. Assumes reflector_dish_check passed.
 reflector_results finish_reflector(const reflector_inputs& in, float half_angle_rad, float spillover,
                                    float aperture_smooth);
+
+}  // namespace miran::aperture

@@ -8,6 +8,21 @@
 #include "numeric/format.h"
 #include "numeric/math_functions.h"
 
+namespace miran::aperture {
+
+using numeric::bessel_j0;
+using numeric::bessel_j2;
+using numeric::computed;
+using numeric::engine_status;
+using numeric::fresnel_cs;
+using numeric::log10_approx;
+using numeric::progress_fn;
+using numeric::refuse;
+using numeric::report;
+using numeric::round_half_even;
+
+namespace konst = numeric::konst;
+
 namespace {
 constexpr float two_pi = konst::two_pi_k_f;
 
@@ -156,3 +171,5 @@ engine_status conical_horn_patterns(int kind, const conical_horn_inputs& in, hor
     report(11);
     return computed();
 }
+
+}  // namespace miran::aperture

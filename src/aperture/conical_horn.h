@@ -12,6 +12,8 @@
 #include "aperture/horn_pattern.h"
 #include "numeric/status.h"
 
+namespace miran::aperture {
+
 enum conical_kind : int { smooth_conical = 1, corrugated_conical = 2 };
 
 struct conical_horn_inputs {
@@ -25,15 +27,17 @@ struct conical_horn_results {
     float phase_error_deg = 0;  // 360 s
     float optimum_radius_cm = 0;
     float directivity_db = 0;
-    engine_status status;  // computed: every field finite
+    numeric::engine_status status;  // computed: every field finite
 };
 
 // The entries alone, before anything is computed.
-engine_status conical_horn_check(int kind, const conical_horn_inputs& in);
+numeric::engine_status conical_horn_check(int kind, const conical_horn_inputs& in);
 
 conical_horn_results conical_horn_characteristics(int kind, const conical_horn_inputs& in);
 
 // Both planes in one pass (the corrugated horn's two planes are the same). Refuses
 // what conical_horn_characteristics refuses and then leaves the store as it was.
-engine_status conical_horn_patterns(int kind, const conical_horn_inputs& in, horn_pattern_store& store,
-                                    const progress_fn& progress = {});
+numeric::engine_status conical_horn_patterns(int kind, const conical_horn_inputs& in, horn_pattern_store& store,
+                                             const numeric::progress_fn& progress = {});
+
+}  // namespace miran::aperture

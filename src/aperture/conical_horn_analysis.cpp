@@ -7,6 +7,14 @@
 #include "platform/display.h"
 #include "screen/screen.h"
 
+namespace miran::aperture {
+
+using numeric::catalog_default;
+using platform::display_color;
+using platform::white;
+using screen::number_prompt;
+using screen::print_using;
+
 namespace {
 
 struct conical_horn_entries {
@@ -69,3 +77,5 @@ void run_conical_horn(int& horn_type) {
     // The pattern type keeps the last answer here, and the file panel follows it.
     run_horn_actions([&] { return enter_and_compute(kind, entries, store); }, store, false, "");
 }
+
+}  // namespace miran::aperture

@@ -6,6 +6,14 @@
 #include "numeric/format.h"
 #include "numeric/math_functions.h"
 
+namespace miran::aperture {
+
+using numeric::computed;
+using numeric::engine_status;
+using numeric::log10_approx;
+using numeric::refuse;
+using numeric::round_half_even;
+
 engine_status pattern_increment_check(float increment_deg) {
     if (!(increment_deg > 0.0f)) return refuse("increment_deg", "must be positive");
     if (increment_deg > 90.0f) return refuse("increment_deg", "must be at most 90 (at least 3 points)");
@@ -54,3 +62,5 @@ float power_level_db(float relative_power) {
 }
 
 int progress_step(int i, int n) { return n > 0 ? round_half_even(10.0 * i / n) : 10; }
+
+}  // namespace miran::aperture

@@ -7,8 +7,9 @@
 
 #include "numeric/status.h"
 
-// Progress of a long loop: -1 before a pass, 1..10 along it, 11 after it.
-using progress_fn = std::function<void(int step)>;
+namespace miran::aperture {
+
+// The passes' progress steps: -1 before a pass, 1..10 along it, 11 after it.
 
 struct horn_pattern_store {
     int n = 0;                      // points on each side of boresight
@@ -22,8 +23,10 @@ constexpr float level_floor_db = -60.0f;
 
 // Increments the horns accept, refused as increment_deg otherwise: 0 < d <= 90 (at least
 // 3 points) and no more than the 3,599 points a plot holds.
-engine_status pattern_increment_check(float increment_deg);
+numeric::engine_status pattern_increment_check(float increment_deg);
 
 // Sizes the store for the increment (n = 90 / d rounded half to even), sets the angles and
 // presets both planes to -60 dB. A refused increment leaves the store as it was.
-engine_status reset_pattern_store(horn_pattern_store& store, float increment_deg);
+numeric::engine_status reset_pattern_store(horn_pattern_store& store, float increment_deg);
+
+}  // namespace miran::aperture

@@ -8,6 +8,8 @@
 #include "aperture/horn_pattern.h"
 #include "screen/screen.h"
 
+namespace miran::aperture {
+
 enum class horn_sketch { rectangular, conical, corrugated };
 
 // Title bar, picture box with the sketch, the two panels and the status line.
@@ -21,7 +23,7 @@ void blank_horn_prompts();
 // Asks the prompts in turn until compute accepts the entries; false after Esc.
 // compute checks them and, when they are usable, prints the results and
 // computes the patterns, returning true; otherwise the prompts are asked again.
-bool enter_horn_data(const std::vector<number_prompt>& prompts, const std::function<bool()>& compute);
+bool enter_horn_data(const std::vector<screen::number_prompt>& prompts, const std::function<bool()>& compute);
 
 // The progress box of the pattern passes.
 void horn_progress(int step);
@@ -42,3 +44,5 @@ void horn_file_options(const horn_pattern_store& store, const std::string& prese
 // file_letter, or the last pattern type answered ("H", else "E") when it is empty.
 void run_horn_actions(const std::function<bool()>& enter_data, const horn_pattern_store& store, bool reset_pattern_type,
                       const std::string& file_letter);
+
+}  // namespace miran::aperture

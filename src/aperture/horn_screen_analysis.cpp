@@ -9,6 +9,41 @@
 #include "plot/pattern_plot.h"
 #include "screen/screen.h"
 
+namespace miran::aperture {
+
+using files::file_write_lines;
+using platform::display_box;
+using platform::display_circle;
+using platform::display_color;
+using platform::display_fill_box;
+using platform::display_line;
+using platform::display_paint;
+using platform::display_palette_reset;
+using platform::light_grey;
+using platform::light_magenta;
+using platform::red;
+using platform::white;
+using plot::enter_plot_range;
+using plot::pattern;
+using plot::pattern_file_lines;
+using plot::show_pattern_plot;
+using screen::blank_cells;
+using screen::draw_centred_title_box;
+using screen::draw_menu_box;
+using screen::draw_panel;
+using screen::draw_picture_box;
+using screen::enter_number_prompts;
+using screen::enter_text;
+using screen::entry_status;
+using screen::number_prompt;
+using screen::print_at;
+using screen::select_menu_item;
+using screen::set_menu_window;
+using screen::show_input_error;
+using screen::show_progress;
+using screen::show_write_error;
+using screen::text_mode;
+
 namespace {
 
 void use_text_window() {
@@ -171,3 +206,5 @@ void run_horn_actions(const std::function<bool()>& enter_data, const horn_patter
         }
     }
 }
+
+}  // namespace miran::aperture

@@ -6,6 +6,18 @@
 #include "numeric/constants.h"
 #include "numeric/math_functions.h"
 
+namespace miran::aperture {
+
+using numeric::computed;
+using numeric::engine_status;
+using numeric::fresnel_cs;
+using numeric::log10_approx;
+using numeric::progress_fn;
+using numeric::refuse;
+using numeric::report;
+
+namespace konst = numeric::konst;
+
 namespace {
 constexpr float pi = konst::pi_f;
 
@@ -173,3 +185,5 @@ engine_status rectangular_horn_patterns(int kind, const rectangular_horn_inputs&
     }
     return computed();
 }
+
+}  // namespace miran::aperture

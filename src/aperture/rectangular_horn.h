@@ -14,6 +14,8 @@
 #include "aperture/horn_pattern.h"
 #include "numeric/status.h"
 
+namespace miran::aperture {
+
 enum horn_kind : int { e_plane_sectoral = 1, h_plane_sectoral = 2, pyramidal = 3 };
 
 struct rectangular_horn_inputs {
@@ -31,15 +33,17 @@ struct rectangular_horn_results {
     float optimum_h_cm = 0;       // 100 sqrt(3 lambda L)
     float directivity = 0;        // ratio
     float directivity_db = 0;
-    engine_status status;  // computed: every field finite and the directivity positive
+    numeric::engine_status status;  // computed: every field finite and the directivity positive
 };
 
 // The entries alone, before anything is computed.
-engine_status rectangular_horn_check(int kind, const rectangular_horn_inputs& in);
+numeric::engine_status rectangular_horn_check(int kind, const rectangular_horn_inputs& in);
 
 rectangular_horn_results rectangular_horn_characteristics(int kind, const rectangular_horn_inputs& in);
 
 // Both patterns, E-plane pass first, each reporting progress. Refuses what
 // rectangular_horn_characteristics refuses and then leaves the store as it was.
-engine_status rectangular_horn_patterns(int kind, const rectangular_horn_inputs& in, horn_pattern_store& store,
-                                        const progress_fn& progress = {});
+numeric::engine_status rectangular_horn_patterns(int kind, const rectangular_horn_inputs& in, horn_pattern_store& store,
+                                                 const numeric::progress_fn& progress = {});
+
+}  // namespace miran::aperture

@@ -7,6 +7,14 @@
 #include "platform/display.h"
 #include "screen/screen.h"
 
+namespace miran::aperture {
+
+using numeric::catalog_default;
+using platform::display_color;
+using platform::white;
+using screen::number_prompt;
+using screen::print_using;
+
 namespace {
 
 struct rectangular_horn_entries {
@@ -90,3 +98,5 @@ void run_rectangular_horn(int& horn_type, std::string& item_text) {
     run_horn_actions([&] { return enter_and_compute(kind, entries, store); }, store, true,
                      kind == h_plane_sectoral ? "H" : "E");
 }
+
+}  // namespace miran::aperture

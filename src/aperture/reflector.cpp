@@ -6,6 +6,15 @@
 #include "numeric/constants.h"
 #include "numeric/math_functions.h"
 
+namespace miran::aperture {
+
+using numeric::computed;
+using numeric::engine_status;
+using numeric::log10_approx;
+using numeric::refuse;
+
+namespace konst = numeric::konst;
+
 namespace {
 constexpr float half_pi = konst::half_pi_7;
 
@@ -140,3 +149,5 @@ reflector_results reflector_characteristics(const reflector_inputs& in) {
     const float e_ap = feed_integral(n, t_feed) * k;
     return finish_reflector(in, t, 1.0f - std::pow(c_feed, static_cast<float>(n + 1)), e_ap);
 }
+
+}  // namespace miran::aperture

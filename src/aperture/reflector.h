@@ -14,6 +14,8 @@
 // A result that leaves single precision is refused naming the entry it grows with.
 #include "numeric/status.h"
 
+namespace miran::aperture {
+
 struct reflector_inputs {
     float freq_ghz = 0;
     float f_over_d = 0;
@@ -31,20 +33,22 @@ struct reflector_results {
     float directivity = 0;  // ratio
     float directivity_db = 0;
     float beamwidth_deg = 0;
-    engine_status status;  // computed: every field finite
+    numeric::engine_status status;  // computed: every field finite
 };
 
 // The dish entries (frequency, f/D, diameter, roughness), asked before the feed.
-engine_status reflector_dish_check(const reflector_inputs& in);
+numeric::engine_status reflector_dish_check(const reflector_inputs& in);
 // The feed exponent typed directly.
-engine_status feed_exponent_check(float n);
+numeric::engine_status feed_exponent_check(float n);
 
 struct feed_exponent {
     int n = 0;
-    engine_status status;
+    numeric::engine_status status;
 };
 // The exponent whose power pattern falls to 0.5 (3 dB) or 0.1 (10 dB) at half the
 // full beamwidth in degrees, reduced to an even integer in 2..8.
 feed_exponent feed_exponent_from_beamwidth(float beamwidth_deg, bool ten_db);
 
 reflector_results reflector_characteristics(const reflector_inputs& in);
+
+}  // namespace miran::aperture

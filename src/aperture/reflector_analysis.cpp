@@ -9,6 +9,36 @@
 #include "platform/fontb.h"
 #include "screen/screen.h"
 
+namespace miran::aperture {
+
+using numeric::catalog_default;
+using numeric::catalog_default_choice;
+using platform::display_circle;
+using platform::display_color;
+using platform::display_fill_box;
+using platform::display_paint;
+using platform::display_palette_reset;
+using platform::light_grey;
+using platform::light_magenta;
+using platform::red;
+using platform::white;
+using screen::blank_cells;
+using screen::draw_centred_title_box;
+using screen::draw_menu_box;
+using screen::draw_panel;
+using screen::draw_picture_box;
+using screen::enter_number;
+using screen::entry_status;
+using screen::number_mode;
+using screen::print_at;
+using screen::print_using;
+using screen::select_menu_item;
+using screen::set_menu_window;
+using screen::show_input_error;
+using screen::wait_for_esc;
+
+namespace konst = numeric::konst;
+
 namespace {
 
 struct reflector_entries {
@@ -146,3 +176,5 @@ void run_parabolic_reflector() {
         wait_for_esc();
     }
 }
+
+}  // namespace miran::aperture

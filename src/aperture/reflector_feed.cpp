@@ -7,6 +7,12 @@
 
 #include "aperture/aperture_steps.h"
 
+namespace miran::aperture {
+
+using numeric::computed;
+using numeric::engine_status;
+using numeric::refuse;
+
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
@@ -164,3 +170,5 @@ reflector_results reflector_with_tabulated_feed(const reflector_inputs& dish, co
     }
     return finish_reflector(dish, f.half_angle_rad, f.spillover, f.aperture_smooth);
 }
+
+}  // namespace miran::aperture

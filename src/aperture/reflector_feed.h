@@ -18,6 +18,8 @@
 
 #include "aperture/reflector.h"
 
+namespace miran::aperture {
+
 struct feed_plane {
     std::vector<double> angle_deg;
     std::vector<double> level_db;  // power, any reference common to both planes
@@ -29,16 +31,18 @@ struct tabulated_feed {
 };
 
 // The planes alone, before any dish: what a pattern file must hold.
-engine_status tabulated_feed_check(const tabulated_feed& feed);
+numeric::engine_status tabulated_feed_check(const tabulated_feed& feed);
 
 struct feed_efficiencies {
     float half_angle_rad = 0;
     float spillover = 0;
     float aperture_smooth = 0;  // spillover times taper, before roughness
-    engine_status status;
+    numeric::engine_status status;
 };
 // What depends on f/D alone (f_over_d > 0 and finite); refused naming the file whose
 // plane ends before the rim angle, with the angle it needs.
 feed_efficiencies tabulated_feed_efficiencies(float f_over_d, const tabulated_feed& feed);
 
 reflector_results reflector_with_tabulated_feed(const reflector_inputs& dish, const tabulated_feed& feed);
+
+}  // namespace miran::aperture

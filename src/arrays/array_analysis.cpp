@@ -14,6 +14,52 @@
 #include "plot/pattern_plot.h"
 #include "screen/screen.h"
 
+namespace miran::arrays {
+
+using files::file_find;
+using files::file_lookup_name;
+using files::file_read_all;
+using files::file_read_head;
+using files::name_match;
+using numeric::general_number;
+using platform::blue;
+using platform::display_color;
+using platform::display_fill_circle;
+using platform::display_get;
+using platform::display_image;
+using platform::display_line;
+using platform::display_put;
+using platform::font_draw_text;
+using platform::font_select;
+using platform::font_set_colour;
+using platform::light_blue;
+using platform::light_magenta;
+using platform::put_mode;
+using platform::red;
+using platform::white;
+using plot::enter_plot_range;
+using plot::make_pattern;
+using plot::pattern;
+using plot::pattern_file_lines;
+using plot::show_pattern_plot;
+using screen::blank_cells;
+using screen::choose_menu_item;
+using screen::draw_menu_box;
+using screen::draw_panel;
+using screen::enter_number;
+using screen::enter_number_prompts;
+using screen::enter_text;
+using screen::entry_status;
+using screen::number_mode;
+using screen::number_prompt;
+using screen::print_at;
+using screen::print_using;
+using screen::select_menu_item;
+using screen::show_input_error;
+using screen::show_read_error;
+using screen::show_several_files;
+using screen::text_mode;
+
 namespace {
 const std::string blank46(46, ' ');
 
@@ -466,3 +512,5 @@ void run_array(bool planar) {
 
 void run_linear_array() { run_array(false); }
 void run_planar_array() { run_array(true); }
+
+}  // namespace miran::arrays

@@ -13,6 +13,51 @@
 #include "platform/keyboard.h"
 #include "screen/screen.h"
 
+namespace miran::arrays {
+
+using files::file_exists;
+using files::file_write_lines;
+using numeric::csv_line;
+using numeric::general_number;
+using numeric::key_is_char;
+using numeric::round_half_even;
+using platform::beep;
+using platform::blue;
+using platform::display_box;
+using platform::display_color;
+using platform::display_fill_box;
+using platform::display_get;
+using platform::display_image;
+using platform::display_line;
+using platform::display_put;
+using platform::key_poll;
+using platform::key_wait;
+using platform::light_blue;
+using platform::light_green;
+using platform::light_grey;
+using platform::put_mode;
+using platform::white;
+using screen::choose_menu_item;
+using screen::draw_centred_title_box;
+using screen::draw_panel;
+using screen::draw_picture_box;
+using screen::enter_number;
+using screen::enter_text;
+using screen::entry_status;
+using screen::number_mode;
+using screen::print_at;
+using screen::print_using;
+using screen::set_menu_window;
+using screen::show_file_not_found;
+using screen::show_input_error;
+using screen::show_message_box;
+using screen::show_progress;
+using screen::show_write_error;
+using screen::text_mode;
+using screen::wait_for_esc;
+
+namespace key = numeric::key;
+
 const std::vector<std::string>& amplitude_menu() {
     static const std::vector<std::string> m = {" Amplitude Distribution", "   Uniform             ",
                                                "   Chebyshev           ", "   Taylor              ",
@@ -317,3 +362,5 @@ std::vector<std::string> number_lines(const std::vector<float>& values, int coun
         out.push_back(csv_line({values[size_t(i)]}));
     return out;
 }
+
+}  // namespace miran::arrays

@@ -5,6 +5,14 @@
 #include "arrays/arrays_catalog.h"
 #include "numeric/constants.h"
 
+namespace miran::arrays {
+
+using numeric::computed;
+using numeric::engine_status;
+using numeric::refuse;
+
+namespace konst = numeric::konst;
+
 namespace {
 bool whole_in(float n, float lo, float hi) { return n >= lo && n <= hi && n == std::floor(n); }
 
@@ -231,3 +239,5 @@ prepared_array prepare_array(const array_entries& entries, const std::optional<s
     out.status = array_setup_check(a);
     return out;
 }
+
+}  // namespace miran::arrays

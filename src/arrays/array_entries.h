@@ -11,6 +11,8 @@
 #include "arrays/synthesis.h"
 #include "numeric/status.h"
 
+namespace miran::arrays {
+
 // The menus' orders.
 enum class amplitude_kind : int { uniform = 1, chebyshev, taylor, pedestal, file };
 enum class phase_kind : int { broadside = 1, scan_angle, phase_shift, file };
@@ -66,21 +68,21 @@ float wavenumber_rad_per_m(float freq_ghz);  // k = f 2 pi / 0.3
 // axis and their product up to max_planar_elements); spacings and frequency
 // positive and finite, k d within max_electrical_size_rad (elements, elements_x,
 // elements_y, spacing_cm, spacing_x_cm, spacing_y_cm, freq_ghz).
-engine_status size_check(const array_entries& e);
+numeric::engine_status size_check(const array_entries& e);
 // The amplitude parameters of the chosen kind: Chebyshev and Taylor 0 <
 // sidelobe_db <= max_sidelobe_db, Taylor n-bar whole in 1..max_nbar, pedestal
 // finite and <= 0; a data file named (amplitude_file).
-engine_status amplitude_check(const amplitude_entries& a);
+numeric::engine_status amplitude_check(const amplitude_entries& a);
 // Scan angles and phase shifts finite within max_angle_deg (scan_theta_deg,
 // scan_phi_deg, phase_shift_x_deg, phase_shift_y_deg); a data file named (phase_file).
-engine_status phase_check(const array_entries& e);
+numeric::engine_status phase_check(const array_entries& e);
 // The element at the entries' frequency, as element_check takes it (its sizes
 // named element_length_cm, element_width_cm, ground_cm, element_radius_cm).
-engine_status element_entries_check(const element_entries& el, float freq_ghz);
+numeric::engine_status element_entries_check(const element_entries& el, float freq_ghz);
 // Linear: 0 or 90; planar: finite within max_angle_deg (cut_deg).
-engine_status cut_check(bool planar, float cut_deg);
+numeric::engine_status cut_check(bool planar, float cut_deg);
 // All of the above and the pattern increment: what prepare_array takes.
-engine_status array_entries_check(const array_entries& e);
+numeric::engine_status array_entries_check(const array_entries& e);
 
 // The element in metres, as the engines take it.
 element_desc element_in_metres(const element_entries& el);
@@ -94,7 +96,7 @@ void update_scan_and_phase(array_entries& e);
 weight_set synthesised_weights(const amplitude_entries& a, int n, float spacing_m);
 
 struct prepared_array {
-    engine_status status;
+    numeric::engine_status status;
     array_entries entries;         // as prepared: psi or the scan angle worked out
     array_setup setup;             // amplitudes scaled into the setup's domain
     std::vector<float> amplitude;  // as synthesised or read, for the table and the files
@@ -110,3 +112,5 @@ struct prepared_array {
 // phase_file, with got and needed.
 prepared_array prepare_array(const array_entries& e, const std::optional<std::string>& amplitude_text,
                              const std::optional<std::string>& phase_text);
+
+}  // namespace miran::arrays

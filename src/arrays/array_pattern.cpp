@@ -8,6 +8,18 @@
 #include "numeric/format.h"
 #include "numeric/math_functions.h"
 
+namespace miran::arrays {
+
+using numeric::computed;
+using numeric::engine_status;
+using numeric::log10_approx;
+using numeric::progress_fn;
+using numeric::refuse;
+using numeric::report;
+using numeric::round_half_even;
+
+namespace konst = numeric::konst;
+
 namespace {
 constexpr float deg = konst::deg_to_rad_f;
 }  // namespace
@@ -160,3 +172,5 @@ pattern_cut compute_pattern_cut(const array_setup& a, float cut_deg, float incre
     report(progress, 11);
     return cut;
 }
+
+}  // namespace miran::arrays

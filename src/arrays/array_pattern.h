@@ -8,6 +8,8 @@
 #include "arrays/element_fields.h"
 #include "numeric/status.h"
 
+namespace miran::arrays {
+
 // The largest arrays computed: beyond them the element loops, the table and the
 // directivity grid stop being useful (the grid alone would run for hours). A
 // planar array is bounded by its total, so one axis may be long when the other is short.
@@ -55,7 +57,7 @@ double uniform_factor(int n, double x);
 // for every element, finite, the largest |amplitude| zero or within
 // min_peak_amplitude..max_peak_amplitude; a known beam direction finite.
 // Refusals name the input as typed (elements, spacing_cm, freq_ghz, amplitudes, ...).
-engine_status array_setup_check(const array_setup& a);
+numeric::engine_status array_setup_check(const array_setup& a);
 
 // The two kernels below serve the pattern cut, the directivity and tests. They
 // take a setup that array_setup_check accepts and a direction on the unit
@@ -64,17 +66,13 @@ engine_status array_setup_check(const array_setup& a);
 float array_power(const array_setup& a, float u, float v);
 // Power of element times array: p_theta, p_phi (a linear array uses their sum),
 // with the element field's status.
-engine_status array_direction_power(const array_setup& a, float sin_theta, float cos_theta, float sin_phi,
-                                    float cos_phi, float& p_theta, float& p_phi);
+numeric::engine_status array_direction_power(const array_setup& a, float sin_theta, float cos_theta, float sin_phi,
+                                             float cos_phi, float& p_theta, float& p_phi);
 
-// Progress of a long loop: -1 at the start, 1..10 on the way, 11 at the end.
-using progress_fn = std::function<void(int step)>;
-inline void report(const progress_fn& p, int step) {
-    if (p) p(step);
-}
+// The loops' progress steps: -1 at the start, 1..10 on the way, 11 at the end.
 
 struct pattern_cut {
-    engine_status status;
+    numeric::engine_status status;
     int points = 0;
     std::vector<float> angle_deg;     // 1..points, from -90 in steps of the increment
     std::vector<float> level_db;      // linear: the pattern; planar: E-theta
@@ -88,7 +86,9 @@ struct pattern_cut {
 // (cut_deg), and an increment that cut_increment_check takes; otherwise
 // refused with no points.
 pattern_cut compute_pattern_cut(const array_setup& a, float cut_deg, float increment_deg,
-                                const progress_fn& progress = {});
+                                const numeric::progress_fn& progress = {});
 
 // 0 < increment_deg <= 180 with at most max_cut_points points (increment_deg).
-engine_status cut_increment_check(float increment_deg);
+numeric::engine_status cut_increment_check(float increment_deg);
+
+}  // namespace miran::arrays

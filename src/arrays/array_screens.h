@@ -8,6 +8,8 @@
 
 #include "arrays/array_entries.h"
 
+namespace miran::arrays {
+
 const std::vector<std::string>& amplitude_menu();
 const std::vector<std::string>& phase_menu();
 const std::vector<std::string>& element_menu();
@@ -50,3 +52,5 @@ void show_unstorable_name();
 // Writes `lines` to the named file or says that it cannot; false after a failure.
 bool write_file_or_report(const std::string& name, const std::vector<std::string>& lines);
 std::vector<std::string> number_lines(const std::vector<float>& values, int count);
+
+}  // namespace miran::arrays

@@ -6,6 +6,14 @@
 
 #include "numeric/format.h"
 
+namespace miran::arrays {
+
+using numeric::as_stored;
+using numeric::csv_line;
+using numeric::free_format_reader;
+using numeric::number_read;
+using numeric::read_general_number;
+
 namespace {
 struct item {
     std::string text;
@@ -183,3 +191,5 @@ void keep_as_stored(array_entries& e) {
 }
 
 bool storable_text(const std::string& text) { return text.find_first_of("\"\r\n\x1a") == std::string::npos; }
+
+}  // namespace miran::arrays

@@ -12,6 +12,8 @@
 
 #include "arrays/array_entries.h"
 
+namespace miran::arrays {
+
 struct array_settings {
     array_entries entries;
     std::string plot_type = "P";
@@ -38,3 +40,5 @@ void keep_as_stored(array_entries& e);
 // A text the quoted form of the files can hold and give back: no double quote
 // (there is no escape), no line end and no end-of-file mark.
 bool storable_text(const std::string& text);
+
+}  // namespace miran::arrays

@@ -14,6 +14,23 @@
 #include "numeric/format.h"
 #include "numeric/math_functions.h"
 
+namespace miran::arrays {
+
+using numeric::analysis_desc;
+using numeric::analysis_result;
+using numeric::choice_input;
+using numeric::csv_line;
+using numeric::engine_status;
+using numeric::file_input;
+using numeric::input_desc;
+using numeric::input_values;
+using numeric::log10_approx;
+using numeric::number_input;
+using numeric::output;
+using numeric::pattern_lines;
+using numeric::run_options;
+using numeric::whole_input;
+
 namespace {
 
 const std::vector<std::string> amplitude_kinds = {"uniform", "chebyshev", "taylor", "pedestal", "file"};
@@ -290,3 +307,5 @@ array_entries array_catalog_defaults(bool planar) {
         if (a.name == (planar ? "planar-array" : "linear-array")) return entries_of(planar, a.defaults());
     return {};
 }
+
+}  // namespace miran::arrays

@@ -7,8 +7,12 @@
 #include "arrays/array_entries.h"
 #include "numeric/analysis_catalog.h"
 
-const std::vector<analysis_desc>& arrays_catalog();
+namespace miran::arrays {
+
+const std::vector<numeric::analysis_desc>& arrays_catalog();
 
 // The entries a linear or planar array starts from without a settings file: the
 // defaults of its description (default_array_entries hands these on).
 array_entries array_catalog_defaults(bool planar);
+
+}  // namespace miran::arrays

@@ -12,6 +12,17 @@
 #include "numeric/math_functions.h"
 #include "numeric/thread_pool.h"
 
+namespace miran::arrays {
+
+using numeric::hardware_threads;
+using numeric::log10_approx;
+using numeric::parallel_for;
+using numeric::progress_fn;
+using numeric::refuse;
+using numeric::report;
+using numeric::round_half_even;
+using numeric::unsolvable;
+
 namespace {
 constexpr float deg = 0.0174533f;
 constexpr double pi_d = 3.14159265;
@@ -334,3 +345,5 @@ directivity_result compute_directivity(const array_setup& a, float retained_peak
     }
     return finish_directivity(a, peak, sum, g);
 }
+
+}  // namespace miran::arrays

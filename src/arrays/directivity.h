@@ -3,8 +3,10 @@
 // the upper half-space, by a plain reference path and a fast one.
 #include "arrays/array_pattern.h"
 
+namespace miran::arrays {
+
 struct directivity_result {
-    engine_status status;
+    numeric::engine_status status;
     float directivity_db = 0;
     float peak = 0;
     bool zero_excitation = false;  // nothing radiates: no directivity (status unsolvable)
@@ -19,12 +21,14 @@ struct directivity_result {
 bool symmetric_about_xz(const array_setup& a);
 // The plain evaluation, direction by direction in single precision.
 directivity_result compute_directivity_reference(const array_setup& a, float retained_peak,
-                                                 const progress_fn& progress = {});
+                                                 const numeric::progress_fn& progress = {});
 // The same integral on the fast path: the closed factors or the element sums in
 // single precision on the machine's vector unit (directivity_rows.h), one set of row
 // sums serving the four directions mirrored in x and y, each theta row summed in
 // double; rows on up to `threads` cores of the shared pool (0: all), fewer where
 // the grid is too small to gain. Rows are reduced in order, so the result does not
 // depend on the thread count.
-directivity_result compute_directivity(const array_setup& a, float retained_peak, const progress_fn& progress = {},
-                                       int threads = 0);
+directivity_result compute_directivity(const array_setup& a, float retained_peak,
+                                       const numeric::progress_fn& progress = {}, int threads = 0);
+
+}  // namespace miran::arrays

@@ -11,6 +11,10 @@
 #include "arrays/directivity_rows.h"
 #include "numeric/vector_unit.h"
 
+namespace miran::arrays {
+
+using numeric::active_vector_unit;
+
 HWY_BEFORE_NAMESPACE();
 namespace directivity_rows {
 namespace HWY_NAMESPACE {
@@ -250,3 +254,5 @@ row_kernel_fn row_kernel() {
 
 std::size_t row_scratch_floats(const row_factor& f) { return std::size_t(f.n_in + f.n_out) * 2 * row_lanes + 16; }
 #endif
+
+}  // namespace miran::arrays

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace miran::arrays {
+
 enum class row_mode {
     closed,     // uniform amplitudes, progressive phases: the closed factors
     separable,  // c(i, j) = c_in(i) c_out(j): two line sums
@@ -59,3 +61,5 @@ using row_kernel_fn = row_output (*)(const row_input&);
 // The kernel of the active vector unit; resolve it on the calling thread, then share it.
 row_kernel_fn row_kernel();
 std::size_t row_scratch_floats(const row_factor& f);
+
+}  // namespace miran::arrays

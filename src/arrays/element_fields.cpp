@@ -5,6 +5,16 @@
 #include "numeric/constants.h"
 #include "numeric/math_functions.h"
 
+namespace miran::arrays {
+
+using numeric::bessel_j0;
+using numeric::bessel_j2;
+using numeric::computed;
+using numeric::engine_status;
+using numeric::refuse;
+
+namespace konst = numeric::konst;
+
 namespace {
 bool direction_ok(float sin_theta, float cos_theta, float sin_phi, float cos_phi) {
     return std::fabs(sin_theta) <= 1 && std::fabs(cos_theta) <= 1 && std::fabs(sin_phi) <= 1 && std::fabs(cos_phi) <= 1;
@@ -174,3 +184,5 @@ engine_status element_field(const element_desc& e, float sin_theta, float cos_th
         default: return refuse("element_kind", "must be 1 to 5");
     }
 }
+
+}  // namespace miran::arrays

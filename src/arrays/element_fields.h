@@ -17,6 +17,8 @@
 // preset both to 1 get an isotropic element. Inside it both results are finite.
 #include "numeric/status.h"
 
+namespace miran::arrays {
+
 // Past a million radians single-precision phases are noise (and products overflow).
 constexpr float max_electrical_size_rad = 1e6f;
 // The field scales with these sizes; below them its square underflows.
@@ -25,20 +27,21 @@ constexpr float min_electrical_size_rad = 1e-6f;
 constexpr float min_dipole_length_rad = 1e-3f;
 
 // Thin dipole with a sinusoidal current; height_m > 0 puts it above a ground plane.
-engine_status dipfld(char polarization, float sin_theta, float cos_theta, float sin_phi, float cos_phi, float length_m,
-                     float k_rad_per_m, float height_m, float& e_theta, float& e_phi);
+numeric::engine_status dipfld(char polarization, float sin_theta, float cos_theta, float sin_phi, float cos_phi,
+                              float length_m, float k_rad_per_m, float height_m, float& e_theta, float& e_phi);
 
 // Slot in an infinite ground plane, half-cosine aperture field along its length.
-engine_status slot_field(char polarization, float sin_theta, float cos_theta, float sin_phi, float cos_phi,
-                         float length_m, float k_rad_per_m, float& e_theta, float& e_phi);
+numeric::engine_status slot_field(char polarization, float sin_theta, float cos_theta, float sin_phi, float cos_phi,
+                                  float length_m, float k_rad_per_m, float& e_theta, float& e_phi);
 
 // Rectangular patch: resonant length along the polarization axis, width across it.
-engine_status rect_patch_field(char polarization, float sin_theta, float cos_theta, float sin_phi, float cos_phi,
-                               float length_m, float width_m, float k_rad_per_m, float& e_theta, float& e_phi);
+numeric::engine_status rect_patch_field(char polarization, float sin_theta, float cos_theta, float sin_phi,
+                                        float cos_phi, float length_m, float width_m, float k_rad_per_m, float& e_theta,
+                                        float& e_phi);
 
 // Circular patch in its fundamental mode.
-engine_status circ_patch_field(char polarization, float sin_theta, float cos_theta, float sin_phi, float cos_phi,
-                               float radius_m, float k_rad_per_m, float& e_theta, float& e_phi);
+numeric::engine_status circ_patch_field(char polarization, float sin_theta, float cos_theta, float sin_phi,
+                                        float cos_phi, float radius_m, float k_rad_per_m, float& e_theta, float& e_phi);
 
 // The element kinds in the order of the "Element Types" menu.
 enum element_kind : int { element_isotropic = 1, element_dipole, element_slot, element_rect_patch, element_circ_patch };
@@ -55,9 +58,11 @@ struct element_desc {
 
 // The domain of element_field for this element: a kind 1..5, a letter the kind
 // takes (X or Y; dipoles also Z), k and the dimensions the kind uses as above.
-engine_status element_check(const element_desc& element, float k_rad_per_m);
+numeric::engine_status element_check(const element_desc& element, float k_rad_per_m);
 
 // The field of the element described, with its routine's status; starts from
 // e_theta = e_phi = 1, so an isotropic element gives 1, 1.
-engine_status element_field(const element_desc& element, float sin_theta, float cos_theta, float sin_phi, float cos_phi,
-                            float k_rad_per_m, float& e_theta, float& e_phi);
+numeric::engine_status element_field(const element_desc& element, float sin_theta, float cos_theta, float sin_phi,
+                                     float cos_phi, float k_rad_per_m, float& e_theta, float& e_phi);
+
+}  // namespace miran::arrays

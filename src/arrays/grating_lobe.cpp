@@ -5,6 +5,19 @@
 #include "numeric/constants.h"
 #include "numeric/key_codes.h"
 
+namespace miran::arrays {
+
+using lines::newrhap;
+using lines::solver_message_fn;
+using lines::surface_wave_modes;
+using numeric::computed;
+using numeric::engine_status;
+using numeric::key_is_extended;
+using numeric::refuse;
+
+namespace key = numeric::key;
+namespace konst = numeric::konst;
+
 namespace {
 constexpr float pi_here = konst::pi_written_f;
 
@@ -85,3 +98,5 @@ void crosshair_uv(const crosshair_state& s, float& u, float& v) {
     u = std::sin(t) * std::cos(p);
     v = std::sin(t) * std::sin(p);
 }
+
+}  // namespace miran::arrays

@@ -8,6 +8,8 @@
 #include "lines/surface_wave.h"
 #include "numeric/status.h"
 
+namespace miran::arrays {
+
 // The diagram's inputs as typed: spacings in wavelengths, grid angle in degrees
 // (90: rectangular grid), and the surface-wave circle's radius beta / k0.
 struct grating_lobe_inputs {
@@ -25,9 +27,9 @@ constexpr float max_beta_k0 = 5;
 
 // Spacings finite and at least min_spacing_wl (e_spacing_wl, h_spacing_wl);
 // grid angle positive and finite (grid_angle_deg).
-engine_status grating_lobe_check(const grating_lobe_inputs& in);
+numeric::engine_status grating_lobe_check(const grating_lobe_inputs& in);
 // 0 < beta_k0 <= max_beta_k0 (beta_over_k0).
-engine_status surface_wave_circle_check(float beta_k0);
+numeric::engine_status surface_wave_circle_check(float beta_k0);
 
 // The circle "By Calculation": the first entry of newrhap's list (the highest-order mode)
 // for a slab typed as eps_r, thickness_cm and freq_ghz (k0 = freq_ghz 2 pi / 0.3 rad/m).
@@ -35,12 +37,12 @@ engine_status surface_wave_circle_check(float beta_k0);
 // which bounds it: beta / k0 < sqrt(eps_r)). A slab of eps_r 1 guides the free-space wave: one
 // mode, beta / k0 = 1.
 struct slab_circle {
-    engine_status status;
+    numeric::engine_status status;
     int modes = 0;  // the modes found; the diagram says so when there are more than one
     float beta_k0 = 0;
 };
 slab_circle slab_surface_wave_circle(float eps_r, float thickness_cm, float freq_ghz,
-                                     const solver_message_fn& message = {});
+                                     const lines::solver_message_fn& message = {});
 
 struct lobe_centre {
     int m = 0;
@@ -50,7 +52,7 @@ struct lobe_centre {
 };
 
 struct lobe_centres {
-    engine_status status;
+    numeric::engine_status status;
     std::vector<lobe_centre> centres;  // empty unless computed
 };
 
@@ -69,3 +71,5 @@ crosshair_state crosshair_after_key(crosshair_state s, const std::string& key);
 // The direction cosines of a cursor position the keys reach (theta within
 // 0..90, phi finite, short of 1E30 degrees).
 void crosshair_uv(const crosshair_state& s, float& u, float& v);
+
+}  // namespace miran::arrays

@@ -16,6 +16,62 @@
 #include "plot/pattern_plot.h"
 #include "screen/screen.h"
 
+namespace miran::arrays {
+
+using files::file_find_data;
+using files::file_read_all;
+using numeric::catalog_default;
+using numeric::free_format_reader;
+using numeric::key_is_char;
+using numeric::number_with_sign_space;
+using platform::blue;
+using platform::cyan;
+using platform::dark_grey;
+using platform::display_box;
+using platform::display_color;
+using platform::display_fill_box;
+using platform::display_fill_circle;
+using platform::display_image;
+using platform::display_image_from_words;
+using platform::display_line;
+using platform::display_locate;
+using platform::display_paint;
+using platform::display_palette_reset;
+using platform::display_put;
+using platform::display_view;
+using platform::display_view_reset;
+using platform::display_window;
+using platform::font_draw_text;
+using platform::font_select;
+using platform::font_set_colour;
+using platform::font_set_window;
+using platform::key_wait;
+using platform::light_blue;
+using platform::light_green;
+using platform::light_grey;
+using platform::light_magenta;
+using platform::light_red;
+using platform::put_mode;
+using platform::white;
+using plot::draw_circle;
+using screen::choose_menu_item;
+using screen::draw_panel;
+using screen::draw_picture_box;
+using screen::draw_title_box;
+using screen::enter_number;
+using screen::enter_text;
+using screen::entry_status;
+using screen::number_mode;
+using screen::print_at;
+using screen::print_text;
+using screen::print_using;
+using screen::set_menu_window;
+using screen::show_input_error;
+using screen::show_message_box;
+using screen::text_mode;
+
+namespace key = numeric::key;
+
 namespace {
 const std::string blank45(45, ' ');
 
@@ -266,3 +322,5 @@ void run_grating_lobe_diagram() {
     display_palette_reset();
     set_menu_window();
 }
+
+}  // namespace miran::arrays

@@ -9,6 +9,19 @@
 #include "numeric/format.h"
 #include "numeric/math_functions.h"
 
+namespace miran::arrays {
+
+using numeric::arcsin_clamped;
+using numeric::computed;
+using numeric::engine_status;
+using numeric::format_picture;
+using numeric::free_format_reader;
+using numeric::log10_approx;
+using numeric::refuse;
+using numeric::round_half_even;
+
+namespace konst = numeric::konst;
+
 namespace {
 constexpr float deg = konst::deg_to_rad_f;
 
@@ -236,3 +249,5 @@ std::vector<float> progressive_phases_deg(bool planar, int nx, int ny, float psi
                                                  : (float(i) - float(nx) / 2 - 0.5f) * psi_x_deg;
     return p;
 }
+
+}  // namespace miran::arrays

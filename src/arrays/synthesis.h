@@ -10,6 +10,8 @@
 #include "arrays/array_pattern.h"
 #include "numeric/status.h"
 
+namespace miran::arrays {
+
 // Largest element counts per axis whose weights were verified to hold their
 // sidelobe level (Chebyshev in single precision; Taylor from the product's values).
 constexpr int chebyshev_max_elements = 400;
@@ -22,7 +24,7 @@ constexpr float max_sidelobe_db = 380;
 constexpr float max_nbar = 1000000;
 
 struct weight_set {
-    engine_status status;
+    numeric::engine_status status;
     std::vector<float> w;  // w[1..n] when computed
 };
 
@@ -47,7 +49,7 @@ weight_set pedestal_weights(int n, float spacing_m, float pedestal_db);
 // comments and long numbers; a larger file is refused from its size.
 constexpr size_t coefficient_file_read_bytes = 4u << 20;
 struct coefficient_values {
-    engine_status status;
+    numeric::engine_status status;
     std::vector<float> values;  // count + 1 entries, values[1..got] read, the rest 0
     int got = 0;
 };
@@ -57,12 +59,12 @@ coefficient_values read_coefficient_text(const std::string& text, int count);
 // Domain: finite angles; k >= 0 finite; spacings finite with k d within
 // max_electrical_size_rad; from a phase, k d > 0 (a beam needs an electrical
 // spacing). Refused otherwise, the outputs left as they were.
-engine_status linear_phase_from_scan(float scan_deg, float k_rad_per_m, float spacing_m, float& psi_deg);
-engine_status linear_scan_from_phase(float psi_deg, float k_rad_per_m, float spacing_m, float& scan_deg);
-engine_status planar_phase_from_scan(float theta_s_deg, float phi_s_deg, float k_rad_per_m, float dx_m, float dy_m,
-                                     float& psi_x_deg, float& psi_y_deg);
-engine_status planar_scan_from_phase(float psi_x_deg, float psi_y_deg, float k_rad_per_m, float dx_m, float dy_m,
-                                     float& theta_s_deg, float& phi_s_deg);
+numeric::engine_status linear_phase_from_scan(float scan_deg, float k_rad_per_m, float spacing_m, float& psi_deg);
+numeric::engine_status linear_scan_from_phase(float psi_deg, float k_rad_per_m, float spacing_m, float& scan_deg);
+numeric::engine_status planar_phase_from_scan(float theta_s_deg, float phi_s_deg, float k_rad_per_m, float dx_m,
+                                              float dy_m, float& psi_x_deg, float& psi_y_deg);
+numeric::engine_status planar_scan_from_phase(float psi_x_deg, float psi_y_deg, float k_rad_per_m, float dx_m,
+                                              float dy_m, float& theta_s_deg, float& phi_s_deg);
 
 // Excitations over the running index m = (j - 1) nx + i, from 1 (ny is 1 for a
 // linear array), for counts of at least 1 and weight sets of nx + 1 and ny + 1
@@ -76,3 +78,5 @@ std::vector<float> progressive_phases_deg(bool planar, int nx, int ny, float psi
 // One line of the coefficient table: element, |amplitude| (at least 0.001), its
 // level in dB, and the phase (180 added for a negative amplitude) in 0..360.
 std::string coefficient_line(int element, float amplitude, float phase_deg);
+
+}  // namespace miran::arrays

@@ -8,6 +8,29 @@
 #include "batch/touchstone.h"
 #include "batch/writers.h"
 
+namespace miran::batch {
+
+using figures::impedance_figure;
+using figures::impedance_trace;
+using figures::pattern_figure;
+using figures::pattern_style;
+using figures::pattern_trace;
+using figures::xy_panel;
+using figures::xy_trace;
+using numeric::analysis_desc;
+using numeric::analysis_result;
+using numeric::computed;
+using numeric::engine_status;
+using numeric::impedance_desc;
+using numeric::input_desc;
+using numeric::input_kind;
+using numeric::input_values;
+using numeric::output_desc;
+using numeric::reference_impedance;
+using numeric::refuse;
+using numeric::result_table;
+using numeric::table_desc;
+
 namespace {
 
 using cd = std::complex<double>;
@@ -403,7 +426,7 @@ pattern_figure pattern_plot(const request& r, const table_desc& pattern, const s
             // An elevation cut from the horizon (at the right) up to the zenith (at the top).
             const bool elevation = pattern.name == "elevation";
             if (name == "level") name = elevation ? "Elevation" : "Pattern";
-            pattern_cut cut;
+            pattern_trace cut;
             cut.label = name + values;
             for (const auto& row : s.pattern) {
                 if (row.size() <= col) continue;
@@ -420,3 +443,5 @@ pattern_figure pattern_plot(const request& r, const table_desc& pattern, const s
     }
     return fig;
 }
+
+}  // namespace miran::batch

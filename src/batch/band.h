@@ -11,16 +11,18 @@
 #include "batch/request.h"
 #include "figures/figures.h"
 
+namespace miran::batch {
+
 // As many curves as a plot has colours to tell them apart.
 constexpr size_t max_plot_curves = 10;
 
 // What a run keeps of each point.
 struct band_needs {
     bool impedance = false;
-    const table_desc* pattern = nullptr;  // the pattern table to keep, if any
+    const numeric::table_desc* pattern = nullptr;  // the pattern table to keep, if any
 };
 
-struct impedance_row {
+struct band_row {
     double axis = 0;  // the table's row variable (frequency, angle); 0 for the outputs
     std::complex<double> z_ohm;
     std::complex<double> s11;
@@ -28,19 +30,20 @@ struct impedance_row {
 
 struct band_sample {
     size_t point = 0;  // in the grid, from 0
-    engine_status status;
-    std::vector<impedance_row> rows;
+    numeric::engine_status status;
+    std::vector<band_row> rows;
     std::vector<double> without_impedance;  // the axis of rows marked as having none
     std::vector<std::vector<double>> pattern;
     std::vector<double> panels;  // the impedance's further panels' outputs, in their order
 };
 
-band_sample take_sample(const request& r, const band_needs& needs, size_t point, const analysis_result& result);
+band_sample take_sample(const request& r, const band_needs& needs, size_t point,
+                        const numeric::analysis_result& result);
 
 // --format s1p: refused unless the analysis has an input impedance against frequency and no
 // input but its frequency is swept. A patch's impedance table is a band of its own: one
 // computation gives its rows, a sweep of the centre frequency the rows of every point.
-engine_status check_touchstone(const request& r, const std::string& table);
+numeric::engine_status check_touchstone(const request& r, const std::string& table);
 // Comments naming the analysis, the command and every input, the option line, then one line
 // per frequency, increasing (a frequency that repeats is written once). Points that failed
 // and rows without an impedance are named in comments and left out.
@@ -51,15 +54,18 @@ enum class plot_kind { impedance, pattern };
 // impedance when it spans a band (a sweep, or a table of its own), else the pattern cuts,
 // else the impedance of one computation. Refused when there is nothing to plot, or more
 // curves to overlay than max_plot_curves (`points`: the grid's size).
-engine_status choose_plot(const request& r, const std::string& table, size_t points, plot_kind& kind,
-                          const table_desc*& pattern);
+numeric::engine_status choose_plot(const request& r, const std::string& table, size_t points, plot_kind& kind,
+                                   const numeric::table_desc*& pattern);
 
 // The analysis and the inputs given, as the command named them.
 std::string plot_title(const request& r);
 // One curve per value of the swept inputs other than the x axis: the frequency when it is
 // swept (a patch's table frequencies, merged over a swept centre), else the table's angle,
 // else the last sweep.
-impedance_figure impedance_plot(const request& r, const std::vector<band_sample>& samples);
+figures::impedance_figure impedance_plot(const request& r, const std::vector<band_sample>& samples);
 // Every cut of every point: one colour per point of a sweep, one line style per plane.
-pattern_figure pattern_plot(const request& r, const table_desc& pattern, const std::vector<band_sample>& samples,
-                            pattern_style style, double range_db);
+figures::pattern_figure pattern_plot(const request& r, const numeric::table_desc& pattern,
+                                     const std::vector<band_sample>& samples, figures::pattern_style style,
+                                     double range_db);
+
+}  // namespace miran::batch

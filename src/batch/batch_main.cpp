@@ -23,6 +23,28 @@
 #include "figures/figures.h"
 #include "numeric/thread_pool.h"
 
+namespace miran::batch {
+
+using figures::image_format;
+using figures::image_format_for;
+using figures::impedance_figure;
+using figures::pattern_figure;
+using figures::pattern_style;
+using figures::render_impedance_figure;
+using figures::render_pattern_figure;
+using numeric::analysis_desc;
+using numeric::analysis_result;
+using numeric::computed;
+using numeric::engine_status;
+using numeric::hardware_threads;
+using numeric::input_kind;
+using numeric::outcome;
+using numeric::output_desc;
+using numeric::read_number;
+using numeric::refuse;
+using numeric::run_options;
+using numeric::table_desc;
+
 namespace {
 
 constexpr int exit_ok = 0;
@@ -655,3 +677,5 @@ int batch_main(int argc, char** argv) {
         if (auto s = apply_config(app, o); !s.ok()) return refused(s);
     return run_request(o);
 }
+
+}  // namespace miran::batch

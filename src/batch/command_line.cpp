@@ -10,6 +10,8 @@
 #include "batch/output_file.h"
 #include "batch/suggest.h"
 
+namespace miran::batch {
+
 namespace {
 
 constexpr int exit_ok = 0;
@@ -90,3 +92,5 @@ int command_line_main(int argc, char** argv, bool& handled) {
     handled = false;
     return exit_ok;
 }
+
+}  // namespace miran::batch

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace miran::batch {
 // The program's own words before the workbench starts: --version, --help, the
 // commands beside the windowed and headless workbench (run, completion), and a
 // misspelt command or option caught with a suggestion.
@@ -6,3 +8,5 @@
 // The program's exit status when the command line is one of those (`handled` set);
 // otherwise the workbench starts on the same arguments.
 int command_line_main(int argc, char** argv, bool& handled);
+
+}  // namespace miran::batch

@@ -2,6 +2,11 @@
 
 #include "batch/registry.h"
 
+namespace miran::batch {
+
+using numeric::input_kind;
+using numeric::run_options;
+
 namespace {
 
 // The words shared by both shells: `_miran_words ANALYSIS WHAT` prints the inputs
@@ -186,3 +191,5 @@ std::string completion_script(std::string_view shell) {
     if (shell == "zsh") return zsh_script();
     return "";
 }
+
+}  // namespace miran::batch

@@ -4,5 +4,9 @@
 #include <string>
 #include <string_view>
 
+namespace miran::batch {
+
 // The script for "bash" or "zsh"; empty for another shell.
 std::string completion_script(std::string_view shell);
+
+}  // namespace miran::batch

@@ -8,6 +8,10 @@
 #include "batch/writers.h"
 #include "files/files.h"
 
+namespace miran::batch {
+
+using files::file_default_cap;
+
 namespace {
 
 bool scalar_text(const nlohmann::ordered_json& v, std::string& out) {
@@ -92,3 +96,5 @@ bool read_config_file(const std::string& path, std::vector<config_entry>& entrie
     }
     return true;
 }
+
+}  // namespace miran::batch

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace miran::batch {
+
 struct config_entry {
     std::string section;  // "", "inputs" or "sweep"
     std::string key;
@@ -21,3 +23,5 @@ struct config_entry {
 
 // The entries in file order; false with `error` set when the file cannot be read or parsed.
 bool read_config_file(const std::string& path, std::vector<config_entry>& entries, std::string& error);
+
+}  // namespace miran::batch

@@ -7,6 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
+namespace miran::batch {
+
+using files::file_stream_commit;
+using files::file_stream_discard;
+using files::file_stream_open;
+using files::file_stream_write;
+
 namespace {
 
 // The temporary files open now, for a signal to remove: an interrupted run (Ctrl-C, a
@@ -105,3 +112,5 @@ bool write_lines_atomically(const std::string& path, const std::vector<std::stri
         text += l + "\r\n";
     return write_file_atomically(path, text, error);
 }
+
+}  // namespace miran::batch

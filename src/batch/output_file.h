@@ -9,9 +9,11 @@
 
 #include "files/files.h"
 
+namespace miran::batch {
+
 struct atomic_output {
     std::string target;  // the name given
-    file_stream stream;
+    files::file_stream stream;
 };
 
 // Opens the temporary file beside `path`; false with `error` set when it cannot.
@@ -32,3 +34,5 @@ std::string standard_output_fault();
 bool write_file_atomically(const std::string& path, const std::string& text, std::string& error);
 // Lines each ended with CR LF, as the screens write data files.
 bool write_lines_atomically(const std::string& path, const std::vector<std::string>& lines, std::string& error);
+
+}  // namespace miran::batch

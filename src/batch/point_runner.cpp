@@ -13,6 +13,16 @@
 
 #include "numeric/thread_pool.h"
 
+namespace miran::batch {
+
+using numeric::analysis_desc;
+using numeric::analysis_result;
+using numeric::hardware_threads;
+using numeric::input_values;
+using numeric::require_finite_results;
+using numeric::run_options;
+using numeric::unsolvable;
+
 analysis_result compute_point(const analysis_desc& a, const input_values& in, const run_options& options) {
     analysis_result r;
     try {
@@ -248,3 +258,5 @@ sweep_outcome run_points(const request& r, const point_range& points, int jobs, 
     if (!out.stopped && h.progress) h.progress(points.count);
     return out;
 }
+
+}  // namespace miran::batch

@@ -8,9 +8,12 @@
 
 #include "batch/request.h"
 
+namespace miran::batch {
+
 // One computation, with the result made safe to write: a non-finite number or a
 // fault thrown inside an engine becomes an unsolvable status, never a NaN or an abort.
-analysis_result compute_point(const analysis_desc& a, const input_values& in, const run_options& options);
+numeric::analysis_result compute_point(const numeric::analysis_desc& a, const numeric::input_values& in,
+                                       const numeric::run_options& options);
 
 // The grid points of one shard: first, first + stride, ... (count of them).
 struct point_range {
@@ -30,9 +33,9 @@ struct point_handlers {
     // On a worker thread as soon as the point is computed (the points of a block in
     // order, blocks in any order): what the writer needs made there, such as the
     // point's rows appended to `text`, or its values put in place.
-    std::function<void(size_t point, const analysis_result& result, std::string& text)> prepare;
+    std::function<void(size_t point, const numeric::analysis_result& result, std::string& text)> prepare;
     // On the calling thread, in grid order. Results are kept for it only when it is set.
-    std::function<void(size_t point, const analysis_result& result)> take;
+    std::function<void(size_t point, const numeric::analysis_result& result)> take;
     // On the calling thread, in grid order: the text prepared for a run of points;
     // false stops the sweep (the output cannot be written).
     std::function<bool(std::string_view text)> write;
@@ -50,5 +53,7 @@ struct sweep_outcome {
 // from the cost of the first points, so that a cheap sweep stays on the calling
 // thread; any count is capped at usable_jobs. Memory stays bounded whatever the grid's
 // size (workers run at most a few blocks ahead of the writer).
-sweep_outcome run_points(const request& r, const point_range& points, int jobs, const run_options& options,
+sweep_outcome run_points(const request& r, const point_range& points, int jobs, const numeric::run_options& options,
                          const point_handlers& handlers);
+
+}  // namespace miran::batch

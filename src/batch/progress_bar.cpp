@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace miran::batch {
+
 std::string progress_line(size_t done, size_t total, double seconds_elapsed, size_t width) {
     const double f = total ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
     const size_t filled = static_cast<size_t>(f * static_cast<double>(width));
@@ -43,3 +45,5 @@ void progress_finish(progress_bar& bar, size_t done) {
     std::fputc('\n', bar.out);
     std::fflush(bar.out);
 }
+
+}  // namespace miran::batch

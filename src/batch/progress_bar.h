@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace miran::batch {
+
 // The bar's line for `done` of `total` points (pure, for tests): "[#####.....]  50/100 points  50%".
 std::string progress_line(size_t done, size_t total, double seconds_elapsed, size_t width = 30);
 
@@ -20,3 +22,5 @@ struct progress_bar {
 progress_bar progress_start(std::FILE* out, size_t total, bool enabled = true);
 void progress_update(progress_bar& bar, size_t done);
 void progress_finish(progress_bar& bar, size_t done);
+
+}  // namespace miran::batch

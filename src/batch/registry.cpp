@@ -6,6 +6,16 @@
 #include "microstrip/microstrip_catalog.h"
 #include "wire/wire_catalog.h"
 
+namespace miran::batch {
+
+using aperture::aperture_catalog;
+using aperture::horn_feeding_reflector;
+using arrays::arrays_catalog;
+using lines::lines_catalog;
+using microstrip::microstrip_catalog;
+using numeric::analysis_desc;
+using wire::wire_catalog;
+
 const std::vector<const analysis_desc*>& all_analyses() {
     static const std::vector<const analysis_desc*> all = [] {
         std::vector<const analysis_desc*> v;
@@ -25,3 +35,5 @@ const analysis_desc* find_analysis(std::string_view name) {
 }
 
 const analysis_desc* find_feed_reflector_chain(std::string_view name) { return horn_feeding_reflector(name); }
+
+}  // namespace miran::batch

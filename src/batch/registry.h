@@ -5,9 +5,13 @@
 
 #include "numeric/analysis_catalog.h"
 
-const std::vector<const analysis_desc*>& all_analyses();
+namespace miran::batch {
+
+const std::vector<const numeric::analysis_desc*>& all_analyses();
 // nullptr for a name no analysis has.
-const analysis_desc* find_analysis(std::string_view name);
+const numeric::analysis_desc* find_analysis(std::string_view name);
 // The horn `name` feeding a parabolic reflector (--feed-reflector); nullptr for any
 // analysis that writes no feed pattern.
-const analysis_desc* find_feed_reflector_chain(std::string_view name);
+const numeric::analysis_desc* find_feed_reflector_chain(std::string_view name);
+
+}  // namespace miran::batch

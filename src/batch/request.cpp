@@ -10,6 +10,20 @@
 #include "batch/suggest.h"
 #include "files/files.h"
 
+namespace miran::batch {
+
+using files::file_read;
+using files::file_read_result;
+using files::read_fault;
+using numeric::analysis_desc;
+using numeric::computed;
+using numeric::engine_status;
+using numeric::input_desc;
+using numeric::input_kind;
+using numeric::input_values;
+using numeric::read_number;
+using numeric::refuse;
+
 namespace {
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -291,3 +305,5 @@ engine_status read_shard(std::string_view text, int& k, int& n) {
     n = static_cast<int>(nv);
     return computed();
 }
+
+}  // namespace miran::batch

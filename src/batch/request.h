@@ -9,6 +9,8 @@
 
 #include "numeric/analysis_catalog.h"
 
+namespace miran::batch {
+
 // The values of a swept input, worked out as they are needed (a grid may be vast).
 struct sweep_axis {
     std::string name;
@@ -27,8 +29,8 @@ struct sweep_axis {
 };
 
 struct request {
-    const analysis_desc* analysis = nullptr;
-    input_values values;  // every input: its default, or the value given
+    const numeric::analysis_desc* analysis = nullptr;
+    numeric::input_values values;  // every input: its default, or the value given
     std::vector<sweep_axis> sweeps;
     std::vector<std::string> given;  // NAME=VALUE as typed, in order: for titles and file headers
 };
@@ -37,14 +39,15 @@ struct request {
 constexpr size_t max_grid_points = 100'000'000;
 
 // One typed value of an input of the kind declared.
-engine_status read_input_value(const input_desc& in, std::string_view text, input_values& values);
+numeric::engine_status read_input_value(const numeric::input_desc& in, std::string_view text,
+                                        numeric::input_values& values);
 // START:STOP:STEP (a step of 0 or one that runs away from STOP is refused), V1,V2,...
 // (the values listed), log:A:B:N (A, B above 0; N at least 2).
-engine_status read_sweep(const input_desc& in, std::string_view text, sweep_axis& out);
+numeric::engine_status read_sweep(const numeric::input_desc& in, std::string_view text, sweep_axis& out);
 // The words NAME=VALUE and the sweeps NAME=START:STOP:STEP against the analysis: unknown
 // names, values of the wrong kind, an input given twice and required inputs left out are refused.
-engine_status read_request(const analysis_desc& a, const std::vector<std::string>& words,
-                           const std::vector<std::string>& sweeps, request& out);
+numeric::engine_status read_request(const numeric::analysis_desc& a, const std::vector<std::string>& words,
+                                    const std::vector<std::string>& sweeps, request& out);
 
 // A whole file through the file layer's capped reader (a regular file only, at most
 // max_bytes); false with why ("cannot read \"NAME\": a FIFO, not a regular file"), where
@@ -52,16 +55,16 @@ engine_status read_request(const analysis_desc& a, const std::vector<std::string
 bool read_capped_file(const std::string& name, const std::string& format, size_t max_bytes, std::string& bytes,
                       std::string& why);
 // Whether the chosen options read this file input (feed_h_file only with feed=file).
-bool file_input_used(const input_desc& in, const input_values& values);
+bool file_input_used(const numeric::input_desc& in, const numeric::input_values& values);
 // The contents of every file input that names a file the chosen options read (once,
 // before any point), through the file layer's capped reader: a regular file only, at
 // most the input's cap. A text already given (numbers from the Python module) is kept.
-engine_status read_input_files(const analysis_desc& a, input_values& values);
+numeric::engine_status read_input_files(const numeric::analysis_desc& a, numeric::input_values& values);
 
 // Points of the grid of all combinations; 1 without sweeps.
 size_t grid_size(const std::vector<sweep_axis>& sweeps);
 // The inputs of point `index` (from 0) of the grid; the first sweep varies slowest.
-input_values point_values(const request& r, size_t index);
+numeric::input_values point_values(const request& r, size_t index);
 // The value of sweep `axis` at point `index`, without building the point's inputs.
 double swept_value(const request& r, size_t index, size_t axis);
 
@@ -71,13 +74,15 @@ public:
     explicit point_cursor(const request& r);
     point_cursor(const point_cursor&) = delete;
     point_cursor& operator=(const point_cursor&) = delete;
-    const input_values& at(size_t index);
+    const numeric::input_values& at(size_t index);
 
 private:
     const request& r_;
-    input_values values_;
+    numeric::input_values values_;
     std::vector<double*> swept_;  // into values_.numbers, one per sweep
 };
 
 // K/N with 1 <= K <= N.
-engine_status read_shard(std::string_view text, int& k, int& n);
+numeric::engine_status read_shard(std::string_view text, int& k, int& n);
+
+}  // namespace miran::batch

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace miran::batch {
+
 size_t edit_distance(std::string_view a, std::string_view b) {
     // Optimal string alignment: a transposition counts as one edit (lenght -> length).
     const size_t n = a.size(), m = b.size();
@@ -46,3 +48,5 @@ std::string did_you_mean(std::string_view word, const std::vector<std::string>& 
     const std::string c = closest_name(word, candidates);
     return c.empty() ? "" : " (did you mean \"" + c + "\"?)";
 }
+
+}  // namespace miran::batch

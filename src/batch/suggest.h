@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace miran::batch {
+
 // Edits (insert, delete, replace, swap two neighbours) from one text to the other.
 size_t edit_distance(std::string_view a, std::string_view b);
 // The candidate nearest `word` when it is near enough to be a slip (at most a third
@@ -12,3 +14,5 @@ size_t edit_distance(std::string_view a, std::string_view b);
 std::string closest_name(std::string_view word, const std::vector<std::string>& candidates);
 // " (did you mean \"dipole\"?)", or empty when nothing is near.
 std::string did_you_mean(std::string_view word, const std::vector<std::string>& candidates);
+
+}  // namespace miran::batch

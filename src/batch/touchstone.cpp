@@ -4,6 +4,8 @@
 
 #include "batch/writers.h"
 
+namespace miran::batch {
+
 std::string touchstone_s1p(const std::vector<std::string>& comments, double z0_ohm,
                            std::vector<touchstone_point> points, bool single) {
     std::stable_sort(points.begin(), points.end(),
@@ -22,3 +24,5 @@ std::string touchstone_s1p(const std::vector<std::string>& comments, double z0_o
                number_text(p.s11.imag(), single) + "\n";
     return out;
 }
+
+}  // namespace miran::batch

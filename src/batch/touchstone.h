@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace miran::batch {
+
 struct touchstone_point {
     double freq_ghz = 0;
     std::complex<double> s11;
@@ -16,3 +18,5 @@ struct touchstone_point {
 // `single`: the shortest text of the single-precision value (an engine's table cells).
 std::string touchstone_s1p(const std::vector<std::string>& comments, double z0_ohm,
                            std::vector<touchstone_point> points, bool single = false);
+
+}  // namespace miran::batch

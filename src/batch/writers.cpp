@@ -8,6 +8,21 @@
 #include "batch/registry.h"
 #include "numeric/format.h"
 
+namespace miran::batch {
+
+using numeric::analysis_desc;
+using numeric::analysis_result;
+using numeric::engine_status;
+using numeric::format_picture;
+using numeric::input_desc;
+using numeric::input_kind;
+using numeric::input_values;
+using numeric::outcome;
+using numeric::output_desc;
+using numeric::pic_value;
+using numeric::result_table;
+using numeric::result_value;
+
 namespace {
 
 std::string trim(std::string s) {
@@ -441,3 +456,5 @@ nlohmann::ordered_json catalog_json() {
     }
     return all;
 }
+
+}  // namespace miran::batch

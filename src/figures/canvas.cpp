@@ -12,7 +12,7 @@
 #include <mutex>
 #include <sstream>
 
-namespace figures {
+namespace miran::figures {
 
 namespace {
 
@@ -290,4 +290,4 @@ void draw_curve(canvas& c, const axes_map& m, const std::vector<double>& x, cons
     cairo_restore(cr);
 }
 
-}  // namespace figures
+}  // namespace miran::figures

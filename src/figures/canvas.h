@@ -9,7 +9,7 @@
 
 #include "figures/figures.h"
 
-namespace figures {
+namespace miran::figures {
 
 struct rgb {
     double r, g, b;
@@ -24,7 +24,7 @@ constexpr size_t trace_colour_count = 10;
 struct legend_entry {
     std::string label;
     rgb colour;
-    int dash = 0;  // as pattern_cut::dash
+    int dash = 0;  // as pattern_trace::dash
 };
 
 enum class align { left, centre, right };
@@ -94,4 +94,4 @@ axes_map draw_axes(canvas& c, double left, double top, double right, double bott
 void draw_curve(canvas& c, const axes_map& m, const std::vector<double>& x, const std::vector<double>& y, rgb colour,
                 double width_px, int dash = 0);
 
-}  // namespace figures
+}  // namespace miran::figures

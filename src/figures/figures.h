@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+namespace miran::figures {
+
 enum class image_format { png, svg, pdf };
 
 // The format a file name asks for by its ending (.png, .svg, .pdf, any case).
 bool image_format_for(const std::string& path, image_format& format);
 
-struct pattern_cut {
+struct pattern_trace {
     std::string label;  // the legend: "E-plane", "H-plane, freq_ghz=12"
     std::vector<double> angle_deg;
     std::vector<double> level_db;  // relative to the maximum; below -range_db drawn at the floor
@@ -26,7 +28,7 @@ enum class pattern_style { polar, rectangular };
 
 struct pattern_figure {
     std::string title;  // the analysis and its inputs
-    std::vector<pattern_cut> cuts;
+    std::vector<pattern_trace> cuts;
     pattern_style style = pattern_style::polar;
     // The polar angle labels read zero_deg + sign x the drawing's angle (an elevation cut
     // drawn at 90 - elevation is labelled by its elevation: 90 and -1).
@@ -42,7 +44,7 @@ struct xy_trace {
     std::vector<double> x;
     std::vector<double> y;
     int colour = -1;  // the colour's place in the series (-1: the trace's own place)
-    int dash = 0;     // as pattern_cut::dash (a design value drawn beside the computed one)
+    int dash = 0;     // as pattern_trace::dash (a design value drawn beside the computed one)
 };
 
 // A panel of curves against the same x beside the Smith chart (gain, front-to-back).
@@ -76,3 +78,5 @@ std::string render_pattern_figure(const pattern_figure& fig, image_format format
                                   std::string& error);
 std::string render_impedance_figure(const impedance_figure& fig, image_format format, int width_px, int height_px,
                                     std::string& error);
+
+}  // namespace miran::figures

@@ -7,7 +7,12 @@
 #include "figures/figures.h"
 #include "numeric/reflection.h"
 
-namespace figures {
+namespace miran::figures {
+
+using numeric::reflection_coefficient;
+using numeric::return_loss_db;
+using numeric::vswr;
+
 namespace {
 
 using cd = std::complex<double>;
@@ -135,7 +140,6 @@ int x_decimals(const impedance_figure& fig) {
 }
 
 }  // namespace
-}  // namespace figures
 
 std::string marker_x_text(const impedance_figure& fig, double x) {
     return figures::x_text(x, fig.x_unit, figures::x_decimals(fig));
@@ -143,7 +147,6 @@ std::string marker_x_text(const impedance_figure& fig, double x) {
 
 std::string render_impedance_figure(const impedance_figure& fig, image_format format, int width_px, int height_px,
                                     std::string& error) {
-    using namespace figures;
     if (width_px < 64 || height_px < 64 || width_px > 8192 || height_px > 8192) {
         error = "image size must be 64 to 8192 pixels a side";
         return {};
@@ -324,3 +327,5 @@ std::string render_impedance_figure(const impedance_figure& fig, image_format fo
     if (bytes.empty()) error = "the image could not be drawn";
     return bytes;
 }
+
+}  // namespace miran::figures

@@ -6,7 +6,8 @@
 #include "figures/canvas.h"
 #include "figures/figures.h"
 
-namespace figures {
+namespace miran::figures {
+
 namespace {
 
 constexpr double deg = M_PI / 180.0;
@@ -69,7 +70,7 @@ void draw_polar(canvas& c, const pattern_figure& fig, double cx, double cy, doub
     }
 
     for (size_t i = 0; i < fig.cuts.size(); ++i) {
-        const pattern_cut& cut = fig.cuts[i];
+        const pattern_trace& cut = fig.cuts[i];
         c.set_colour(cut_colour(fig, i));
         c.line_width(2);
         c.dash_style(cut.dash, 2);
@@ -121,7 +122,6 @@ void draw_rectangular(canvas& c, const pattern_figure& fig, double left, double 
 }
 
 }  // namespace
-}  // namespace figures
 
 bool image_format_for(const std::string& path, image_format& format) {
     const size_t dot = path.rfind('.');
@@ -154,7 +154,6 @@ bool size_ok(int w, int h, std::string& error) {
 
 std::string render_pattern_figure(const pattern_figure& fig, image_format format, int width_px, int height_px,
                                   std::string& error) {
-    using namespace figures;
     if (!size_ok(width_px, height_px, error)) return {};
     if (fig.cuts.empty()) {
         error = "no pattern to plot";
@@ -187,3 +186,5 @@ std::string render_pattern_figure(const pattern_figure& fig, image_format format
     if (bytes.empty()) error = "the image could not be drawn";
     return bytes;
 }
+
+}  // namespace miran::figures

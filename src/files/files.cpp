@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <set>
 
+namespace miran::files {
+
 namespace {
 std::set<std::string> failing_writes;
 bool skip_data_dir = false;
@@ -466,3 +468,5 @@ void files_clear_failures() { failing_writes.clear(); }
 void files_skip_data_dir(bool skip) { skip_data_dir = skip; }
 
 void files_set_data_dir(const std::string& dir) { data_dir_for_tests() = dir; }
+
+}  // namespace miran::files

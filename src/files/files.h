@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace miran::files {
+
 // How a name meets the files of its folder. An exact-case file wins; else the
 // one file that differs only in case; several such files and no exact one
 // match none, and the caller says so.
@@ -104,3 +106,5 @@ void files_skip_data_dir(bool skip);
 // Test seam: a data folder searched after the current one, before those beside
 // the executable (test programs use the source tree's data/).
 void files_set_data_dir(const std::string& dir);
+
+}  // namespace miran::files

@@ -8,6 +8,10 @@
 #include "lines/line_calculators.h"
 
 namespace miran::lines {
+
+using numeric::computed;
+using numeric::engine_status;
+using numeric::refuse;
 namespace {
 
 constexpr double pi = M_PI;

@@ -24,7 +24,7 @@ struct board_line {
     double eps_eff = 0;
     double accuracy_percent = 0;  // the closed form's stated accuracy inside its range
     std::string outside_fit;      // empty inside the range
-    engine_status status;
+    numeric::engine_status status;
 };
 
 // Centre strip `width`, gaps `gap` to coplanar grounds of unbounded width, on a substrate of
@@ -45,7 +45,7 @@ struct coupled_line {
     double eps_eff_even = 0, eps_eff_odd = 0;
     double accuracy_percent = 0;
     std::string outside_fit;
-    engine_status status;
+    numeric::engine_status status;
 };
 
 // Two strips of `width` with `gap` between their edges. Microstrip: the even- and odd-mode

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace miran::lines {
+
 namespace {
 constexpr double euler_gamma = 0.57721566490153286;
 constexpr int max_terms = 400;
@@ -64,3 +66,5 @@ double sine_tail_sum(double x) {
                std::exp(x) * power_series(-x);
     return scaled_e1(x) + scaled_ei(x);
 }
+
+}  // namespace miran::lines

@@ -7,6 +7,13 @@
 #include <utility>
 
 namespace miran::lines {
+
+using numeric::all_finite;
+using numeric::computed;
+using numeric::engine_status;
+using numeric::refuse;
+using numeric::unsolvable;
+
 namespace {
 
 using shape = field_conductor::shape;

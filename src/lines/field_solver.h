@@ -81,7 +81,7 @@ struct field_result {
     int levels = 0;            // meshes solved per mode
     int unknowns = 0;          // of the finest mesh
     int mirror_planes = 0;     // used to reduce the problem
-    engine_status status;
+    numeric::engine_status status;
 };
 
 field_result solve_cross_section(const cross_section& section, const field_options& options = {});

@@ -9,6 +9,17 @@
 #include "numeric/constants.h"
 #include "numeric/math_functions.h"
 
+namespace miran::lines {
+
+using numeric::all_finite;
+using numeric::bessel_j0;
+using numeric::computed;
+using numeric::engine_status;
+using numeric::refuse;
+using numeric::unsolvable;
+
+namespace konst = numeric::konst;
+
 namespace {
 constexpr float pi = konst::pi_f;
 constexpr float two_pi = konst::two_pi_k_f;
@@ -318,3 +329,5 @@ full_wave_result microstrip_full_wave(float height_m, float width_m, float& eps_
         r.status = unsolvable("no bound root: the line is electrically too thick or too wide");
     return r;
 }
+
+}  // namespace miran::lines

@@ -10,6 +10,8 @@
 
 #include "numeric/status.h"
 
+namespace miran::lines {
+
 // Called on every evaluation of the dispersion function: the progress step (1..9, it stays at 9),
 // the trial effective permittivity and the function's value there.
 using full_wave_progress_fn = std::function<void(int step, float eps_eff, float function_value)>;
@@ -24,13 +26,13 @@ struct full_wave_result {
     float z0_ohm = 0;
     int evaluations = 0;  // of the dispersion function
     bool iterations_exceeded = false;
-    engine_status status;  // computed: 1 < eps_eff <= eps_r and z0_ohm finite and positive
+    numeric::engine_status status;  // computed: 1 < eps_eff <= eps_r and z0_ohm finite and positive
 };
 
 // Domain of microstrip_full_wave: height and width positive, eps_r >= 1 and freq_ghz positive,
 // with w k0 a normal float (the closed-form tail), the cube of the integrals' upper limits
 // (about 20/h + 20/w + 150 k0) inside single precision and sqrt(eps_r) k0 below them.
-engine_status check_microstrip_full_wave(float height_m, float width_m, float eps_r, float freq_ghz);
+numeric::engine_status check_microstrip_full_wave(float height_m, float width_m, float eps_r, float freq_ghz);
 
 // eps_r from 1 to 1.001 is raised to 1.001 in the caller's variable (a refused eps_r is left
 // as it is). Cannot be solved when the one-term solution has no bound root: a line
@@ -44,11 +46,11 @@ full_wave_result microstrip_full_wave(float height_m, float width_m, float& eps_
 struct full_wave_problem {
     float h, w, eps_r, k0;
 };
-engine_status check_full_wave_problem(const full_wave_problem& p);
+numeric::engine_status check_full_wave_problem(const full_wave_problem& p);
 
 struct full_wave_value {
     float value = 0;
-    engine_status status;  // computed: value finite; unsolvable on a pole of the integrand
+    numeric::engine_status status;  // computed: value finite; unsolvable on a pole of the integrand
 };
 // beta (the solver passes -beta) and beta_sq finite, with kx^2 + beta_sq >= k0^2 (a bound wave).
 full_wave_value green_eef(const full_wave_problem& p, float beta, float beta_sq, float kx);
@@ -63,9 +65,11 @@ full_wave_value eef_function(const full_wave_problem& p, float x, int& counter, 
 struct fastrt_result {
     float eps_eff = 0;
     bool iterations_exceeded = false;  // the last estimate after 101 passes
-    engine_status status;              // computed: eps_eff finite and above 1
+    numeric::engine_status status;     // computed: eps_eff finite and above 1
 };
 // Root of eef_function between the bounds: a scan for the sign change, then secant steps.
 // 1 < lower < upper, steps from 1 to 100, tolerance positive; trial values are kept above 1.
 fastrt_result fastrt(float lower, float upper, int steps, float tolerance, const full_wave_problem& p, int& counter,
                      int& evaluations, const full_wave_progress_fn& progress, const full_wave_message_fn& message);
+
+}  // namespace miran::lines

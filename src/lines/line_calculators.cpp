@@ -4,6 +4,15 @@
 
 #include "numeric/constants.h"
 
+namespace miran::lines {
+
+using numeric::computed;
+using numeric::engine_status;
+using numeric::refuse;
+using numeric::unsolvable;
+
+namespace konst = numeric::konst;
+
 namespace {
 constexpr float pi = konst::pi_written_f;
 constexpr float two_pi = konst::two_pi_written_f;
@@ -389,3 +398,5 @@ attenuation_db_per_m waveguide_te10_attenuation(float width_m, float height_m, f
         db_per_neper * basis.surface_resistance_ohm * (1 + (2 * height_m / width_m) * q) / (eta * height_m * root);
     return finish(a, "height_cm");
 }
+
+}  // namespace miran::lines

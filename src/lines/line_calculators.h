@@ -11,6 +11,8 @@
 
 #include "numeric/status.h"
 
+namespace miran::lines {
+
 struct conductor {
     std::string name;
     float conductivity_s_per_m;  // 0 for the user entry
@@ -30,14 +32,14 @@ struct loss_inputs {
     float conductivity_s_per_m = 0;
 };
 // The dialog's checks of the frequency and the conductivity, asked as soon as each is typed.
-engine_status check_loss_frequency(float freq_ghz);
-engine_status check_conductivity(float conductivity_s_per_m);
+numeric::engine_status check_loss_frequency(float freq_ghz);
+numeric::engine_status check_conductivity(float conductivity_s_per_m);
 
 // Conductor, dielectric and their sum are finite when computed.
 struct attenuation_db_per_m {
     float conductor = 0;
     float dielectric = 0;
-    engine_status status;
+    numeric::engine_status status;
 };
 
 struct microstrip_line {
@@ -45,7 +47,7 @@ struct microstrip_line {
     float width_m = 0;
     float eps_eff = 0;
     float z0_ohm = 0;
-    engine_status status;
+    numeric::engine_status status;
 };
 // Quasi-static analysis: the ln form up to and including w/h = 1. eps_r >= 1, height and
 // width positive; refused when w/h is beyond what single precision holds.
@@ -66,7 +68,7 @@ struct stripline {
     float wb = 0;           // effective width over b
     float z0_ohm = 0;
     float cutoff_ghz = 0;  // first higher-order mode
-    engine_status status;
+    numeric::engine_status status;
 };
 // eps_r >= 1, spacing and width positive, thickness below the spacing (0 or less: w/1000,
 // which must stay below the spacing too).
@@ -80,7 +82,7 @@ attenuation_db_per_m stripline_attenuation(const stripline& line, float eps_r, c
 struct two_conductor_line {
     float z0_ohm = 0;
     float cutoff_ghz = 0;  // coaxial line only
-    engine_status status;
+    numeric::engine_status status;
 };
 // eps_r >= 1, both radii positive, the outer above the inner.
 two_conductor_line coaxial_line(float eps_r, float inner_radius_m, float outer_radius_m);
@@ -103,10 +105,12 @@ struct waveguide_mode {
 struct waveguide_table {
     // The five lowest index pairs in the order (1,0), (2,0), (0,1), (1,1), (0,2).
     std::vector<waveguide_mode> modes;
-    engine_status status;
+    numeric::engine_status status;
 };
 // Width and height positive, eps_r >= 1, freq_ghz positive.
 waveguide_table waveguide_modes(float width_m, float height_m, float eps_r, float freq_ghz);
 // The TE10 losses at loss.freq_ghz (the guide's frequency). At or below the TE10 cut-off
 // the mode carries no power and the status is unsolvable.
 attenuation_db_per_m waveguide_te10_attenuation(float width_m, float height_m, float eps_r, const loss_inputs& loss);
+
+}  // namespace miran::lines

@@ -8,6 +8,24 @@
 #include "lines/surface_wave.h"
 #include "numeric/constants.h"
 
+namespace miran::lines {
+
+using numeric::analysis_desc;
+using numeric::analysis_result;
+using numeric::choice_input;
+using numeric::computed;
+using numeric::engine_status;
+using numeric::input_desc;
+using numeric::input_values;
+using numeric::number_input;
+using numeric::outcome;
+using numeric::output;
+using numeric::output_desc;
+using numeric::refuse;
+using numeric::run_options;
+
+namespace konst = numeric::konst;
+
 namespace {
 
 using result = analysis_result;
@@ -288,3 +306,5 @@ const std::vector<analysis_desc>& lines_catalog() {
     static const std::vector<analysis_desc> catalog = build();
     return catalog;
 }
+
+}  // namespace miran::lines

@@ -7,4 +7,8 @@
 
 #include "numeric/analysis_catalog.h"
 
-const std::vector<analysis_desc>& lines_catalog();
+namespace miran::lines {
+
+const std::vector<numeric::analysis_desc>& lines_catalog();
+
+}  // namespace miran::lines

@@ -5,6 +5,14 @@
 
 #include "numeric/constants.h"
 
+namespace miran::lines {
+
+using numeric::engine_status;
+using numeric::refuse;
+using numeric::unsolvable;
+
+namespace konst = numeric::konst;
+
 namespace {
 constexpr float pi = konst::pi_written_f;
 constexpr float half_pi = static_cast<float>(konst::half_pi_written);
@@ -174,3 +182,5 @@ surface_wave_modes newrhap(float eps_r, float thickness_m, float k0_rad_per_m, c
     }
     return r;
 }
+
+}  // namespace miran::lines

@@ -6,6 +6,8 @@
 
 #include "numeric/status.h"
 
+namespace miran::lines {
+
 // Past this many modes a list is of no use to anyone.
 constexpr int max_surface_wave_modes = 1000;
 
@@ -14,7 +16,7 @@ struct surface_wave_modes {
     std::vector<float> beta_over_k0;  // indices 1..count (element 0 unused): r(1) is the
                                       // highest-order mode, r(count) is TM0
     std::vector<bool> is_te;          // indices 1..count: true for TE, false for TM
-    engine_status status;             // computed: count >= 1 and every r(i) finite
+    numeric::engine_status status;    // computed: count >= 1 and every r(i) finite
 };
 
 // The solver's own short messages ("ITERATIONS EXCEEDED", "ERROR IN NEWRHAP"); the screen
@@ -28,3 +30,5 @@ using solver_message_fn = std::function<void(const std::string&)>;
 // precision (k0 from about 1E-19 rad/m) and at most max_surface_wave_modes modes. The frequency
 // is refused as freq_ghz, the thickness as thickness_cm.
 surface_wave_modes newrhap(float eps_r, float thickness_m, float k0_rad_per_m, const solver_message_fn& message = {});
+
+}  // namespace miran::lines

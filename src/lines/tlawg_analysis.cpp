@@ -14,6 +14,45 @@
 #include "platform/fontb.h"
 #include "screen/screen.h"
 
+namespace miran::lines {
+
+using numeric::catalog_default;
+using numeric::catalog_default_choice;
+using numeric::number_with_sign_space;
+using numeric::outcome;
+using platform::cyan;
+using platform::display_box;
+using platform::display_circle;
+using platform::display_color;
+using platform::display_fill_box;
+using platform::display_fill_circle;
+using platform::display_line;
+using platform::display_paint_tile;
+using platform::light_magenta;
+using platform::red;
+using platform::white;
+using screen::blank_cells;
+using screen::choose_menu_item;
+using screen::draw_centred_title_box;
+using screen::draw_panel;
+using screen::draw_picture_box;
+using screen::draw_title_box;
+using screen::enter_number;
+using screen::enter_text;
+using screen::entry_status;
+using screen::number_mode;
+using screen::print_at;
+using screen::print_line;
+using screen::print_using;
+using screen::scroll_until_esc;
+using screen::set_menu_window;
+using screen::show_input_error;
+using screen::show_progress;
+using screen::text_mode;
+using screen::wait_for_esc;
+
+namespace konst = numeric::konst;
+
 namespace {
 
 const std::vector<uint8_t> hatch_tile = {252, 255, 252, 252, 243, 255, 243, 243, 207, 255, 207, 207, 63, 255, 63, 63};
@@ -503,3 +542,5 @@ void tlawg(int& choice, std::string& item_text) {
         if (o == next_step::done) wait_for_esc();
     }
 }
+
+}  // namespace miran::lines

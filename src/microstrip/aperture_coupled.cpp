@@ -8,6 +8,15 @@
 #include "numeric/constants.h"
 #include "numeric/math_functions.h"
 
+namespace miran::microstrip {
+
+using numeric::computed;
+using numeric::engine_status;
+using numeric::log10_approx;
+using numeric::refuse;
+
+namespace konst = numeric::konst;
+
 namespace {
 constexpr double pi = konst::pi_written;
 constexpr double two_pi = konst::two_pi_written;
@@ -247,3 +256,5 @@ aperture_table aperture_impedance_table(const aperture_patch_inputs& in, const a
     if (t.has_front_to_back) t.front_to_back_db = 10.0f * log10_approx(ratio);
     return t;
 }
+
+}  // namespace miran::microstrip

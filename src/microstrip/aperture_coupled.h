@@ -16,6 +16,8 @@
 // divisor of the slot formulas are computed as "out of range", not refused.
 #include "numeric/status.h"
 
+namespace miran::microstrip {
+
 struct aperture_patch_inputs {
     float ea = 0;  // antenna substrate permittivity and thickness
     float da_m = 0;
@@ -38,11 +40,11 @@ struct aperture_patch_static {
     float step_hz = 0;  // table frequency step
     float preset_centre_ghz = 0;
     float bandwidth_percent = 0;  // VSWR = 2
-    engine_status status;
+    numeric::engine_status status;
 };
 
 // The ten entries alone, before anything is computed.
-engine_status aperture_patch_check(const aperture_patch_inputs& in);
+numeric::engine_status aperture_patch_check(const aperture_patch_inputs& in);
 
 aperture_patch_static aperture_patch_statics(const aperture_patch_inputs& in);
 
@@ -58,10 +60,12 @@ struct aperture_table {
     aperture_row rows[6];            // 1..5 at fc + (k - 3) step, element 0 unused
     bool has_front_to_back = false;  // false when the centre row gives it no value
     float front_to_back_db = 0;
-    engine_status status;
+    numeric::engine_status status;
 };
 
 // The centre frequency of the table for statics that aperture_patch_statics computed.
-engine_status aperture_table_check(const aperture_patch_static& s, float centre_ghz);
+numeric::engine_status aperture_table_check(const aperture_patch_static& s, float centre_ghz);
 aperture_table aperture_impedance_table(const aperture_patch_inputs& in, const aperture_patch_static& s,
                                         float centre_ghz);
+
+}  // namespace miran::microstrip

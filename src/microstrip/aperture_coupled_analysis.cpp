@@ -9,6 +9,19 @@
 #include "platform/display.h"
 #include "screen/screen.h"
 
+namespace miran::microstrip {
+
+using numeric::catalog_default;
+using platform::display_color;
+using platform::white;
+using screen::blank_cells;
+using screen::draw_panel;
+using screen::enter_number_prompts;
+using screen::number_prompt;
+using screen::print_at;
+using screen::print_using;
+using screen::show_input_error;
+
 namespace {
 
 struct aperture_entries {
@@ -107,3 +120,5 @@ void run_aperture_coupled_patch() {
     run_patch_analysis(
         enter_data, [&] { return geometry_of(e); }, e.centre_ghz);
 }
+
+}  // namespace miran::microstrip

@@ -7,6 +7,21 @@
 #include "microstrip/patch_cavity.h"
 #include "microstrip/patch_pattern.h"
 
+namespace miran::microstrip {
+
+using numeric::add_reflection;
+using numeric::analysis_desc;
+using numeric::analysis_result;
+using numeric::engine_status;
+using numeric::input_desc;
+using numeric::input_values;
+using numeric::number_input;
+using numeric::output;
+using numeric::output_desc;
+using numeric::run_options;
+using numeric::table_desc;
+using numeric::with_default_note;
+
 namespace {
 
 analysis_result refused_result(const engine_status& why) { return {why, {}, {}, {}, {}}; }
@@ -202,3 +217,5 @@ const std::vector<analysis_desc>& microstrip_catalog() {
     static const std::vector<analysis_desc> catalog = build();
     return catalog;
 }
+
+}  // namespace miran::microstrip

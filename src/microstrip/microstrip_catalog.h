@@ -6,4 +6,8 @@
 
 #include "numeric/analysis_catalog.h"
 
-const std::vector<analysis_desc>& microstrip_catalog();
+namespace miran::microstrip {
+
+const std::vector<numeric::analysis_desc>& microstrip_catalog();
+
+}  // namespace miran::microstrip

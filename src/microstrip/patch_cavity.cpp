@@ -7,6 +7,16 @@
 #include "numeric/constants.h"
 #include "numeric/math_functions.h"
 
+namespace miran::microstrip {
+
+using numeric::bessel_j0;
+using numeric::bessel_j2;
+using numeric::computed;
+using numeric::engine_status;
+using numeric::refuse;
+
+namespace konst = numeric::konst;
+
 namespace {
 constexpr float c_m_per_s = 2.998E8f;
 constexpr float e0 = 8.854E-12f;
@@ -199,3 +209,5 @@ probe_table probe_impedance_table(const patch_cavity& p, float centre_ghz) {
 }
 
 float patch_bandwidth_percent(float q) { return 70.7f / q; }
+
+}  // namespace miran::microstrip

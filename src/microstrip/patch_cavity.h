@@ -16,6 +16,8 @@
 //                     every row finite (probe_table_check).
 #include "numeric/status.h"
 
+namespace miran::microstrip {
+
 struct patch_cavity {
     float fr_hz = 0;              // resonant frequency
     float q = 0;                  // quality factor used by the table
@@ -27,7 +29,7 @@ struct patch_cavity {
     // conductor and dielectric quality factors and resistances.
     float q_radiation = 0, q_conductor = 0, q_dielectric = 0;
     float r_radiation_ohm = 0, r_conductor_ohm = 0, r_dielectric_ohm = 0;
-    engine_status status;
+    numeric::engine_status status;
 };
 
 // Dynamic-capacitance model with fringing; x0 is the probe distance from the
@@ -44,12 +46,14 @@ struct impedance_row {
 
 struct probe_table {
     impedance_row rows[8];  // 1..7, element 0 unused
-    engine_status status;
+    numeric::engine_status status;
 };
 
 // The centre frequency of the seven-row table, refused as centre_freq_ghz: a table frequency
 // at or below 0, or a row that overflows (far from the resonance of a very thick or thin
 // patch). A model the cavity functions refused is refused again.
-engine_status probe_table_check(const patch_cavity& p, float centre_ghz);
+numeric::engine_status probe_table_check(const patch_cavity& p, float centre_ghz);
 // Rows at fc + (k - 4) fr / (3 Q): parallel resonance plus the probe reactance.
 probe_table probe_impedance_table(const patch_cavity& p, float centre_ghz);
+
+}  // namespace miran::microstrip

@@ -8,6 +8,19 @@
 #include "numeric/format.h"
 #include "numeric/math_functions.h"
 
+namespace miran::microstrip {
+
+using arrays::circ_patch_field;
+using arrays::rect_patch_field;
+using numeric::computed;
+using numeric::engine_status;
+using numeric::log10_approx;
+using numeric::refuse;
+using numeric::round_half_even;
+using numeric::unsolvable;
+
+namespace konst = numeric::konst;
+
 namespace {
 constexpr float deg_to_rad = konst::deg_to_rad_f;
 constexpr double pi = konst::pi_written;
@@ -134,3 +147,5 @@ patch_directivity patch_directivity_db(const patch_geometry& g, float freq_ghz,
     }
     return out;
 }
+
+}  // namespace miran::microstrip

@@ -18,6 +18,8 @@
 
 #include "numeric/status.h"
 
+namespace miran::microstrip {
+
 enum class patch_shape { rectangular, circular };
 
 struct patch_geometry {
@@ -36,16 +38,18 @@ struct patch_pattern_store {
 };
 
 // The geometry and the frequency the patterns and the directivity are computed at.
-engine_status patch_pattern_check(const patch_geometry& g, float freq_ghz);
+numeric::engine_status patch_pattern_check(const patch_geometry& g, float freq_ghz);
 
 // progress(-1), 1..10 while computing, 11 at the end. A refusal leaves the store as it was.
-engine_status patch_pattern_cuts(const patch_geometry& g, float freq_ghz, patch_pattern_store& out,
-                                 const std::function<void(int)>& progress = {});
+numeric::engine_status patch_pattern_cuts(const patch_geometry& g, float freq_ghz, patch_pattern_store& out,
+                                          const std::function<void(int)>& progress = {});
 
 struct patch_directivity {
     float db = 0;
-    engine_status status;
+    numeric::engine_status status;
 };
 // Directivity in dB over the upper hemisphere (Simpson's rule, 24 intervals per angle).
 patch_directivity patch_directivity_db(const patch_geometry& g, float freq_ghz,
                                        const std::function<void(int)>& progress = {});
+
+}  // namespace miran::microstrip

@@ -7,6 +7,8 @@
 
 #include "microstrip/patch_pattern.h"
 
+namespace miran::microstrip {
+
 enum class patch_sketch { probe_fed, aperture_coupled };
 
 // Clears, draws the title box with title and subtitle and the sketch, and
@@ -32,3 +34,5 @@ bool enter_centre_frequency(float row, float& centre_ghz, const std::function<bo
 // geometry and centre_ghz are read at each action, as the last entries left them.
 void run_patch_analysis(const std::function<bool()>& enter_data, const std::function<patch_geometry()>& geometry,
                         const float& centre_ghz);
+
+}  // namespace miran::microstrip

@@ -8,6 +8,38 @@
 #include "plot/pattern_plot.h"
 #include "screen/screen.h"
 
+namespace miran::microstrip {
+
+using platform::cyan;
+using platform::display_box;
+using platform::display_color;
+using platform::display_fill_box;
+using platform::display_line;
+using platform::display_paint;
+using platform::display_paint_tile;
+using platform::display_palette_reset;
+using platform::font_draw_text;
+using platform::light_grey;
+using platform::light_magenta;
+using platform::red;
+using platform::white;
+using plot::make_pattern;
+using plot::pattern;
+using plot::show_pattern_plot;
+using screen::blank_cells;
+using screen::centred_text_x;
+using screen::draw_centred_title_box;
+using screen::draw_menu_box;
+using screen::draw_picture_box;
+using screen::enter_number;
+using screen::entry_status;
+using screen::number_mode;
+using screen::print_using;
+using screen::select_menu_item;
+using screen::set_menu_window;
+using screen::show_input_error;
+using screen::show_progress;
+
 namespace {
 
 // The hatch of the substrates: four rows of plane bytes.
@@ -145,3 +177,5 @@ void run_patch_analysis(const std::function<bool()>& enter_data, const std::func
         }
     }
 }
+
+}  // namespace miran::microstrip

@@ -9,6 +9,19 @@
 #include "platform/display.h"
 #include "screen/screen.h"
 
+namespace miran::microstrip {
+
+using numeric::catalog_default;
+using platform::display_color;
+using platform::white;
+using screen::blank_cells;
+using screen::draw_panel;
+using screen::enter_number;
+using screen::entry_status;
+using screen::number_mode;
+using screen::print_using;
+using screen::show_input_error;
+
 namespace {
 
 struct probe_inputs {
@@ -114,3 +127,5 @@ void run_probe_fed_patch(int& kind) {
     };
     run_patch_analysis(enter_data, geometry, in.centre_ghz);
 }
+
+}  // namespace miran::microstrip

@@ -8,6 +8,8 @@
 #include "numeric/format.h"
 #include "numeric/reflection.h"
 
+namespace miran::numeric {
+
 namespace {
 
 template <class map>
@@ -282,3 +284,5 @@ double reference_impedance(const analysis_desc& a, const input_values& v) {
     if (z0 == 0 && a.impedance && !a.impedance->z0_follows.empty()) return v.number_double(a.impedance->z0_follows);
     return z0;
 }
+
+}  // namespace miran::numeric

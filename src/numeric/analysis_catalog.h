@@ -14,6 +14,8 @@
 
 #include "numeric/status.h"
 
+namespace miran::numeric {
+
 enum class input_kind {
     number,  // a real number
     whole,   // a count: a number with no fraction
@@ -203,3 +205,5 @@ std::vector<std::string> pattern_lines(const result_table& t, size_t level_colum
 // The whole result is finite, or the status says why not (an engine without its
 // own check must still never hand a NaN to a file).
 void require_finite_results(analysis_result& r);
+
+}  // namespace miran::numeric

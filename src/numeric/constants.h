@@ -1,4 +1,6 @@
 #pragma once
+
+namespace miran::numeric {
 // The fixed constants the printed results depend on. Several are not the exact
 // mathematical value: each is the value its formulas are written with, and a
 // "correct" one would move printed digits. Use these names; do not tidy the values.
@@ -62,3 +64,5 @@ constexpr float eps0_lines_f = 8.85e-12f;
 constexpr float db_per_neper_f = 8.68f;
 
 }  // namespace konst
+
+}  // namespace miran::numeric

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace miran::numeric {
+
 int round_half_even(double v) {
     if (!(v == v)) return 0;
     const double r = std::nearbyint(v);  // default rounding mode: halves to even
@@ -393,3 +395,5 @@ bool free_format_reader::next_text(std::string& value) {
     bool quoted = false;
     return next_item(value, quoted);
 }
+
+}  // namespace miran::numeric

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace miran::numeric {
+
 // Nearest integer, halves to the even neighbour (the program's rounding).
 int round_half_even(double v);
 
@@ -94,3 +96,5 @@ private:
     size_t pos_ = 0;
     int items_read_ = 0;
 };
+
+}  // namespace miran::numeric

@@ -6,6 +6,8 @@
 // backends do.
 #include <string>
 
+namespace miran::numeric {
+
 namespace key {
 constexpr char enter = 13;
 constexpr char esc = 27;
@@ -25,3 +27,5 @@ inline bool key_is_extended(const std::string& k, int number) {
 }
 // An ordinary key: Enter, Esc, Backspace or a typed character.
 inline bool key_is_char(const std::string& k, char c) { return k.size() == 1 && k[0] == c; }
+
+}  // namespace miran::numeric

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace miran::numeric {
+
 float log10_approx(float x) {
     // The program's decibel factor is 0.4343, not 1 / ln 10; printed dB carry it.
     return std::log(x) * 0.4343f;
@@ -119,3 +121,5 @@ void fresnel_cs(float t, float& c, float& s) {
         s = -s;
     }
 }
+
+}  // namespace miran::numeric

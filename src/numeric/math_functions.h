@@ -1,4 +1,6 @@
 #pragma once
+
+namespace miran::numeric {
 // Special functions shared by the analyses. The fixed approximations and their
 // coefficients are part of the program's printed results: do not swap them for
 // library routines of higher accuracy.
@@ -19,3 +21,5 @@ float bessel_j2(float x);
 
 // Fresnel integrals C(t) and S(t) of pi u^2 / 2 from 0 to t.
 void fresnel_cs(float t, float& c, float& s);
+
+}  // namespace miran::numeric

@@ -5,6 +5,8 @@
 #include <complex>
 #include <limits>
 
+namespace miran::numeric {
+
 // S11 = (Z - Z0) / (Z + Z0); z0_ohm must be positive. A load whose impedance is not
 // finite reflects everything (|S11| = 1).
 inline std::complex<double> reflection_coefficient(std::complex<double> z_ohm, double z0_ohm) {
@@ -28,3 +30,5 @@ inline double vswr(std::complex<double> s11) {
     if (!(m < 1.0 - 1e-12)) return 1e6;
     return std::min((1.0 + m) / (1.0 - m), 1e6);
 }
+
+}  // namespace miran::numeric

@@ -3,9 +3,12 @@
 // its results, so any caller (a screen, the batch mode, a test) can tell a result
 // from a refusal without knowing the engine's domain.
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
+
+namespace miran::numeric {
 
 enum class outcome {
     computed,    // the results are finite and usable
@@ -34,3 +37,11 @@ inline bool all_finite(std::initializer_list<double> values) {
         if (!std::isfinite(v)) return false;
     return true;
 }
+
+// A long loop's progress; each engine says what its steps count (tenths, passes).
+using progress_fn = std::function<void(int step)>;
+inline void report(const progress_fn& p, int step) {
+    if (p) p(step);
+}
+
+}  // namespace miran::numeric

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace miran::numeric {
+
 namespace {
 struct loop {
     const std::function<void(int, int)>* body = nullptr;
@@ -114,3 +116,5 @@ void parallel_for(int tasks, int threads, const std::function<void(int task, int
     }
     p.busy.store(false);
 }
+
+}  // namespace miran::numeric

@@ -3,6 +3,8 @@
 // use and asleep between loops, so a parallel loop costs a wake-up, not a thread start.
 #include <functional>
 
+namespace miran::numeric {
+
 // The hardware threads this process may run on (its CPU affinity), at least 1.
 int hardware_threads();
 
@@ -12,3 +14,5 @@ int hardware_threads();
 // caller's, so only slot 0 may report progress. When another loop holds the workers,
 // the caller runs its tasks alone. The body must not throw.
 void parallel_for(int tasks, int threads, const std::function<void(int task, int slot)>& body);
+
+}  // namespace miran::numeric

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <mutex>
 
+namespace miran::numeric {
+
 namespace {
 // The targets of each unit, and of every unit above it.
 constexpr int64_t avx512_targets = HWY_AVX3 | HWY_AVX3_DL;
@@ -103,3 +105,5 @@ vector_unit vector_unit_cap(const char* value) {
         if (std::strcmp(value, unit_key(u)) == 0) return u;
     return vector_unit::avx512;
 }
+
+}  // namespace miran::numeric

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace miran::numeric {
 // The vector unit the fast engine loops run on, chosen at run time: the best the
 // machine has, unless the environment variable MIRAN_SIMD caps it ("plain" forces
 // the portable code, as on a machine without SSE4 or AVX2; "sse4", "avx2", "avx512"
@@ -15,3 +17,5 @@ vector_unit limit_vector_unit(vector_unit most);
 const char* vector_unit_name(vector_unit u);
 // The cap a value of MIRAN_SIMD names; none (avx512) for no value or one it does not know.
 vector_unit vector_unit_cap(const char* value);
+
+}  // namespace miran::numeric

@@ -9,6 +9,8 @@
 #include "platform/backend.h"
 #include "platform/display.h"
 
+namespace miran::platform {
+
 namespace {
 int usage(const char* why) {
     std::fprintf(stderr,
@@ -71,3 +73,5 @@ int platform_main(int argc, char** argv, int (*program)()) {
     platform_set_backend(nullptr);
     return status;
 }
+
+}  // namespace miran::platform

@@ -15,6 +15,13 @@
 #include "platform/keyboard.h"
 #include "platform/platform_internal.h"
 
+namespace miran::platform {
+
+using files::file_write_all;
+using numeric::key_extended;
+
+namespace key = numeric::key;
+
 namespace {
 std::unique_ptr<backend> current_backend;
 int beeps = 0;
@@ -420,3 +427,5 @@ std::unique_ptr<backend> make_headless_backend(std::vector<script_item> items, s
                                                on_script_end end) {
     return make_streamed_headless_backend(std::make_unique<vector_script>(std::move(items)), std::move(snap_dir), end);
 }
+
+}  // namespace miran::platform

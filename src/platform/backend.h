@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace miran::platform {
+
 struct backend {
     virtual ~backend() = default;
     // Show the framebuffer through the palette.
@@ -68,3 +70,5 @@ std::vector<std::string> screen_text_dump();
 bool write_png_snapshot(const std::string& path);
 // Number of beeps since start (tests).
 int beep_count();
+
+}  // namespace miran::platform

@@ -10,6 +10,8 @@
 
 #include "platform/platform_internal.h"
 
+namespace miran::platform {
+
 namespace {
 
 struct display_state {
@@ -650,3 +652,5 @@ display_cell display_cell_read(int row, int col) {
     }
     return found;
 }
+
+}  // namespace miran::platform

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace miran::platform {
+
 constexpr int screen_width = 640;
 constexpr int screen_height = 350;
 constexpr int text_rows = 25;
@@ -127,3 +129,5 @@ struct display_cell {
     int back = -1;
 };
 display_cell display_cell_read(int row, int col);
+
+}  // namespace miran::platform

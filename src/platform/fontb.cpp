@@ -15,6 +15,10 @@
 #include "files/files.h"
 #include "platform/platform_internal.h"
 
+namespace miran::platform {
+
+using files::file_find_data;
+
 namespace {
 
 struct glyph {
@@ -277,3 +281,5 @@ void font_reset_for_tests() {
     t.current = 0;
     t.error = 0;
 }
+
+}  // namespace miran::platform

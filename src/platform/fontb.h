@@ -4,6 +4,8 @@
 // font window. Text is code page 437 bytes.
 #include <string>
 
+namespace miran::platform {
+
 void font_set_limits(int max_registered, int max_loaded);
 int font_register_file(const std::string& file_name);  // fonts registered; 0 on failure
 int font_load(const std::string& list);                // "n2/n3/n4"; fonts loaded
@@ -19,3 +21,5 @@ int font_text_width(const std::string& text);
 int font_height();
 // Forgets every registered font (tests).
 void font_reset_for_tests();
+
+}  // namespace miran::platform

@@ -4,6 +4,8 @@
 
 #include "numeric/key_codes.h"
 
+namespace miran::platform {
+
 // Poll without waiting: "" when no key is waiting. Both present the screen.
 std::string key_poll();
 std::string key_wait();
@@ -29,3 +31,5 @@ double clock_seconds();
 
 // Presents the screen without reading a key (the progress box calls this).
 void display_present();
+
+}  // namespace miran::platform

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace miran::platform {
+
 extern const uint8_t cell_font_8x14[256][14];
 
 // 640 x 350 pixels 0x00RRGGBB through the palette (text cursor included).
@@ -16,3 +18,5 @@ bool close_answers_keys();
 // Unicode code point of a code page 437 byte as the PC shows it.
 char32_t cp437_to_unicode(unsigned char c);
 void append_utf8(std::string& out, char32_t cp);
+
+}  // namespace miran::platform

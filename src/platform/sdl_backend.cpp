@@ -20,6 +20,13 @@
 #include "platform/keyboard.h"
 #include "platform/platform_internal.h"
 
+namespace miran::platform {
+
+using files::file_exists;
+using numeric::key_extended;
+
+namespace key = numeric::key;
+
 namespace {
 constexpr int window_width = 640, window_height = 480;
 
@@ -267,3 +274,5 @@ std::unique_ptr<backend> make_sdl_backend(std::string& why) {
     SDL_StartTextInput();
     return b;
 }
+
+}  // namespace miran::platform

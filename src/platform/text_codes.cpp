@@ -1,6 +1,8 @@
 // Code page 437 as Unicode, for the text snapshots.
 #include "platform/platform_internal.h"
 
+namespace miran::platform {
+
 namespace {
 // The glyphs the PC shows: the control codes as symbols; 0 and 255 as blanks.
 constexpr char32_t cp437_table[256] = {
@@ -39,3 +41,5 @@ void append_utf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
+
+}  // namespace miran::platform

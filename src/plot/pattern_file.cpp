@@ -6,6 +6,14 @@
 
 #include "numeric/format.h"
 
+namespace miran::plot {
+
+using numeric::computed;
+using numeric::csv_line;
+using numeric::engine_status;
+using numeric::free_format_reader;
+using numeric::refuse;
+
 pattern make_pattern(int count, std::string title) {
     pattern p;
     const size_t n = static_cast<size_t>(std::max(count, 0)) + 1;
@@ -75,3 +83,5 @@ engine_status shift_and_normalise(std::vector<pattern*> files, const std::vector
         }
     return computed();
 }
+
+}  // namespace miran::plot

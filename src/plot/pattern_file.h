@@ -9,6 +9,8 @@
 
 #include "numeric/status.h"
 
+namespace miran::plot {
+
 constexpr int max_pattern_points = 3600;
 // What a reader takes of a pattern file: its first 3,600 points with room for
 // blanks; the rest of a longer file is not read.
@@ -37,7 +39,7 @@ std::vector<std::string> pattern_file_lines(const std::vector<float>& angles_deg
 // the number of complete pairs in the text (which may exceed p.count); a text
 // without one is refused (pattern_file).
 struct pattern_read {
-    engine_status status;
+    numeric::engine_status status;
     pattern p;
     int pairs = 0;
 };
@@ -47,4 +49,6 @@ pattern_read read_pattern_text(const std::string& text);
 // the highest level of all files to 0 dB (unless every level is below -98 dB),
 // in double, so that no sum overflows; a level lower than single precision holds
 // is kept at the lowest float. Domain: finite constants (constant_db) and levels.
-engine_status shift_and_normalise(std::vector<pattern*> files, const std::vector<float>& constants_db);
+numeric::engine_status shift_and_normalise(std::vector<pattern*> files, const std::vector<float>& constants_db);
+
+}  // namespace miran::plot

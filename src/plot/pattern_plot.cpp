@@ -9,6 +9,53 @@
 #include "platform/keyboard.h"
 #include "screen/screen.h"
 
+namespace miran::plot {
+
+using numeric::key_is_char;
+using numeric::key_is_extended;
+using numeric::number_with_sign_space;
+using numeric::round_half_even;
+using platform::black;
+using platform::blue;
+using platform::cyan;
+using platform::dark_grey;
+using platform::display_box;
+using platform::display_cls;
+using platform::display_color;
+using platform::display_fill_box;
+using platform::display_get;
+using platform::display_image;
+using platform::display_line;
+using platform::display_palette;
+using platform::display_palette_reset;
+using platform::display_preset;
+using platform::display_pset;
+using platform::display_put;
+using platform::display_view;
+using platform::display_view_reset;
+using platform::display_window;
+using platform::font_draw_text;
+using platform::font_select;
+using platform::font_set_colour;
+using platform::font_set_window;
+using platform::key_wait;
+using platform::light_blue;
+using platform::light_green;
+using platform::put_mode;
+using platform::red;
+using platform::white;
+using platform::yellow;
+using screen::blank_cells;
+using screen::enter_number;
+using screen::entry_status;
+using screen::number_mode;
+using screen::print_at;
+using screen::print_using;
+using screen::set_menu_window;
+using screen::show_input_error;
+
+namespace key = numeric::key;
+
 namespace {
 
 constexpr uint16_t dashed = 0xCCCC;
@@ -329,3 +376,5 @@ void show_pattern_plot(const std::string& plot_type, const pattern& p1, const pa
     display_color(white);
     display_put(1, 1, screen, put_mode::pset);
 }
+
+}  // namespace miran::plot

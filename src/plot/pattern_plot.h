@@ -10,6 +10,8 @@
 
 #include "plot/pattern_file.h"
 
+namespace miran::plot {
+
 // A circle in the current colour and window: style 0 solid (10-degree chords),
 // 1 dashed (requires 0 < radius <= 5).
 void draw_circle(float cx, float cy, float radius, int style);
@@ -49,3 +51,5 @@ int second_pattern_index(int p, int count1, int count2);
 std::vector<std::string> polar_ring_labels(float ring_count);
 // A number in the general number form cut or padded to exactly 4 characters.
 std::string axis_label(float v);
+
+}  // namespace miran::plot

@@ -8,6 +8,30 @@
 #include "plot/plot_analyses.h"
 #include "screen/screen.h"
 
+namespace miran::plot {
+
+using files::file_read;
+using files::file_read_result;
+using files::read_fault;
+using platform::blue;
+using platform::display_color;
+using platform::display_line;
+using platform::display_palette_reset;
+using platform::white;
+using screen::blank_cells;
+using screen::clear_and_fill;
+using screen::draw_panel;
+using screen::enter_number;
+using screen::enter_text;
+using screen::entry_status;
+using screen::number_mode;
+using screen::print_using;
+using screen::set_menu_window;
+using screen::show_file_not_found;
+using screen::show_read_error;
+using screen::show_several_files;
+using screen::text_mode;
+
 namespace {
 
 enum class file_step { read, no_more_files, leave };
@@ -88,3 +112,5 @@ void run_plot_data_file() {
     else if (letter == "R")
         plot_rectangular_pattern(files[1], files[2], files_read, -90, 30, 6, -range_db, 10, range_db / 10.0f);
 }
+
+}  // namespace miran::plot

@@ -28,6 +28,46 @@
 
 namespace py = pybind11;
 
+namespace miran::python {
+
+using batch::band_sample;
+using batch::catalog_json;
+using batch::check_touchstone;
+using batch::compute_point;
+using batch::find_analysis;
+using batch::grid_size;
+using batch::max_grid_points;
+using batch::number_text;
+using batch::point_handlers;
+using batch::point_range;
+using batch::point_values;
+using batch::read_input_files;
+using batch::read_input_value;
+using batch::read_sweep;
+using batch::request;
+using batch::run_points;
+using batch::status_text;
+using batch::sweep_axis;
+using batch::touchstone_text;
+using numeric::analysis_desc;
+using numeric::analysis_result;
+using numeric::computed;
+using numeric::engine_status;
+using numeric::hardware_threads;
+using numeric::impedance_desc;
+using numeric::input_desc;
+using numeric::input_kind;
+using numeric::input_values;
+using numeric::outcome;
+using numeric::output;
+using numeric::reflection_coefficient;
+using numeric::refuse;
+using numeric::result_table;
+using numeric::result_value;
+using numeric::run_options;
+using numeric::table_desc;
+using numeric::unsolvable;
+
 namespace {
 
 // Faults found in C++, raised as Python exceptions by the translator in the module's
@@ -757,8 +797,10 @@ void raise_naming(PyObject* type, const std::string& message, const std::string&
 }
 
 }  // namespace
+}  // namespace miran::python
 
 PYBIND11_MODULE(_core, m) {
+    using namespace miran::python;
     // Docstrings must outlive the module's functions.
     static const std::string module_text = module_doc(), analyses_text = analyses_doc(), run_text = run_doc(),
                              sweep_text = sweep_doc(), touchstone_doc_text = touchstone_doc(),

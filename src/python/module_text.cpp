@@ -6,6 +6,16 @@
 #include "batch/writers.h"
 #include "python/python_names.h"
 
+namespace miran::python {
+
+using batch::all_analyses;
+using batch::number_text;
+using numeric::analysis_desc;
+using numeric::input_desc;
+using numeric::input_kind;
+using numeric::output;
+using numeric::output_desc;
+
 namespace {
 
 std::string padded(std::string s, size_t width) {
@@ -351,3 +361,5 @@ std::string python_stub() {
            docstring(touchstone_doc(), "    ");
     return out;
 }
+
+}  // namespace miran::python

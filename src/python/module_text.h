@@ -5,6 +5,8 @@
 
 #include "numeric/analysis_catalog.h"
 
+namespace miran::python {
+
 std::string module_doc();
 std::string analyses_doc();
 // run's docstring holds every analysis: inputs with unit, default and range; outputs.
@@ -16,7 +18,9 @@ std::string caution_doc();
 std::string result_doc();
 
 // One analysis: its summary, inputs, outputs (with the complex ones) and tables.
-std::string analysis_doc(const analysis_desc& a);
+std::string analysis_doc(const numeric::analysis_desc& a);
 
 // The text of miran/__init__.pyi.
 std::string python_stub();
+
+}  // namespace miran::python

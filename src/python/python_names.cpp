@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+namespace miran::python {
+
+using numeric::output_desc;
+
 namespace {
 
 std::vector<std::string> words_of(std::string_view name) {
@@ -57,3 +61,5 @@ std::string camel_name(std::string_view name) {
     }
     return out;
 }
+
+}  // namespace miran::python

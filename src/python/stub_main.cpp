@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (!write_file_atomically(argv[1], python_stub(), error)) {
+    if (!miran::batch::write_file_atomically(argv[1], miran::python::python_stub(), error)) {
         std::fprintf(stderr, "miran_python_stub: %s\n", error.c_str());
         return 1;
     }

@@ -9,6 +9,30 @@
 #include "screen/screen.h"
 #include "screen/screen_steps.h"
 
+namespace miran::screen {
+
+using numeric::general_number;
+using numeric::is_well_formed_number;
+using numeric::parse_number_text;
+using numeric::round_half_even;
+using platform::beep;
+using platform::cell_height;
+using platform::cell_width;
+using platform::display_color;
+using platform::display_in_text_mode;
+using platform::display_locate;
+using platform::display_point;
+using platform::display_print;
+using platform::display_pset_pixel;
+using platform::key_wait;
+using platform::screen_width;
+using platform::text_cols;
+using platform::text_rows;
+using platform::white;
+using platform::yellow;
+
+namespace key = numeric::key;
+
 entry_result entry_step(entry_state& s, const std::string& key) {
     entry_result r;
     if (key.size() != 1) return r;  // cursor and function keys type nothing
@@ -213,3 +237,5 @@ bool enter_number_prompts(const std::vector<number_prompt>& prompts) {
         if (enter_number(p.row, p.col, p.text, *p.value, p.mode) == entry_status::escaped) return false;
     return true;
 }
+
+}  // namespace miran::screen

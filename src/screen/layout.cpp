@@ -3,6 +3,22 @@
 #include "platform/fontb.h"
 #include "screen/screen.h"
 
+namespace miran::screen {
+
+using numeric::format_picture;
+using numeric::pic_value;
+using numeric::round_half_even;
+using platform::display_cls;
+using platform::display_color;
+using platform::display_fill_box;
+using platform::display_locate;
+using platform::display_newline;
+using platform::display_print;
+using platform::display_window;
+using platform::font_set_window;
+using platform::light_grey;
+using platform::white;
+
 namespace {
 constexpr float menu_x1 = 1.0f, menu_y1 = 1.0f, menu_x2 = 80.88f, menu_y2 = 25.93f;
 }
@@ -47,3 +63,5 @@ void print_status_line() {
     display_color(white);
     print_at(25, 1, status_line_text());
 }
+
+}  // namespace miran::screen

@@ -5,6 +5,29 @@
 #include "screen/screen.h"
 #include "screen/screen_steps.h"
 
+namespace miran::screen {
+
+using numeric::key_is_char;
+using numeric::key_is_extended;
+using platform::blue;
+using platform::display_box;
+using platform::display_color;
+using platform::display_fill_box;
+using platform::display_get;
+using platform::display_image;
+using platform::display_image_from_words;
+using platform::display_line;
+using platform::display_put;
+using platform::display_to_pixel;
+using platform::font_draw_text;
+using platform::font_select;
+using platform::font_set_colour;
+using platform::key_wait;
+using platform::put_mode;
+using platform::white;
+
+namespace key = numeric::key;
+
 namespace {
 display_image bar_image;
 bool bar_ready = false;
@@ -130,3 +153,5 @@ void scroll_until_esc(int first, int lowest, int highest, const std::function<vo
         }
     }
 }
+
+}  // namespace miran::screen

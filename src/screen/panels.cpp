@@ -7,6 +7,37 @@
 #include "platform/keyboard.h"
 #include "screen/screen.h"
 
+namespace miran::screen {
+
+using platform::beep;
+using platform::blue;
+using platform::clock_seconds;
+using platform::display_box;
+using platform::display_cls;
+using platform::display_color;
+using platform::display_fill_box;
+using platform::display_from_pixel;
+using platform::display_get;
+using platform::display_image;
+using platform::display_line;
+using platform::display_present;
+using platform::display_put;
+using platform::display_to_pixel;
+using platform::display_view_reset;
+using platform::display_window;
+using platform::font_draw_text;
+using platform::font_select;
+using platform::font_set_colour;
+using platform::font_set_window;
+using platform::font_text_width;
+using platform::light_cyan;
+using platform::light_green;
+using platform::light_grey;
+using platform::light_magenta;
+using platform::put_mode;
+using platform::white;
+using platform::yellow;
+
 namespace {
 // A box outline and its second outline inset by 0.4 across and 0.2 down.
 void double_outline(float left, float top, float right, float bottom, int c) {
@@ -161,3 +192,5 @@ void show_several_files(std::string_view file_name) {
     show_fixed_message(
         {"    Several Files Differ", "  From " + name, "       Only In Case", "        Re-enter Filename"});
 }
+
+}  // namespace miran::screen

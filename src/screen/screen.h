@@ -9,6 +9,8 @@
 
 #include "numeric/format.h"
 
+namespace miran::screen {
+
 // Menu coordinates on the graphics window and the font window (screen flag 1).
 void set_menu_window();
 // Clear the screen, then fill (1, 1)-(80.88, 25.93) with colour 7.
@@ -18,7 +20,7 @@ void clear_and_fill();
 void print_at(float row, float col, std::string_view text);
 void print_text(std::string_view text);  // at the text cursor, no line end
 void print_line(std::string_view text);  // with a line end
-void print_using(float row, float col, std::string_view picture, std::initializer_list<pic_value> values);
+void print_using(float row, float col, std::string_view picture, std::initializer_list<numeric::pic_value> values);
 void blank_cells(float row, float col, int count);
 // The menus' status line (80 characters, built at start-up).
 const std::string& status_line_text();
@@ -102,3 +104,5 @@ struct number_prompt {
 bool enter_number_prompts(const std::vector<number_prompt>& prompts);
 // The text is shown as the default and comes back upper-cased.
 [[nodiscard]] entry_status enter_text(float row, float col, std::string_view prompt, std::string& text, text_mode mode);
+
+}  // namespace miran::screen

@@ -7,6 +7,8 @@
 
 #include "platform/display.h"
 
+namespace miran::screen {
+
 enum class menu_action { none, moved, chosen, backed_out };
 struct menu_result {
     int current = 1;
@@ -17,7 +19,7 @@ struct menu_result {
 menu_result menu_step(int current, int n, const std::string& key);
 
 // The most characters a field holds: a screen's width, more than any value needs.
-constexpr size_t field_max_chars = text_cols;
+constexpr size_t field_max_chars = platform::text_cols;
 
 // An entry field's typed text, the text column where its cursor would stand
 // and the last column the cursor is shown in (the screen's, or the inner edge
@@ -26,7 +28,7 @@ constexpr size_t field_max_chars = text_cols;
 struct entry_state {
     std::string text;
     int cursor_col = 1;
-    int last_col = text_cols;
+    int last_col = platform::text_cols;
     bool cut = false;
 };
 enum class entry_action {
@@ -48,3 +50,5 @@ struct entry_result {
 // goes on past the last column (the caller scrolls the view) up to
 // field_max_chars; a character beyond that is refused and marks the field cut.
 entry_result entry_step(entry_state& s, const std::string& key);
+
+}  // namespace miran::screen

@@ -6,7 +6,7 @@ int main(int argc, char** argv) {
     // --version, --help and the batch commands are answered before the platform starts:
     // no window, no display, no SDL video driver.
     bool handled = false;
-    const int status = command_line_main(argc, argv, handled);
+    const int status = miran::batch::command_line_main(argc, argv, handled);
     if (handled) return status;
-    return platform_main(argc, argv, run_miran);
+    return miran::platform::platform_main(argc, argv, miran::shell::run_miran);
 }

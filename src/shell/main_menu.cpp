@@ -10,6 +10,43 @@
 #include "utilities/utilities_analyses.h"
 #include "wire/wire_analyses.h"
 
+namespace miran::shell {
+
+using aperture::run_conical_horn;
+using aperture::run_parabolic_reflector;
+using aperture::run_rectangular_horn;
+using arrays::run_grating_lobe_diagram;
+using arrays::run_linear_array;
+using arrays::run_planar_array;
+using lines::tlawg;
+using microstrip::run_aperture_coupled_patch;
+using microstrip::run_probe_fed_patch;
+using platform::blue;
+using platform::display_cls;
+using platform::display_color;
+using platform::display_graphics_mode;
+using platform::display_in_text_mode;
+using platform::display_palette_reset;
+using platform::display_view_reset;
+using platform::light_blue;
+using platform::light_red;
+using platform::white;
+using plot::run_plot_data_file;
+using screen::clear_and_fill;
+using screen::draw_menu_box;
+using screen::print_status_line;
+using screen::select_menu_item;
+using screen::set_menu_window;
+using utilities::run_directory_listing;
+using utilities::run_text_editor;
+using wire::run_dipole_analysis;
+using wire::run_dipole_rcs;
+using wire::run_finite_dipole_array;
+using wire::run_folded_dipole;
+using wire::run_infinite_dipole_array;
+using wire::run_lpda_design;
+using wire::run_yagi_array;
+
 namespace {
 constexpr float main_top = 5, main_left = 10;
 constexpr float sub_top = 11, sub_left = 22;
@@ -136,3 +173,5 @@ void main_menu_loop() {
         }
     }
 }
+
+}  // namespace miran::shell

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace miran::shell {
+
 // Title screen, font loading, the bar image, then the main menu until Esc.
 // The exit status: 1 when start-up failed.
 int run_miran();
@@ -38,3 +40,5 @@ struct memory_figure {
 memory_figure available_memory_figure(uint64_t bytes);
 // The highlight bar's words read from a file's text; empty when short.
 std::vector<short> bar_words_from_text(const std::string& text);
+
+}  // namespace miran::shell

@@ -14,6 +14,34 @@
 #include "screen/screen.h"
 #include "shell/shell.h"
 
+namespace miran::shell {
+
+using files::file_find_data;
+using files::file_read_all;
+using numeric::free_format_reader;
+using platform::beep;
+using platform::blue;
+using platform::clock_seconds;
+using platform::display_cls;
+using platform::display_color;
+using platform::display_graphics_mode;
+using platform::display_palette;
+using platform::display_present;
+using platform::display_text_mode;
+using platform::display_view;
+using platform::font_error;
+using platform::font_load;
+using platform::font_register_file;
+using platform::font_set_limits;
+using platform::key_poll;
+using platform::screen_height;
+using platform::screen_width;
+using platform::white;
+using screen::print_at;
+using screen::print_using;
+using screen::set_highlight_bar_image_words;
+using screen::status_line_text;
+
 namespace {
 constexpr size_t bar_word_count = 800;
 
@@ -128,3 +156,5 @@ int run_miran() {
     main_menu_loop();
     return 0;
 }
+
+}  // namespace miran::shell

@@ -9,6 +9,23 @@
 #include "utilities/text_screen.h"
 #include "utilities/utilities_analyses.h"
 
+namespace miran::utilities {
+
+using files::dir_entry;
+using files::directory_free_bytes;
+using files::directory_list;
+using numeric::key_is_char;
+using platform::blue;
+using platform::display_cls;
+using platform::display_color;
+using platform::display_text_cursor;
+using platform::display_text_mode;
+using platform::key_wait;
+using platform::white;
+using screen::print_at;
+
+namespace key = numeric::key;
+
 namespace {
 constexpr int first_row = 3, last_row = 23;
 constexpr int rows_shown = last_row - first_row + 1;
@@ -54,3 +71,5 @@ void run_directory_listing() {
     }
     leave_text_screen();
 }
+
+}  // namespace miran::utilities

@@ -6,6 +6,10 @@
 
 #include "numeric/key_codes.h"
 
+namespace miran::utilities {
+
+namespace key = numeric::key;
+
 namespace {
 constexpr int line_width = 80;
 
@@ -82,3 +86,5 @@ std::string listing_status_row(bool scrolls) {
     row.resize(29, ' ');
     return row + "Esc to backup or quit" + std::string(30, ' ');
 }
+
+}  // namespace miran::utilities

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace miran::utilities {
+
 constexpr int listing_column_width = 18;
 constexpr int listing_columns = 4;
 
@@ -28,3 +30,5 @@ std::string listing_rule(bool more, bool below);
 // The status row: "Esc to backup or quit" where it always stands, and, when the
 // listing is longer than the rows between the rules, the keys that scroll it.
 std::string listing_status_row(bool scrolls);
+
+}  // namespace miran::utilities

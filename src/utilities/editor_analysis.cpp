@@ -9,6 +9,34 @@
 #include "utilities/text_screen.h"
 #include "utilities/utilities_analyses.h"
 
+namespace miran::utilities {
+
+using files::file_is_directory;
+using files::file_read;
+using files::file_read_result;
+using files::file_split_lines;
+using files::file_write_lines;
+using files::read_fault;
+using platform::beep;
+using platform::black;
+using platform::blue;
+using platform::close_hold;
+using platform::close_requested;
+using platform::display_color;
+using platform::display_locate;
+using platform::display_palette;
+using platform::display_text_cursor;
+using platform::display_text_mode;
+using platform::key_wait;
+using platform::white;
+using platform::yellow;
+using screen::blank_cells;
+using screen::enter_text;
+using screen::entry_status;
+using screen::print_at;
+using screen::print_using;
+using screen::text_mode;
+
 namespace {
 void draw_view(const editor_state& s) {
     display_text_cursor(false);
@@ -160,3 +188,5 @@ void run_text_editor() {
     display_text_cursor(false);
     leave_text_screen();
 }
+
+}  // namespace miran::utilities

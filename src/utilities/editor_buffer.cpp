@@ -5,6 +5,10 @@
 
 #include "numeric/key_codes.h"
 
+namespace miran::utilities {
+
+namespace key = numeric::key;
+
 namespace {
 std::string field_of(const std::string& text) {
     std::string f = text.substr(0, editor_field);
@@ -194,3 +198,5 @@ editor_action editor_step(editor_state& s, const std::string& key) {
 std::vector<std::string> editor_file_lines(const editor_state& s) {
     return std::vector<std::string>(s.lines.begin() + 1, s.lines.begin() + 1 + s.count);
 }
+
+}  // namespace miran::utilities

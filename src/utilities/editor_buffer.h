@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace miran::utilities {
+
 constexpr int editor_max_lines = 500;
 constexpr int editor_field = 73;
 constexpr int editor_max_length = 72;
@@ -45,3 +47,5 @@ editor_action editor_step(editor_state& s, const std::string& key);
 
 // Lines 1..count as written to the file: each its whole 73-character field.
 std::vector<std::string> editor_file_lines(const editor_state& s);
+
+}  // namespace miran::utilities

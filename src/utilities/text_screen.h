@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace miran::utilities {
+
 // Paints rows first..last blue (colour 15 on 1).
 void paint_rows_blue(int first, int last);
 // The single-line box at rows 9 to 15, columns 22 to 58, that holds the file names.
@@ -11,3 +13,5 @@ void draw_name_box();
 void show_text_message(const std::vector<std::string>& lines);
 // Back to the 640 x 350 graphics mode with the menu coordinates in force.
 void leave_text_screen();
+
+}  // namespace miran::utilities

@@ -4,6 +4,21 @@
 #include "screen/screen.h"
 #include "utilities/text_screen.h"
 
+namespace miran::utilities {
+
+using platform::beep;
+using platform::blue;
+using platform::display_color;
+using platform::display_graphics_mode;
+using platform::display_palette;
+using platform::display_text_cursor;
+using platform::display_view_reset;
+using platform::white;
+using screen::blank_cells;
+using screen::print_at;
+using screen::set_menu_window;
+using screen::wait_for_esc;
+
 void paint_rows_blue(int first, int last) {
     display_color(white, blue);
     for (int row = first; row <= last; ++row)
@@ -42,3 +57,5 @@ void leave_text_screen() {
     display_view_reset();
     set_menu_window();
 }
+
+}  // namespace miran::utilities

@@ -5,6 +5,8 @@
 // stay reproducible; std::complex would not.
 #include <cmath>
 
+namespace miran::wire {
+
 struct complex_f {
     float re = 0;
     float im = 0;
@@ -61,3 +63,5 @@ inline void complex_scale(double s, complex_d& a) {
 
 inline bool complex_is_finite(complex_f a) { return std::isfinite(a.re) && std::isfinite(a.im); }
 inline bool complex_is_finite(complex_d a) { return std::isfinite(a.re) && std::isfinite(a.im); }
+
+}  // namespace miran::wire

@@ -10,6 +10,23 @@
 #include "wire/wire_screen.h"
 #include "wire/wire_solutions.h"
 
+namespace miran::wire {
+
+using numeric::number_with_sign_space;
+using platform::display_color;
+using platform::white;
+using screen::blank_cells;
+using screen::draw_panel;
+using screen::enter_number;
+using screen::enter_number_prompts;
+using screen::enter_text;
+using screen::number_mode;
+using screen::number_prompt;
+using screen::print_using;
+using screen::show_input_error;
+using screen::text_mode;
+using screen::wait_for_esc;
+
 namespace {
 
 constexpr char omega[] = "\xEA";
@@ -161,3 +178,5 @@ void run_dipole_rcs() {
         wait_for_esc();
     }
 }
+
+}  // namespace miran::wire

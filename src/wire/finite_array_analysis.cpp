@@ -14,6 +14,40 @@
 #include "wire/wire_screen.h"
 #include "wire/wire_solutions.h"
 
+namespace miran::wire {
+
+using files::file_write_lines;
+using platform::blue;
+using platform::display_color;
+using platform::display_fill_box;
+using platform::display_fill_circle;
+using platform::display_line;
+using platform::font_draw_text;
+using platform::font_set_colour;
+using platform::light_blue;
+using platform::light_grey;
+using platform::light_magenta;
+using platform::red;
+using platform::white;
+using plot::enter_plot_range;
+using plot::make_pattern;
+using plot::pattern;
+using plot::pattern_file_lines;
+using plot::show_pattern_plot;
+using screen::blank_cells;
+using screen::draw_menu_box;
+using screen::draw_panel;
+using screen::enter_number_prompts;
+using screen::enter_text;
+using screen::number_mode;
+using screen::number_prompt;
+using screen::print_using;
+using screen::select_menu_item;
+using screen::show_input_error;
+using screen::show_progress;
+using screen::show_write_error;
+using screen::text_mode;
+
 namespace {
 
 struct array_state {
@@ -185,3 +219,5 @@ void run_finite_dipole_array() {
         }
     }
 }
+
+}  // namespace miran::wire

@@ -9,6 +9,21 @@
 #include "wire/wire_screen.h"
 #include "wire/wire_solutions.h"
 
+namespace miran::wire {
+
+using platform::display_color;
+using platform::display_fill_box;
+using platform::display_line;
+using platform::red;
+using platform::white;
+using screen::blank_cells;
+using screen::draw_panel;
+using screen::enter_number_prompts;
+using screen::number_prompt;
+using screen::print_using;
+using screen::show_input_error;
+using screen::wait_for_esc;
+
 namespace {
 
 void draw_folded_screen() {
@@ -67,3 +82,5 @@ void run_folded_dipole() {
         wait_for_esc();
     }
 }
+
+}  // namespace miran::wire

@@ -7,6 +7,16 @@
 #include "numeric/format.h"
 #include "wire/wire_status.h"
 
+namespace miran::wire {
+
+using numeric::computed;
+using numeric::engine_status;
+using numeric::refuse;
+using numeric::round_half_even;
+using numeric::unsolvable;
+
+namespace konst = numeric::konst;
+
 namespace {
 constexpr double two_pi = konst::two_pi_k;
 
@@ -218,3 +228,5 @@ scan_impedance infinite_array_at(const infinite_array_inputs& in, float theta_de
                                     in.er, in.thickness_cm / 100.0f, u, v, in.e_spacing_cm / 100.0f,
                                     in.h_spacing_cm / 100.0f, progress);
 }
+
+}  // namespace miran::wire

@@ -9,6 +9,8 @@
 #include "numeric/status.h"
 #include "wire/complex_ops.h"
 
+namespace miran::wire {
+
 // Fourier transform of the PWS current of half-length h along the dipole.
 float pws_transform(float h, float kx, float ke);
 // Fourier transform of the uniform current across a strip of width w.
@@ -21,9 +23,9 @@ struct slab_green {
 slab_green grounded_slab_green(float k0, float k0_sq, float er, float d, float kx, float ky);
 
 struct scan_impedance {
-    engine_status status;  // unsolvable when blind, or when the sum left the number range
-    complex_f z;           // ohms
-    bool blind = false;    // a harmonic fell on a pole of the slab (scan blindness)
+    numeric::engine_status status;  // unsolvable when blind, or when the sum left the number range
+    complex_f z;                    // ohms
+    bool blind = false;             // a harmonic fell on a pole of the slab (scan blindness)
 };
 
 // The harmonics run from -60 to 60 in each direction.
@@ -59,8 +61,10 @@ constexpr int max_scan_angles = 1000;
 // step_deg > 0, eps_r >= 1 (the slab formulas need it), phi_deg finite, a scan
 // list of at most max_scan_angles rows, and the geometry within the domain of
 // infinite_array_impedance once in metres.
-engine_status infinite_array_status(const infinite_array_inputs& in);
+numeric::engine_status infinite_array_status(const infinite_array_inputs& in);
 
 // Impedance at scan angle theta (degrees, finite: theta_deg) in the plane phi of the inputs.
 scan_impedance infinite_array_at(const infinite_array_inputs& in, float theta_deg,
                                  const std::function<void(int)>& progress = {});
+
+}  // namespace miran::wire

@@ -11,6 +11,31 @@
 #include "wire/wire_catalog.h"
 #include "wire/wire_screen.h"
 
+namespace miran::wire {
+
+using platform::display_color;
+using platform::display_fill_box;
+using platform::display_get;
+using platform::display_image;
+using platform::display_line;
+using platform::display_put;
+using platform::display_view_reset;
+using platform::display_window_reset;
+using platform::light_blue;
+using platform::light_grey;
+using platform::light_red;
+using platform::put_mode;
+using platform::white;
+using screen::blank_cells;
+using screen::draw_panel;
+using screen::enter_number_prompts;
+using screen::number_prompt;
+using screen::print_at;
+using screen::print_using;
+using screen::scroll_until_esc;
+using screen::show_input_error;
+using screen::show_progress;
+
 namespace {
 
 constexpr int result_rows = 7;  // rows 18 to 24 of the result panel
@@ -131,3 +156,5 @@ void run_infinite_dipole_array() {
         scroll_until_esc(last_first, 0, last_first, [&rows](int first) { print_scan_window(rows, first); });
     }
 }
+
+}  // namespace miran::wire

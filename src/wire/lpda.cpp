@@ -5,6 +5,11 @@
 #include "numeric/format.h"
 #include "wire/wire_status.h"
 
+namespace miran::wire {
+
+using numeric::refuse;
+using numeric::round_half_even;
+
 namespace {
 constexpr float design_data[18] = {.139f, .782f, .147f, .822f, .157f, .865f, .163f, .892f, .168f,
                                    .916f, .172f, .928f, .174f, .940f, .176f, .950f, .178f, .964f};
@@ -82,3 +87,5 @@ lpda_design design_lpda(const lpda_input& in) {
     }
     return out;
 }
+
+}  // namespace miran::wire

@@ -6,6 +6,8 @@
 
 #include "numeric/status.h"
 
+namespace miran::wire {
+
 // Row m (1..9) holds the design for a gain of (m + 15) / 2 dB; element 0 unused.
 struct lpda_design_table {
     float sigma[10] = {};
@@ -16,7 +18,7 @@ struct lpda_design_table {
 lpda_design_table read_lpda_design_table();
 
 struct lpda_factors {
-    engine_status status;
+    numeric::engine_status status;
     float sigma = 0;
     float tau = 0;
 };
@@ -42,7 +44,7 @@ struct lpda_input {
 constexpr int lpda_max_dipoles = 2000;
 
 struct lpda_design {
-    engine_status status;
+    numeric::engine_status status;
     lpda_factors factors;
     std::vector<lpda_dipole> dipoles;  // from the longest; the last is the first shorter than the stop length
 };
@@ -52,3 +54,5 @@ struct lpda_design {
 // centimetres (an extreme lower frequency or radius overflows them). The upper
 // frequency need not exceed the lower: then one dipole is listed.
 lpda_design design_lpda(const lpda_input& in);
+
+}  // namespace miran::wire

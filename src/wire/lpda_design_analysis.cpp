@@ -12,6 +12,24 @@
 #include "wire/wire_catalog.h"
 #include "wire/wire_screen.h"
 
+namespace miran::wire {
+
+using numeric::format_picture;
+using platform::blue;
+using platform::display_color;
+using platform::display_fill_box;
+using platform::display_line;
+using platform::red;
+using platform::white;
+using screen::blank_cells;
+using screen::draw_panel;
+using screen::enter_number_prompts;
+using screen::number_prompt;
+using screen::print_at;
+using screen::print_using;
+using screen::scroll_until_esc;
+using screen::show_input_error;
+
 namespace {
 
 constexpr int table_rows = 12;    // rows 13 to 24 of the table panel
@@ -126,3 +144,5 @@ void run_lpda_design() {
         show_dipoles(design.dipoles);
     }
 }
+
+}  // namespace miran::wire

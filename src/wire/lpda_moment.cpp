@@ -9,6 +9,19 @@
 #include "wire/pws_kernel.h"
 #include "wire/wire_status.h"
 
+namespace miran::wire {
+
+using numeric::engine_status;
+using numeric::outcome;
+using numeric::progress_fn;
+using numeric::reflection_coefficient;
+using numeric::refuse;
+using numeric::round_half_even;
+using numeric::unsolvable;
+using numeric::vswr;
+
+namespace konst = numeric::konst;
+
 namespace {
 
 using cplx = std::complex<double>;
@@ -248,3 +261,5 @@ lpda_analysis_result solve_lpda(const lpda_analysis_input& in, const progress_fn
     if (progress) progress(10);
     return out;
 }
+
+}  // namespace miran::wire

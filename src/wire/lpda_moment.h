@@ -18,6 +18,8 @@
 #include "wire/wire_environment.h"
 #include "wire/wire_solutions.h"
 
+namespace miran::wire {
+
 // Modes over all dipoles: the dense system of modes and feeder nodes stays small
 // enough to solve at every point of a sweep.
 constexpr int max_lpda_modes = 600;
@@ -36,10 +38,10 @@ struct lpda_analysis_input {
 // 31, at most max_lpda_modes over the dipoles; two dipoles or more (refused as
 // upper_freq_ghz: a band that needs one dipole has no feeder); every spacing,
 // length and radius positive and finite, neighbours' wires apart (radius_cm).
-engine_status lpda_analysis_status(const lpda_analysis_input& in);
+numeric::engine_status lpda_analysis_status(const lpda_analysis_input& in);
 
 struct lpda_analysis_result {
-    engine_status status;
+    numeric::engine_status status;
     complex_d input_ohm;  // at the feed, the dipoles and the feeder behind it
     double vswr = 0;      // against feeder_ohm
     double forward_gain_db = 0;
@@ -49,4 +51,6 @@ struct lpda_analysis_result {
     std::vector<std::string> matrix_lines;  // the dipoles' impedance matrix, as zmatrix.dat
 };
 
-lpda_analysis_result solve_lpda(const lpda_analysis_input& in, const progress_fn& progress);
+lpda_analysis_result solve_lpda(const lpda_analysis_input& in, const numeric::progress_fn& progress);
+
+}  // namespace miran::wire

@@ -8,6 +8,16 @@
 #include "numeric/constants.h"
 #include "wire/wire_status.h"
 
+namespace miran::wire {
+
+using numeric::all_finite;
+using numeric::computed;
+using numeric::engine_status;
+using numeric::refuse;
+using numeric::unsolvable;
+
+namespace konst = numeric::konst;
+
 namespace {
 
 complex_d complex_square(complex_d a) { return complex_mul(a, a); }
@@ -380,3 +390,5 @@ straight_dipole_result solve_straight_dipole(double length_m, double radius_m, i
     out.currents = v;
     return out;
 }
+
+}  // namespace miran::wire

@@ -17,6 +17,8 @@
 #include "numeric/status.h"
 #include "wire/complex_ops.h"
 
+namespace miran::wire {
+
 // Capacity of the single-wire solver.
 constexpr int max_straight_wire_modes = 31;
 
@@ -28,7 +30,7 @@ double kernel_db(double power_ratio);
 
 // Si(x) and Ci(x): series up to 1, rational forms above. Domain: x > 0, finite.
 struct si_ci_result {
-    engine_status status;
+    numeric::engine_status status;
     double si = 0;
     double ci = 0;
 };
@@ -38,13 +40,13 @@ si_ci_result sine_cosine_integrals(double x);
 // (radians); zero within asin(0.01) of the axis.
 // Domain: k > 0, d_m > 0, theta_rad finite; sin(k d) = 0 is unsolvable.
 struct pattern_factor {
-    engine_status status;
+    numeric::engine_status status;
     double value = 0;
 };
 pattern_factor pws_mode_pattern(double k, double d_m, double theta_rad);
 
 struct mutual_impedance {
-    engine_status status;
+    numeric::engine_status status;
     complex_d z;  // ohms
 };
 
@@ -68,7 +70,7 @@ int packed_size(int n);
 // substitutions; v becomes the solution. Domain: n >= 1, z of packed_size(n)
 // and v of n + 1 finite entries. A zero pivot or a solution beyond the number
 // range is unsolvable (a singular system); z and v are then meaningless.
-engine_status solve_complex_symmetric(std::vector<complex_d>& z, std::vector<complex_d>& v, int n);
+numeric::engine_status solve_complex_symmetric(std::vector<complex_d>& z, std::vector<complex_d>& v, int n);
 
 // Lines of "zmatrix.dat" (without line ends): "i,j,re,im" in storage order, each
 // number in the general number form of its single-precision value. Empty when z
@@ -83,11 +85,11 @@ bool matrix_in_float_range(const std::vector<complex_d>& z, int n);
 // diagonal. Domain: d_m, radius_m, k > 0, finite; 1 <= n <= 31; loads_ohm of
 // n + 1 finite entries; a matrix beyond the single-precision range is
 // unsolvable. z is resized to packed_size(n).
-engine_status straight_wire_matrix(double d_m, double radius_m, int n, double k,
-                                   const std::vector<complex_d>& loads_ohm, std::vector<complex_d>& z);
+numeric::engine_status straight_wire_matrix(double d_m, double radius_m, int n, double k,
+                                            const std::vector<complex_d>& loads_ohm, std::vector<complex_d>& z);
 
 struct straight_dipole_result {
-    engine_status status;
+    numeric::engine_status status;
     complex_d input_impedance_ohm;
     double gain_db = 0;
     double efficiency_percent = 0;
@@ -106,3 +108,5 @@ struct straight_dipole_result {
 straight_dipole_result solve_straight_dipole(double length_m, double radius_m, int n, int gen, double k,
                                              const std::vector<complex_d>& loads_ohm, bool keep_matrix_lines = true,
                                              const std::vector<complex_d>& added = {});
+
+}  // namespace miran::wire

@@ -2,6 +2,8 @@
 // Entry points of the wire analyses, called by the main menu.
 #include <string>
 
+namespace miran::wire {
+
 void run_dipole_analysis();
 void run_dipole_rcs();
 void run_folded_dipole();
@@ -9,3 +11,5 @@ void run_yagi_array();
 void run_lpda_design();
 void run_finite_dipole_array();
 void run_infinite_dipole_array();
+
+}  // namespace miran::wire

@@ -12,6 +12,32 @@
 #include "wire/pws_kernel.h"
 #include "wire/wire_solutions.h"
 
+namespace miran::wire {
+
+using lines::conductor_names;
+using lines::named_conductivity;
+using numeric::add_reflection;
+using numeric::add_reflection_columns;
+using numeric::analysis_desc;
+using numeric::analysis_result;
+using numeric::catalog_default;
+using numeric::choice_input;
+using numeric::computed;
+using numeric::engine_status;
+using numeric::input_desc;
+using numeric::input_values;
+using numeric::number_input;
+using numeric::output;
+using numeric::output_desc;
+using numeric::pattern_lines;
+using numeric::read_number;
+using numeric::refuse;
+using numeric::run_options;
+using numeric::table_desc;
+using numeric::text_input;
+using numeric::whole_input;
+using numeric::with_default_note;
+
 namespace {
 
 const std::string caution = "CAUTION - SEGMENT LENGTH < 0.01 WVL.";
@@ -650,3 +676,5 @@ yagi_input yagi_screen_start() { return yagi_of(defaults_of("yagi")); }
 finite_array_input finite_array_screen_start() { return finite_array_of(defaults_of("finite-array")); }
 lpda_input lpda_screen_start() { return lpda_of(defaults_of("lpda")); }
 infinite_array_inputs infinite_array_screen_start() { return infinite_array_of(defaults_of("infinite-array")); }
+
+}  // namespace miran::wire

@@ -10,7 +10,9 @@
 #include "wire/lpda.h"
 #include "wire/wire_solutions.h"
 
-const std::vector<analysis_desc>& wire_catalog();
+namespace miran::wire {
+
+const std::vector<numeric::analysis_desc>& wire_catalog();
 
 // What each screen starts with: the defaults of its table, converted as the batch
 // mode converts them, so the two front ends cannot drift apart.
@@ -20,3 +22,5 @@ yagi_input yagi_screen_start();
 finite_array_input finite_array_screen_start();
 lpda_input lpda_screen_start();
 infinite_array_inputs infinite_array_screen_start();
+
+}  // namespace miran::wire

@@ -8,6 +8,15 @@
 #include "wire/pws_kernel.h"
 #include "wire/wire_status.h"
 
+namespace miran::wire {
+
+using numeric::computed;
+using numeric::engine_status;
+using numeric::refuse;
+using numeric::unsolvable;
+
+namespace konst = numeric::konst;
+
 namespace {
 
 using cplx = std::complex<double>;
@@ -235,3 +244,5 @@ elevation_result elevation_cut(const std::vector<wire_mode>& modes, const std::v
         return ended(out, unsolvable("the gain is beyond the number range"));
     return out;
 }
+
+}  // namespace miran::wire

@@ -11,6 +11,8 @@
 #include "numeric/status.h"
 #include "wire/complex_ops.h"
 
+namespace miran::wire {
+
 struct wire_environment {
     bool ground = false;             // a perfect ground plane under the elements
     float height_cm = 0;             // the elements' height above it
@@ -22,7 +24,7 @@ struct wire_environment {
 // largest radius (closer, a wire all but touches its image and the thin-wire kernel
 // fails: refused as height_cm). conductivity_s_per_m zero or positive and finite.
 constexpr double min_height_radii = 3;
-engine_status wire_environment_status(const wire_environment& env, double largest_radius_cm);
+numeric::engine_status wire_environment_status(const wire_environment& env, double largest_radius_cm);
 
 // Internal impedance per metre of a round wire: k_c / (2 pi a sigma) J0(k_c a) / J1(k_c a),
 // k_c = (1 - j) / skin depth. Domain: radius_m, freq_ghz, sigma positive and finite.
@@ -43,7 +45,7 @@ struct wire_mode {
 // sqrt(across^2 + (2 height)^2). Equal segments by the closed form, others by the
 // integrated one. Returned as a packed matrix to add.
 struct packed_terms {
-    engine_status status;
+    numeric::engine_status status;
     std::vector<complex_d> z;
 };
 packed_terms ground_image_terms(const std::vector<wire_mode>& modes, double height_m, double k);
@@ -68,7 +70,7 @@ double gain_toward(const std::vector<wire_mode>& modes, const std::vector<comple
 constexpr int elevation_points = 91;  // 0 to 90 degrees
 
 struct elevation_result {
-    engine_status status;  // unsolvable when nothing is radiated
+    numeric::engine_status status;  // unsolvable when nothing is radiated
     double takeoff_deg = 0;
     double peak_gain_dbi = 0;
     std::vector<double> elevation_deg, level_db, gain_dbi;  // 0..90 degrees (from 0), floored 60 dB down
@@ -77,3 +79,5 @@ struct elevation_result {
 // parabola) and the cut itself.
 elevation_result elevation_cut(const std::vector<wire_mode>& modes, const std::vector<complex_d>& currents, double k,
                                double height_m, double norm, double phi_rad);
+
+}  // namespace miran::wire

@@ -7,6 +7,8 @@
 
 #include "screen/screen.h"
 
+namespace miran::wire {
+
 // Clears to light grey and sets the picture window (x 0..10, y 0..7.5 upward)
 // for graphics and fonts; draws the blue title panel with its title centred in font 3.
 void draw_wire_title(const std::string& title, float left, float right);
@@ -27,6 +29,8 @@ void print_unsolvable(float row, float col);
 // The caution for segments shorter than about 0.01 wavelength, at column 1.
 void print_segment_caution(float row);
 // An entry field left with Esc: the caller backs out.
-inline bool escaped(entry_status s) { return s == entry_status::escaped; }
+inline bool escaped(screen::entry_status s) { return s == screen::entry_status::escaped; }
 // Row 25: the text centred between blanks, in white.
 void print_centred_status_line(const std::string& text);
+
+}  // namespace miran::wire

@@ -7,6 +7,30 @@
 #include "platform/fontb.h"
 #include "screen/screen.h"
 
+namespace miran::wire {
+
+using files::file_write_lines;
+using numeric::number_with_sign_space;
+using platform::blue;
+using platform::display_color;
+using platform::display_fill_box;
+using platform::display_fill_circle;
+using platform::display_line;
+using platform::display_palette_reset;
+using platform::display_window;
+using platform::font_draw_text;
+using platform::font_select;
+using platform::font_set_colour;
+using platform::font_set_window;
+using platform::green;
+using platform::red;
+using platform::white;
+using screen::draw_centred_title_box;
+using screen::draw_picture_box;
+using screen::print_at;
+using screen::set_menu_window;
+using screen::show_write_error;
+
 void draw_wire_title(const std::string& title, float left, float right) {
     display_palette_reset();
     draw_centred_title_box(title, left, right, 6.7f);
@@ -62,3 +86,5 @@ void print_centred_status_line(const std::string& text) {
     const size_t left = (80 - text.size()) / 2;
     print_at(25, 1, std::string(left, ' ') + text + std::string(80 - left - text.size(), ' '));
 }
+
+}  // namespace miran::wire

@@ -7,15 +7,25 @@
 #include "wire/pws_kernel.h"
 #include "wire/wire_status.h"
 
+namespace miran::wire {
+
+using numeric::all_finite;
+using numeric::computed;
+using numeric::engine_status;
+using numeric::outcome;
+using numeric::progress_fn;
+using numeric::refuse;
+using numeric::report;
+using numeric::round_half_even;
+using numeric::unsolvable;
+
+namespace konst = numeric::konst;
+
 namespace {
 
 size_t at(int i) { return static_cast<size_t>(i); }
 
 int tenths(int done, int total) { return round_half_even(static_cast<double>(done) * 10 / total); }
-
-void report(const progress_fn& progress, int step) {
-    if (progress) progress(step);
-}
 
 complex_d widen(complex_f a) { return {a.re, a.im}; }
 
@@ -624,3 +634,5 @@ elevation_result finite_array_elevation(const finite_array_solution& s) {
         }
     return elevation_cut(s.modes, s.currents, s.k, s.height_m, s.power_norm, phi);
 }
+
+}  // namespace miran::wire

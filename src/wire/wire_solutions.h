@@ -19,8 +19,9 @@
 #include "wire/complex_ops.h"
 #include "wire/wire_environment.h"
 
-// Progress of a long fill or loop, in tenths (0 .. 10).
-using progress_fn = std::function<void(int tenths)>;
+namespace miran::wire {
+
+// A long fill or loop reports its progress in tenths (0 .. 10).
 
 // The generator mode of an element of p modes, counted from its first mode:
 // (p + 1) / 2 to the nearest integer, halves to even.
@@ -28,12 +29,12 @@ int centre_mode(int modes);
 
 // One straight wire, driven (dipole) or illuminated (cross section).
 // freq_ghz > 0, length_cm > 0, radius_cm > 0, all finite; modes a whole number 1 to 31.
-engine_status straight_wire_status(float freq_ghz, float length_cm, float radius_cm, float modes);
+numeric::engine_status straight_wire_status(float freq_ghz, float length_cm, float radius_cm, float modes);
 // generator_mode a whole number from 1 to modes (refused as "generator").
-engine_status generator_mode_status(float generator_mode, int modes);
+numeric::engine_status generator_mode_status(float generator_mode, int modes);
 // loads_ohm: empty (no loads) or one load per mode (1..modes), each part finite
 // (refused as "loads", the mode in the reason).
-engine_status loads_status(const std::vector<complex_f>& loads_ohm, int modes);
+numeric::engine_status loads_status(const std::vector<complex_f>& loads_ohm, int modes);
 
 struct dipole_input {
     float freq_ghz = 0;
@@ -46,7 +47,7 @@ struct dipole_input {
     wire_environment env;  // over ground the wire lies along it at height_cm
 };
 struct dipole_result {
-    engine_status status;
+    numeric::engine_status status;
     complex_d input_ohm;
     double gain_db = 0;  // over ground, at the take-off angle
     double efficiency_percent = 0;
@@ -67,9 +68,9 @@ struct dipole_rcs_input {
     bool keep_matrix_lines = true;
 };
 // incidence_deg and scattering_deg finite.
-engine_status rcs_angles_status(float incidence_deg, float scattering_deg);
+numeric::engine_status rcs_angles_status(float incidence_deg, float scattering_deg);
 struct dipole_rcs_result {
-    engine_status status;
+    numeric::engine_status status;
     double rcs_dbsm = 0;  // floored at -100 dBsm
     double rcs_db_per_wvl = 0;
     bool short_segments = false;
@@ -90,9 +91,9 @@ struct folded_dipole_input {
     bool keep_matrix_lines = true;
     wire_environment env;  // the ground only: the equivalent dipole lies at height_cm
 };
-engine_status folded_dipole_status(const folded_dipole_input& in);
+numeric::engine_status folded_dipole_status(const folded_dipole_input& in);
 struct folded_dipole_result {
-    engine_status status;
+    numeric::engine_status status;
     double equivalent_radius_cm = 0;
     complex_d isolated_ohm;
     double line_impedance_ohm = 0;
@@ -120,15 +121,15 @@ struct yagi_input {
 // The first screen: freq_ghz and radius_cm > 0, directors, modes,
 // reflector_length_cm and fed_length_cm > 0, fed_spacing_cm (reflector to fed
 // element, s(1)) > 0; all finite. The lists must hold the reflector and fed element.
-engine_status yagi_array_status(const yagi_input& in);
+numeric::engine_status yagi_array_status(const yagi_input& in);
 // Director m: its length > 0, its spacing from the element before any finite value.
-engine_status yagi_director_status(int m, float length_cm, float spacing_cm);
+numeric::engine_status yagi_director_status(int m, float length_cm, float spacing_cm);
 // The name director m's length or spacing is refused as: "director3_length_cm".
 std::string yagi_director_input(int m, const char* what);
 // Over ground the forward gain and the front-to-back ratio are taken at the take-off
 // elevation (the horizon has none over a perfect ground).
 struct yagi_result {
-    engine_status status;
+    numeric::engine_status status;
     complex_d input_ohm;
     double forward_gain_db = 0;
     double front_to_back_db = 0;
@@ -137,7 +138,7 @@ struct yagi_result {
     std::vector<std::string> matrix_lines;
 };
 // An exact null behind the array leaves the front-to-back ratio without a value: unsolvable.
-yagi_result solve_yagi_array(const yagi_input& in, const progress_fn& progress);
+yagi_result solve_yagi_array(const yagi_input& in, const numeric::progress_fn& progress);
 
 constexpr int max_array_dipoles = 12;
 constexpr int max_array_modes = 36;
@@ -161,14 +162,14 @@ struct finite_array_input {
 };
 // The first screen: freq_ghz, length_cm, radius_cm > 0, dipoles, modes,
 // generator_ohm finite.
-engine_status finite_array_status(const finite_array_input& in);
+numeric::engine_status finite_array_status(const finite_array_input& in);
 // Dipole i: its coordinates and feed voltage finite.
-engine_status array_dipole_status(int i, const array_dipole& d);
+numeric::engine_status array_dipole_status(int i, const array_dipole& d);
 // The name a value of dipole i is refused as: "dipole2_x_cm" (what: x_cm, y_cm, feed_re_v, feed_im_v).
 std::string array_dipole_input(int i, const char* what);
 
 struct finite_array_solution {
-    engine_status status;
+    numeric::engine_status status;
     std::vector<complex_d> input_ohm;  // 1..dipoles, at the dipole terminals (generator removed)
     std::vector<complex_d> currents;   // 1..N
     std::vector<double> mode_x_m, mode_y_m;
@@ -180,13 +181,15 @@ struct finite_array_solution {
     std::vector<wire_mode> modes;
     std::vector<std::string> matrix_lines;
 };
-finite_array_solution solve_finite_array(const finite_array_input& in, const progress_fn& progress);
+finite_array_solution solve_finite_array(const finite_array_input& in, const numeric::progress_fn& progress);
 
 struct array_patterns {
-    engine_status status;                       // unsolvable when nothing radiates (no peak to refer to)
+    numeric::engine_status status;              // unsolvable when nothing radiates (no peak to refer to)
     std::vector<float> angles_deg, e_db, h_db;  // 1..181, -90 .. 90 degrees
 };
 // Refused unless the solution was computed. Over ground the cuts carry the image's factor.
-array_patterns finite_array_patterns(const finite_array_solution& s, const progress_fn& progress);
+array_patterns finite_array_patterns(const finite_array_solution& s, const numeric::progress_fn& progress);
 // Over ground: the vertical cut through the strongest direction of the upper half space.
 elevation_result finite_array_elevation(const finite_array_solution& s);
+
+}  // namespace miran::wire

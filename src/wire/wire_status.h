@@ -9,10 +9,12 @@
 
 #include "numeric/status.h"
 
+namespace miran::wire {
+
 // The result as it stands, with the status that ends the computation (the
 // matrix lines of a filled but singular system stay in it).
 template <class Result>
-Result ended(Result& r, engine_status s) {
+Result ended(Result& r, numeric::engine_status s) {
     r.status = std::move(s);
     return std::move(r);
 }
@@ -31,13 +33,17 @@ inline bool all_in_float_range(std::initializer_list<double> values) {
 // A value that must be positive, checked as typed and as the engine uses it
 // (centimetres in metres, a frequency as its wave number); the refusal says
 // which way it failed.
-inline engine_status positive_status(std::string input, double typed, double used) {
-    if (positive_finite(typed) && positive_finite(used)) return computed();
-    if (std::isinf(typed) || std::isinf(used)) return refuse(std::move(input), "is beyond the number range");
-    if (typed > 0) return refuse(std::move(input), "is too small");
-    return refuse(std::move(input), "must be positive");
+inline numeric::engine_status positive_status(std::string input, double typed, double used) {
+    if (positive_finite(typed) && positive_finite(used)) return numeric::computed();
+    if (std::isinf(typed) || std::isinf(used)) return numeric::refuse(std::move(input), "is beyond the number range");
+    if (typed > 0) return numeric::refuse(std::move(input), "is too small");
+    return numeric::refuse(std::move(input), "must be positive");
 }
-inline engine_status positive_status(std::string input, double v) { return positive_status(std::move(input), v, v); }
+inline numeric::engine_status positive_status(std::string input, double v) {
+    return positive_status(std::move(input), v, v);
+}
 
 // A count as typed: a whole number within [lo, hi].
 inline bool whole_in(double v, double lo, double hi) { return v >= lo && v <= hi && v == std::floor(v); }
+
+}  // namespace miran::wire

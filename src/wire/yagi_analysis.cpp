@@ -9,6 +9,24 @@
 #include "wire/wire_screen.h"
 #include "wire/wire_solutions.h"
 
+namespace miran::wire {
+
+using platform::display_circle;
+using platform::display_color;
+using platform::display_fill_box;
+using platform::red;
+using platform::white;
+using screen::blank_cells;
+using screen::draw_panel;
+using screen::enter_number;
+using screen::enter_number_prompts;
+using screen::number_mode;
+using screen::number_prompt;
+using screen::print_using;
+using screen::show_input_error;
+using screen::show_progress;
+using screen::wait_for_esc;
+
 namespace {
 
 void draw_yagi_screen() {
@@ -90,3 +108,5 @@ void run_yagi_array() {
         wait_for_esc();
     }
 }
+
+}  // namespace miran::wire

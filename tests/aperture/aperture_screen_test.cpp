@@ -21,6 +21,12 @@
 #include "screen/screen.h"
 #include "screen/screen_fixture.h"
 
+using namespace miran::numeric;
+using namespace miran::files;
+using namespace miran::platform;
+using namespace miran::plot;
+using namespace miran::aperture;
+
 namespace {
 
 // Keys from a script; at each <Snap> the screen (text and framebuffer) is kept.

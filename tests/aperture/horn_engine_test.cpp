@@ -10,6 +10,9 @@
 #include "aperture/horn_pattern.h"
 #include "aperture/rectangular_horn.h"
 
+using namespace miran::numeric;
+using namespace miran::aperture;
+
 namespace {
 
 rectangular_horn_inputs x_band_horn(float increment_deg = 2) {

@@ -5,6 +5,9 @@
 #include "aperture/aperture_steps.h"
 #include "aperture/reflector.h"
 
+using namespace miran::numeric;
+using namespace miran::aperture;
+
 namespace {
 
 reflector_inputs dish(float f_over_d, float n, float roughness_m = 0) {

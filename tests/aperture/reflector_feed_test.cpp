@@ -11,6 +11,9 @@
 #include "aperture/reflector.h"
 #include "numeric/format.h"
 
+using namespace miran::numeric;
+using namespace miran::aperture;
+
 namespace {
 
 constexpr double pi = 3.14159265358979323846;

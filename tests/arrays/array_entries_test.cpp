@@ -12,6 +12,9 @@
 #include "arrays/array_settings.h"
 #include "arrays/directivity.h"
 
+using namespace miran::numeric;
+using namespace miran::arrays;
+
 namespace {
 
 array_entries linear() { return default_array_entries(false); }

@@ -11,6 +11,9 @@
 #include "arrays/synthesis.h"
 #include "numeric/math_functions.h"
 
+using namespace miran::numeric;
+using namespace miran::arrays;
+
 namespace {
 constexpr float deg = 0.0174533f;
 constexpr float k_1ghz = 6.2831853f / 0.3f;

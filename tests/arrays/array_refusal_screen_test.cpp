@@ -9,6 +9,8 @@
 #include "arrays/arrays_analyses.h"
 #include "plot/screen_run.h"
 
+using namespace miran::arrays;
+
 namespace {
 const bool boxes_known = [] {
     screen_run::known_boxes().push_back({"no pattern", show_no_pattern});

@@ -17,6 +17,11 @@
 #include "platform/keyboard.h"
 #include "screen/screen_fixture.h"
 
+using namespace miran::numeric;
+using namespace miran::files;
+using namespace miran::platform;
+using namespace miran::arrays;
+
 namespace {
 
 // Keys from a list, then Esc; the framebuffer as it stood at every key wait.

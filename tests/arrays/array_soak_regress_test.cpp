@@ -14,6 +14,9 @@
 #include "arrays/arrays_analyses.h"
 #include "screen/screen_fixture.h"
 
+using namespace miran::platform;
+using namespace miran::arrays;
+
 namespace {
 // The screen at the <Snap> in the script, as text.
 std::string run_with_snapshot(const std::string& script) {

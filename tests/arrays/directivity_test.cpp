@@ -16,6 +16,9 @@
 #include "arrays/directivity.h"
 #include "numeric/vector_unit.h"
 
+using namespace miran::numeric;
+using namespace miran::arrays;
+
 namespace {
 constexpr float k_1ghz = 6.2831853f / 0.3f;
 

@@ -8,6 +8,8 @@
 #include "arrays/arrays_analyses.h"
 #include "screen/screen_fixture.h"
 
+using namespace miran::arrays;
+
 // Numbers beyond a 16-bit word were cast to one (undefined behaviour, reported
 // by the sanitizer build); the diagram now takes the built-in cross instead,
 // and the cursor moves over it as usual.

@@ -7,6 +7,9 @@
 #include "arrays/grating_lobe.h"
 #include "platform/keyboard.h"
 
+using namespace miran::numeric;
+using namespace miran::arrays;
+
 namespace {
 
 TEST(GratingLobe, HalfWaveSquareGridCirclesTouchTheUnitCircle) {

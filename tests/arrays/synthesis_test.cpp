@@ -10,6 +10,9 @@
 #include "arrays/synthesis.h"
 #include "numeric/math_functions.h"
 
+using namespace miran::numeric;
+using namespace miran::arrays;
+
 namespace {
 
 struct weights_case {

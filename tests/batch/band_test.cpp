@@ -16,6 +16,10 @@
 #include "batch_run.h"
 #include "touchstone_reader.h"
 
+using namespace miran::numeric;
+using namespace miran::figures;
+using namespace miran::batch;
+
 namespace {
 
 using cd = std::complex<double>;

@@ -11,6 +11,10 @@
 #include "batch/registry.h"
 #include "batch_run.h"
 
+using namespace miran::numeric;
+using namespace miran::figures;
+using namespace miran::batch;
+
 namespace {
 
 const std::string horn = "pyramidal-horn freq_ghz=10 e_plane_cm=10 h_plane_cm=12 length_cm=30 ";

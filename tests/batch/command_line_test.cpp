@@ -10,6 +10,8 @@
 #include "batch/writers.h"
 #include "batch_run.h"
 
+using namespace miran::batch;
+
 namespace {
 
 TEST(BatchCommandLine, BadInputIsRefusedWithStatus2NamingTheInputAndWritingNothing) {

@@ -10,6 +10,8 @@
 #include "batch/registry.h"
 #include "batch_run.h"
 
+using namespace miran::batch;
+
 namespace {
 
 namespace fs = std::filesystem;

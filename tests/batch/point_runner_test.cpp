@@ -9,6 +9,9 @@
 #include "batch/registry.h"
 #include "batch/writers.h"
 
+using namespace miran::numeric;
+using namespace miran::batch;
+
 namespace {
 
 request study(const std::string& analysis, const std::vector<std::string>& words,

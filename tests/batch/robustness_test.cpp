@@ -11,6 +11,9 @@
 #include "batch/registry.h"
 #include "batch_run.h"
 
+using namespace miran::numeric;
+using namespace miran::batch;
+
 namespace {
 
 namespace fs = std::filesystem;

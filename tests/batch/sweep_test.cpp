@@ -9,6 +9,9 @@
 #include "batch/registry.h"
 #include "batch_run.h"
 
+using namespace miran::numeric;
+using namespace miran::batch;
+
 namespace {
 
 const std::string dipole = "dipole length_cm=15 radius_cm=0.01 ";

@@ -4,6 +4,8 @@
 
 #include "touchstone_reader.h"
 
+using namespace miran::batch;
+
 namespace {
 
 TEST(Touchstone, WritesAOnePortFileInIncreasingFrequency) {

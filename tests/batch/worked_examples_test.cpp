@@ -17,6 +17,9 @@
 #include "batch/writers.h"
 #include "batch_run.h"
 
+using namespace miran::numeric;
+using namespace miran::batch;
+
 namespace {
 
 struct expect_value {

@@ -19,6 +19,8 @@
 
 #include "figures/figures.h"
 
+using namespace miran::figures;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -70,7 +72,7 @@ pattern_figure overlaid_pattern() {
         fig.cuts[i].colour = 0;
         fig.cuts[i].dash = static_cast<int>(i);
         fig.cuts[i].label += ", n=1";
-        pattern_cut c = fig.cuts[i];
+        pattern_trace c = fig.cuts[i];
         c.level_db = cos_pattern_db(c.angle_deg, i == 0 ? 1 : 3);
         c.colour = 1;
         c.label = (i == 0 ? "E-plane" : "H-plane") + std::string(", n=2");

@@ -9,6 +9,9 @@
 #include "lines/line_calculators.h"
 #include "lines/surface_wave.h"
 
+using namespace miran::numeric;
+using namespace miran::lines;
+
 namespace {
 
 float k0_of(float freq_ghz) { return freq_ghz * 6.28318533f / 0.3f; }

@@ -6,6 +6,8 @@
 #include "lines/full_wave.h"
 #include "lines/line_calculators.h"
 
+using namespace miran::lines;
+
 namespace {
 
 // Kirschning and Jansen's dispersion of eps_eff (1982) and of Z0 (power-current, 1983), over

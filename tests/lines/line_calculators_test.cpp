@@ -4,6 +4,9 @@
 
 #include "lines/line_calculators.h"
 
+using namespace miran::numeric;
+using namespace miran::lines;
+
 namespace {
 
 // Surface resistance sqrt(pi f mu0 / sigma), in double.

@@ -7,6 +7,8 @@
 
 #include "lines/surface_wave.h"
 
+using namespace miran::lines;
+
 namespace {
 
 struct reference_mode {

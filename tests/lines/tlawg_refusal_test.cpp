@@ -7,6 +7,9 @@
 #include "lines/lines_analyses.h"
 #include "screen/screen_fixture.h"
 
+using namespace miran::platform;
+using namespace miran::lines;
+
 namespace {
 
 const std::string yes = "<Backspace>y<Enter>";

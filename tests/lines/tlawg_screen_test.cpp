@@ -9,6 +9,10 @@
 #include "platform/keyboard.h"
 #include "screen/screen_fixture.h"
 
+using namespace miran::numeric;
+using namespace miran::platform;
+using namespace miran::lines;
+
 namespace {
 
 // Keys from a script; at each <Snap> the framebuffer is kept. Esc once the script is used up.

@@ -6,6 +6,8 @@
 #include "microstrip/microstrip_analyses.h"
 #include "screen/screen_fixture.h"
 
+using namespace miran::microstrip;
+
 // Esc at the centre frequency is taken as Enter; on a refused value that
 // meant the error box and the same prompt again for ever.
 TEST(ApertureCoupledSoakRegress, EscOnARefusedCentreFrequencyLeaves) {

@@ -5,6 +5,8 @@
 
 #include "microstrip/patch_cavity.h"
 
+using namespace miran::microstrip;
+
 // A 0.92 x 236 cm patch on 68,600 km of permittivity 700 resonates so low that
 // a centre frequency the table accepted gave a reactance of inf - inf: NaN on
 // the screen. Such a centre is refused.

@@ -8,6 +8,9 @@
 #include "microstrip/patch_pattern.h"
 #include "microstrip/patch_steps.h"
 
+using namespace miran::numeric;
+using namespace miran::microstrip;
+
 namespace {
 
 TEST(MicrostripZ0, FiftyOhmLineOnCommonBoard) {

@@ -14,6 +14,9 @@
 #include "microstrip/microstrip_analyses.h"
 #include "screen/screen_fixture.h"
 
+using namespace miran::platform;
+using namespace miran::microstrip;
+
 namespace {
 
 struct screen_run {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <iomanip>
 
+using namespace miran::numeric;
+
 namespace {
 
 TEST(format, round_half_even) {

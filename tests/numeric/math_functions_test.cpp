@@ -5,6 +5,8 @@
 #include <cmath>
 #include <iomanip>
 
+using namespace miran::numeric;
+
 namespace {
 
 struct case1 {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <complex>
 
+using namespace miran::numeric;
+
 namespace {
 
 TEST(Reflection, ClosedFormsOnAFiftyOhmReference) {

@@ -8,6 +8,8 @@
 
 #include "numeric/thread_pool.h"
 
+using namespace miran::numeric;
+
 namespace {
 
 TEST(ThreadPool, EveryTaskRunsOnceInItsSlots) {

@@ -4,6 +4,8 @@
 
 #include "numeric/vector_unit.h"
 
+using namespace miran::numeric;
+
 namespace {
 
 TEST(VectorUnit, EnvironmentValuesNameTheirCap) {

@@ -8,6 +8,8 @@
 #include "platform/display.h"
 #include "platform/platform_internal.h"
 
+using namespace miran::platform;
+
 namespace {
 std::vector<uint8_t> framebuffer_copy() {
     const uint8_t* fb = display_framebuffer();

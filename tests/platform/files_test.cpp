@@ -10,6 +10,8 @@
 
 #include "files/files.h"
 
+using namespace miran::files;
+
 namespace {
 namespace fs = std::filesystem;
 

@@ -8,6 +8,9 @@
 #include "files/files.h"
 #include "platform/fontb.h"
 
+using namespace miran::files;
+using namespace miran::platform;
+
 namespace {
 std::string shipped_font() { return file_find_data("HELVB.FON").value_or(""); }
 

@@ -12,6 +12,9 @@
 #include "platform/display.h"
 #include "platform/keyboard.h"
 
+using namespace miran::numeric;
+using namespace miran::platform;
+
 namespace {
 namespace fs = std::filesystem;
 

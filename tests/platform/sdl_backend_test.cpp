@@ -15,6 +15,9 @@
 #include "platform/backend.h"
 #include "platform/keyboard.h"
 
+using namespace miran::files;
+using namespace miran::platform;
+
 namespace {
 TEST(SdlBackend, ABeepWithoutASoundDeviceWritesNothingToTheTerminal) {
     const std::filesystem::path err =

@@ -7,6 +7,9 @@
 #include "platform/keyboard.h"
 #include "plot/pattern_plot.h"
 
+using namespace miran::numeric;
+using namespace miran::plot;
+
 namespace {
 
 TEST(pattern_file, lines_in_the_general_number_form) {

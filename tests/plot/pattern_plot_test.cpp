@@ -11,6 +11,10 @@
 #include "plot/pattern_plot.h"
 #include "screen/screen_fixture.h"
 
+using namespace miran::numeric;
+using namespace miran::platform;
+using namespace miran::plot;
+
 namespace {
 
 struct wait_record {

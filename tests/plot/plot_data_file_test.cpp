@@ -7,6 +7,8 @@
 #include "plot/plot_analyses.h"
 #include "plot/screen_run.h"
 
+using namespace miran::plot;
+
 namespace {
 // Polar plot of one file: the read-out line at row 17.
 std::string polar_readout(const std::string& file_text, const std::string& constant) {

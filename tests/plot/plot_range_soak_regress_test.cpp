@@ -7,6 +7,8 @@
 #include "plot/plot_analyses.h"
 #include "screen/screen_fixture.h"
 
+using namespace miran::plot;
+
 // A range of 1E39 dB passed as "positive" and the polar plot then drew and
 // labelled 1E38 rings. Beyond the widest range it is refused and asked again.
 TEST(PlotRangeSoakRegress, HugeRangeIsAskedAgainNotPlotted) {

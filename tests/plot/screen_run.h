@@ -31,14 +31,15 @@ namespace screen_run {
 // their first line, against references drawn by the message routines themselves.
 inline bool box_standing() {
     // Inside the box's left edge, below its fourth line.
-    return display_framebuffer()[size_t(231 * screen_width + 198)] == light_green;
+    return miran::platform::display_framebuffer()[size_t(231 * miran::platform::screen_width + 198)] ==
+           miran::platform::light_green;
 }
 
 inline std::vector<uint8_t> box_first_line() {
     std::vector<uint8_t> px;
-    const uint8_t* fb = display_framebuffer();
+    const uint8_t* fb = miran::platform::display_framebuffer();
     for (int y = 169; y < 183; ++y)
-        px.insert(px.end(), fb + y * screen_width + 196, fb + y * screen_width + 404);
+        px.insert(px.end(), fb + y * miran::platform::screen_width + 196, fb + y * miran::platform::screen_width + 404);
     return px;
 }
 
@@ -50,9 +51,9 @@ struct box {
 // Message routines by the name the tests give them; a test adds its screen's own.
 inline std::vector<std::pair<std::string, std::function<void()>>>& known_boxes() {
     static std::vector<std::pair<std::string, std::function<void()>>> k = {
-        {"input error", [] { show_input_error(); }},
-        {"read error", [] { show_read_error(0, 1); }},
-        {"file not found", [] { show_file_not_found(); }},
+        {"input error", [] { miran::screen::show_input_error(); }},
+        {"read error", [] { miran::screen::show_read_error(0, 1); }},
+        {"file not found", [] { miran::screen::show_file_not_found(); }},
     };
     return k;
 }
@@ -95,7 +96,7 @@ struct seen {
     }
 };
 
-struct watching_backend : backend {
+struct watching_backend : miran::platform::backend {
     std::vector<std::string> keys;
     size_t next = 0;
     double clock = 0;
@@ -115,12 +116,12 @@ struct watching_backend : backend {
         out->boxes.push_back({out->waits.size(), name});
     }
     std::string poll_key() override {
-        out->waits.push_back(screen_text_dump());
+        out->waits.push_back(miran::platform::screen_text_dump());
         if (out->waits.size() > 3000) {
             ADD_FAILURE() << "the screen did not return on Esc";
             throw std::runtime_error("hang");
         }
-        return next < keys.size() ? keys[next++] : std::string(1, key::esc);
+        return next < keys.size() ? keys[next++] : std::string(1, miran::numeric::key::esc);
     }
     void beep() override {}
     double seconds() override { return clock += 0.5; }
@@ -148,28 +149,28 @@ inline seen run(const std::string& script, const std::function<void()>& screen,
     fs::current_path(s.dir);
     for (const auto& [name, content] : files)
         std::ofstream(name, std::ios::binary) << content;
-    std::vector<script_item> items;
+    std::vector<miran::platform::script_item> items;
     std::string error;
-    EXPECT_TRUE(parse_key_script(script, items, error)) << error;
+    EXPECT_TRUE(miran::platform::parse_key_script(script, items, error)) << error;
     auto owned = std::make_unique<watching_backend>();
     watching_backend* b = owned.get();
-    for (const script_item& i : items)
+    for (const miran::platform::script_item& i : items)
         if (!i.snap) b->keys.push_back(i.key);
     b->out = &s;
-    platform_set_backend(std::move(owned));
+    miran::platform::platform_set_backend(std::move(owned));
     load_fonts_once();
-    display_graphics_mode();
-    display_color(white, blue);
-    set_menu_window();
+    miran::platform::display_graphics_mode();
+    miran::platform::display_color(miran::platform::white, miran::platform::blue);
+    miran::screen::set_menu_window();
     for (const auto& [name, draw] : known_boxes()) {
         std::vector<uint8_t> px;
         b->drawing_reference = &px;
-        clear_and_fill();
+        miran::screen::clear_and_fill();
         draw();
         b->references.push_back({name, px});
     }
     b->drawing_reference = nullptr;
-    clear_and_fill();
+    miran::screen::clear_and_fill();
     screen();
     fs::current_path(old);
     return s;

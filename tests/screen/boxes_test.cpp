@@ -1,6 +1,9 @@
 #include "platform/keyboard.h"
 #include "screen_fixture.h"
 
+using namespace miran::platform;
+using namespace miran::screen;
+
 namespace {
 int attr_at(float x, float y) {
     int px = 0, py = 0;

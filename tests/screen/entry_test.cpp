@@ -4,6 +4,10 @@
 #include "screen/screen_steps.h"
 #include "screen_fixture.h"
 
+using namespace miran::numeric;
+using namespace miran::platform;
+using namespace miran::screen;
+
 namespace {
 struct number_case {
     const char* keys;

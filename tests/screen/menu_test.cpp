@@ -1,5 +1,8 @@
 #include "screen_fixture.h"
 
+using namespace miran::platform;
+using namespace miran::screen;
+
 namespace {
 const std::vector<std::string> items = {"* Title *", "One", "Two", "Three"};
 

@@ -3,6 +3,9 @@
 #include "platform/keyboard.h"
 #include "screen/screen_steps.h"
 
+using namespace miran::numeric;
+using namespace miran::screen;
+
 namespace {
 const std::string up = key_extended(key::up), down = key_extended(key::down);
 }

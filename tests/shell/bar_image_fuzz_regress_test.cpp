@@ -5,6 +5,8 @@
 
 #include "shell/shell.h"
 
+using namespace miran::shell;
+
 namespace {
 std::string words_text(int count, const std::string& word) {
     std::string text;

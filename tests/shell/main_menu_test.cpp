@@ -11,6 +11,12 @@
 #include "screen/screen.h"
 #include "shell/shell.h"
 
+using namespace miran::numeric;
+using namespace miran::files;
+using namespace miran::platform;
+using namespace miran::screen;
+using namespace miran::shell;
+
 namespace {
 // Keys from a list; the framebuffer is kept each time a key is asked for, so a
 // test can look at the screen as it stood before any key of the run.

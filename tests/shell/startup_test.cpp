@@ -13,6 +13,11 @@
 #include "files/files.h"
 #include "shell/shell.h"
 
+using namespace miran::numeric;
+using namespace miran::files;
+using namespace miran::platform;
+using namespace miran::shell;
+
 namespace {
 namespace fs = std::filesystem;
 

@@ -16,6 +16,10 @@
 #include "plot/pattern_file.h"
 #include "utilities/editor_buffer.h"
 
+using namespace miran::numeric;
+using namespace miran::plot;
+using namespace miran::utilities;
+
 namespace fs = std::filesystem;
 
 const std::vector<menu_item_ref>& soak_menu_items() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace miran::utilities;
+
 TEST(DirectoryLayout, DirectoriesFirstSortedWithoutCaseInColumns) {
     std::vector<listing_entry> entries = {
         {"zeta.dat", false}, {"Alpha.ini", false}, {"sub", true}, {"beta", false}, {"Docs", true}, {"epat.dat", false},

@@ -3,6 +3,8 @@
 
 #include "utilities/editor_buffer.h"
 
+using namespace miran::utilities;
+
 namespace {
 const std::string down = std::string("\0P", 2), left = std::string("\0K", 2);
 

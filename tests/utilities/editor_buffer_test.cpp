@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace miran::utilities;
+
 namespace {
 const std::string right = std::string("\0M", 2), left = std::string("\0K", 2), up = std::string("\0H", 2),
                   down = std::string("\0P", 2);

@@ -19,6 +19,8 @@
 
 #include "wire/wire_solutions.h"
 
+using namespace miran::wire;
+
 namespace {
 
 bool have_nec2c() { return std::system("command -v nec2c >/dev/null 2>&1") == 0; }

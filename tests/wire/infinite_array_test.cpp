@@ -6,6 +6,9 @@
 
 #include "wire/infinite_array.h"
 
+using namespace miran::numeric;
+using namespace miran::wire;
+
 namespace {
 
 infinite_array_inputs example() {

@@ -4,6 +4,8 @@
 #include "screen/screen_fixture.h"
 #include "wire/wire_analyses.h"
 
+using namespace miran::wire;
+
 TEST(DipoleLoadPrompt, MinusTwentyAfterTheDefaultZeroIsRefused) {
     // The Re: field shows its default 0, so typing -20 makes "0-20".
     std::vector<std::vector<uint8_t>> shown;

@@ -7,6 +7,9 @@
 #include "wire/lpda.h"
 #include "wire/lpda_moment.h"
 
+using namespace miran::numeric;
+using namespace miran::wire;
+
 namespace {
 
 lpda_analysis_input worked_example() {

@@ -20,6 +20,8 @@
 #include "wire/lpda.h"
 #include "wire/lpda_moment.h"
 
+using namespace miran::wire;
+
 namespace {
 
 struct nec_point {

@@ -6,6 +6,9 @@
 
 #include "wire/lpda.h"
 
+using namespace miran::numeric;
+using namespace miran::wire;
+
 namespace {
 
 TEST(LpdaLookup, TableRowsAndCorrection) {

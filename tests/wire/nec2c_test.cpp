@@ -15,6 +15,8 @@
 
 #include "wire/wire_solutions.h"
 
+using namespace miran::wire;
+
 namespace {
 
 struct impedance {

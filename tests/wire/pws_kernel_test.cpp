@@ -12,6 +12,9 @@
 #include "numeric/format.h"
 #include "wire/pws_kernel.h"
 
+using namespace miran::numeric;
+using namespace miran::wire;
+
 namespace {
 
 std::vector<complex_d> no_loads(int n) { return std::vector<complex_d>(static_cast<size_t>(n + 1)); }

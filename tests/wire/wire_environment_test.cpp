@@ -10,6 +10,9 @@
 #include "wire/wire_environment.h"
 #include "wire/wire_solutions.h"
 
+using namespace miran::numeric;
+using namespace miran::wire;
+
 namespace {
 
 // A half-wave dipole at 300 MHz (the kernel's wavelength 1 m), radius 1 mm.

@@ -5,6 +5,9 @@
 
 #include "wire/wire_solutions.h"
 
+using namespace miran::numeric;
+using namespace miran::wire;
+
 TEST(WireFuzzRegress, MatrixBeyondSinglePrecisionIsUnsolvableNotADumpOfInf) {
     // A wire far shorter than its radius: in double the self terms reach 1E+90,
     // which the general number form of the dump can only write as "Inf".

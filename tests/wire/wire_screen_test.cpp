@@ -11,6 +11,10 @@
 #include "screen/screen_fixture.h"
 #include "wire/wire_analyses.h"
 
+using namespace miran::numeric;
+using namespace miran::platform;
+using namespace miran::wire;
+
 namespace {
 
 // Keys from a script; at each <Snap> the probe looks at the framebuffer.

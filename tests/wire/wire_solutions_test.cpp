@@ -7,6 +7,9 @@
 #include "wire/pws_kernel.h"
 #include "wire/wire_solutions.h"
 
+using namespace miran::numeric;
+using namespace miran::wire;
+
 namespace {
 
 yagi_input three_element_yagi(int modes) {
