@@ -166,6 +166,7 @@ band_sample take_sample(const request& r, const band_needs& needs, size_t point,
     s.point = point;
     s.status = result.status;
     if (!result.status.ok()) return s;
+    s.warnings = warning_codes(result);
     const analysis_desc& a = *r.analysis;
     if (needs.impedance && a.impedance) {
         const impedance_desc& z = *a.impedance;
@@ -248,6 +249,7 @@ std::string touchstone_text(const request& r, const std::vector<band_sample>& sa
         }
         for (double f : s.without_impedance)
             comments.push_back("left out, " + where + ": no impedance at " + number_text(f, true) + " GHz");
+        if (!s.warnings.empty()) comments.push_back("model warnings, " + where + ": " + s.warnings);
         for (const auto& row : s.rows)
             points.push_back({from_table ? row.axis : v.numbers.at(z.freq_input), row.s11});
     }
@@ -314,6 +316,30 @@ std::string plot_title(const request& r) {
     return inputs.empty() ? t : t + ": " + inputs;
 }
 
+namespace {
+
+// Adds each code of "a;b" that `codes` does not hold yet.
+void note_codes(std::vector<std::string>& codes, const std::string& joined) {
+    size_t pos = 0;
+    while (pos < joined.size()) {
+        size_t end = joined.find(';', pos);
+        if (end == std::string::npos) end = joined.size();
+        const std::string code = joined.substr(pos, end - pos);
+        if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+        pos = end + 1;
+    }
+}
+
+std::string warning_legend(const std::vector<std::string>& codes) {
+    if (codes.empty()) return "";
+    std::string out = "model warning:";
+    for (size_t i = 0; i < codes.size(); ++i)
+        out += (i ? ", " : " ") + codes[i];
+    return out;
+}
+
+}  // namespace
+
 impedance_figure impedance_plot(const request& r, const std::vector<band_sample>& samples) {
     const impedance_axes ax = axes_of(r);
     impedance_figure fig;
@@ -322,7 +348,13 @@ impedance_figure impedance_plot(const request& r, const std::vector<band_sample>
     fig.x_unit = ax.unit;
     fig.z0_ohm = reference_impedance(*r.analysis, r.values);
     const std::string& freq_input = r.analysis->impedance->freq_input;
-    std::map<size_t, std::vector<std::pair<double, cd>>> curves;
+    struct curve_point {
+        double x;
+        cd z;
+        bool warned;
+    };
+    std::map<size_t, std::vector<curve_point>> curves;
+    std::vector<std::string> warned_codes;
     const auto& panels = r.analysis->impedance->panels;
     // Per panel, per curve: (x, the output, the reference input).
     std::vector<std::map<size_t, std::vector<std::array<double, 3>>>> panel_curves(panels.size());
@@ -341,7 +373,8 @@ impedance_figure impedance_plot(const request& r, const std::vector<band_sample>
             x = v.numbers.at(ax.x_sweep < 0 ? freq_input : r.sweeps[static_cast<size_t>(ax.x_sweep)].name);
         }
         for (const auto& row : s.rows)
-            curves[c].push_back({ax.from_table ? row.axis : x, row.z_ohm});
+            curves[c].push_back({ax.from_table ? row.axis : x, row.z_ohm, !s.warnings.empty()});
+        note_codes(warned_codes, s.warnings);
         if (!ax.from_table) {
             const input_values v = point_values(r, s.point);
             for (size_t p = 0; p < panels.size() && p < s.panels.size(); ++p) {
@@ -351,16 +384,18 @@ impedance_figure impedance_plot(const request& r, const std::vector<band_sample>
         }
     }
     for (auto& [c, pts] : curves) {
-        std::stable_sort(pts.begin(), pts.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
+        std::stable_sort(pts.begin(), pts.end(), [](const auto& p, const auto& q) { return p.x < q.x; });
         impedance_trace t;
         t.label = labels[c];
-        for (const auto& [x, z] : pts) {
-            if (!t.x.empty() && t.x.back() == x) continue;
-            t.x.push_back(x);
-            t.z_ohm.push_back(z);
+        for (const auto& p : pts) {
+            if (!t.x.empty() && t.x.back() == p.x) continue;
+            t.x.push_back(p.x);
+            t.z_ohm.push_back(p.z);
+            t.warned.push_back(p.warned);
         }
         fig.traces.push_back(std::move(t));
     }
+    fig.warning_legend = warning_legend(warned_codes);
     for (size_t p = 0; p < panels.size(); ++p) {
         xy_panel panel;
         panel.y_label = panels[p].y_label;
@@ -428,6 +463,7 @@ pattern_figure pattern_plot(const request& r, const table_desc& pattern, const s
             if (name == "level") name = elevation ? "Elevation" : "Pattern";
             pattern_trace cut;
             cut.label = name + values;
+            if (!s.warnings.empty()) cut.label += " (model warnings: " + s.warnings + ")";
             for (const auto& row : s.pattern) {
                 if (row.size() <= col) continue;
                 cut.angle_deg.push_back(elevation && style == pattern_style::polar ? 90 - row[0] : row[0]);

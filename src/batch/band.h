@@ -31,6 +31,7 @@ struct band_row {
 struct band_sample {
     size_t point = 0;  // in the grid, from 0
     numeric::engine_status status;
+    std::string warnings;  // the codes of its model warnings; empty: none
     std::vector<band_row> rows;
     std::vector<double> without_impedance;  // the axis of rows marked as having none
     std::vector<std::vector<double>> pattern;

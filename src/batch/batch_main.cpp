@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -51,6 +52,7 @@ constexpr int exit_ok = 0;
 constexpr int exit_io = 1;
 constexpr int exit_refused = 2;
 constexpr int exit_unsolvable = 3;
+constexpr int exit_warned = 4;  // --strict: computed, but beyond the model's envelope
 
 struct batch_options {
     std::vector<std::string> words;  // ANALYSIS, then NAME=VALUE
@@ -68,6 +70,7 @@ struct batch_options {
     std::string plot_range;
     std::string config;
     int jobs = 0;
+    bool strict = false;
     bool list = false;
     bool help = false;
     bool version = false;
@@ -110,12 +113,15 @@ const char* usage = "Usage: miran run ANALYSIS NAME=VALUE ... [options]\n"
                     "                           centimetres (default for .pdf: an A4 landscape page)\n"
                     "  --plot-range DB          pattern plots: levels down to -DB (default as the screen's plot)\n"
                     "  --quiet                  no progress bar\n"
+                    "  --strict                 exit 4 when a result carries a model warning\n"
                     "  --list                   the analyses\n"
                     "  --help, -h               this text, or the inputs and outputs of ANALYSIS\n"
                     "  --version, -V            the program's version\n"
                     "\n"
                     "Exit status: 0 computed; 2 an unknown name, a value that is no number or one the\n"
-                    "analysis refuses; 3 a configuration that cannot be solved (a sweep: some point).\n";
+                    "analysis refuses; 3 a configuration that cannot be solved (a sweep: some point);\n"
+                    "4 (--strict only) computed, but some result lies beyond its model's envelope (its\n"
+                    "warnings are written with it).\n";
 
 int refused(const engine_status& s) {
     std::fprintf(stderr, "miran run: %s: %s\n", s.input.c_str(), s.reason.c_str());
@@ -179,6 +185,11 @@ std::string help_text(const analysis_desc& a) {
         for (const auto& f : a.files)
             out += " " + f;
         out += "\n";
+    }
+    if (!a.envelope.empty()) {
+        out += "\nModel validity (beyond a limit the result is computed and carries its warning):\n";
+        for (const auto& l : a.envelope)
+            out += "  " + limit_text(l) + "\n";
     }
     return out;
 }
@@ -388,7 +399,12 @@ int run_single(const request& r, const batch_options& o, const row_shape& shape,
         return fail(exit_io, s.error);
     }
     if (!close_sink(s, error)) return fail(exit_io, error);
-    return job.plot ? write_plot(r, job) : exit_ok;
+    if (job.plot)
+        if (const int e = write_plot(r, job); e != exit_ok) return e;
+    if (result.warnings.empty()) return exit_ok;
+    if (o.format != "text" || shape.table)
+        std::fprintf(stderr, "miran run: warning: %s\n", warning_text(result.warnings.front()).c_str());
+    return o.strict ? exit_warned : exit_ok;
 }
 
 int run_sweep(const request& r, const batch_options& o, const row_shape& shape, int k, int n, band_job& job) {
@@ -433,6 +449,12 @@ int run_sweep(const request& r, const batch_options& o, const row_shape& shape, 
         h.take = [&](size_t point, const analysis_result& result) {
             job.samples.push_back(take_sample(r, job.needs(), point, result));
         };
+    // Counted where the points are prepared, on the workers.
+    std::atomic<size_t> warned{0};
+    h.prepare = [&warned, rows = std::move(h.prepare)](size_t point, const analysis_result& result, std::string& text) {
+        if (!result.warnings.empty()) warned.fetch_add(1, std::memory_order_relaxed);
+        if (rows) rows(point, result, text);
+    };
     h.write = [&](std::string_view text) { return ok = ok && put(s, text); };
     h.progress = [&bar](size_t done) { progress_update(bar, done); };
     const sweep_outcome done = run_points(r, points, o.jobs, options, h);
@@ -454,7 +476,13 @@ int run_sweep(const request& r, const batch_options& o, const row_shape& shape, 
                     std::to_string(done.failed) + " of " + std::to_string(points.count) +
                         " points could not be computed (" +
                         (o.format == "s1p" ? "named in the file's comments" : "see the status column") + ")");
-    return exit_ok;
+    if (warned == 0) return exit_ok;
+    const std::string where = o.format == "json"  ? "their warnings"
+                              : o.format == "s1p" ? "the file's comments"
+                                                  : "the warnings column";
+    std::fprintf(stderr, "miran run: %zu of %zu points carry model warnings (see %s)\n", warned.load(), points.count,
+                 where.c_str());
+    return o.strict ? exit_warned : exit_ok;
 }
 
 int run_request(batch_options o) {
@@ -654,6 +682,7 @@ int batch_main(int argc, char** argv) {
     app.add_option("--plot-size", o.plot_size);
     app.add_option("--plot-range", o.plot_range);
     app.add_option("--config", o.config);
+    app.add_flag("--strict", o.strict);
     app.add_flag("--list", o.list);
     app.add_flag("--help,-h", o.help);
     app.add_flag("--version,-V", o.version);

@@ -44,8 +44,9 @@ std::string words_function() {
 // Options of `miran run` that take a value, and all of them.
 const std::string run_value_options =
     "--sweep --format --out --out-dir --table --shard --jobs --plot --plot-style --plot-size --plot-range --config";
-const std::string run_options = "--sweep --feed-reflector --format --out --out-dir --table --shard --jobs --plot "
-                                "--plot-style --plot-size --plot-range --config --quiet --list --help --version";
+const std::string run_options =
+    "--sweep --feed-reflector --format --out --out-dir --table --shard --jobs --plot "
+    "--plot-style --plot-size --plot-range --config --quiet --strict --list --help --version";
 const std::string top_words = "run completion --headless --keys --snap-dir --help --version";
 
 // The analysis named on the line: the first word after `run` that is no option, no

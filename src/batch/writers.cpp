@@ -73,6 +73,7 @@ std::vector<std::string> header_names(const request& r, const row_shape& shape) 
     for (const auto& c : columns_of(shape))
         names.push_back(c.name);
     if (shape.sweep) names.push_back("status");
+    names.push_back("warnings");
     return names;
 }
 
@@ -81,6 +82,7 @@ struct point_cells {
     std::vector<std::string> lead;
     std::vector<std::vector<std::string>> rows;
     std::string status;
+    std::string warnings;
 };
 
 point_cells cells_of(const request& r, const row_shape& shape, size_t point, const analysis_result& result,
@@ -92,6 +94,7 @@ point_cells cells_of(const request& r, const row_shape& shape, size_t point, con
             c.lead.push_back(number_text(swept_value(r, point, a), false));
         c.status = status_text(result.status);
     }
+    c.warnings = warning_codes(result);
     const auto& cols = columns_of(shape);
     auto cell = [&](const output_desc& d, double value, bool single) {
         return pictures ? picture_text(d.picture, value) : number_text(value, single);
@@ -198,6 +201,17 @@ std::string picture_text(const std::string& picture, double v) {
     return t;
 }
 
+std::string warning_codes(const analysis_result& result) {
+    std::vector<std::string> seen;
+    std::string out;
+    for (const auto& w : result.warnings) {
+        if (std::find(seen.begin(), seen.end(), w.code) != seen.end()) continue;
+        seen.push_back(w.code);
+        out += (out.empty() ? "" : ";") + w.code;
+    }
+    return out;
+}
+
 std::string status_text(const engine_status& s) {
     switch (s.kind) {
         case outcome::computed: return "ok";
@@ -250,14 +264,17 @@ void append_csv_rows(std::string& out, const request& r, const row_shape& shape,
             append_number(out, swept_value(r, point, a), false);
         }
     };
+    const std::string warnings = csv_field(warning_codes(result));
+    const auto& cols = columns_of(shape);
     auto end = [&] {
         if (shape.sweep) {
             out += ',';
             out += status;
         }
+        if (shape.sweep || !cols.empty()) out += ',';
+        out += warnings;
         out += '\n';
     };
-    const auto& cols = columns_of(shape);
     // The first cell of a row has no comma before it.
     auto gap = [&](size_t i) {
         if (i > 0 || shape.sweep) out += ',';
@@ -306,6 +323,7 @@ std::string text_rows(const request& r, const row_shape& shape, size_t point, co
         for (size_t i = 0; i < cells.size(); ++i)
             line += (i ? "  " : "") + pad_left(cells[i], widths[i]);
         if (shape.sweep) line += "  " + c.status;
+        if (!c.warnings.empty()) line += "  " + c.warnings;
         out += line + "\n";
     }
     return out;
@@ -340,10 +358,23 @@ std::string text_report(const analysis_desc& a, const analysis_result& result) {
             out += line + "\n";
         }
     }
+    if (!result.warnings.empty()) {
+        out += "\nWarnings: the model may not hold here (the result is computed all the same)\n";
+        for (const auto& w : result.warnings)
+            out += "  " + warning_text(w) + "\n";
+    }
     return out;
 }
 
 namespace {
+
+nlohmann::ordered_json warnings_json(const analysis_result& result) {
+    nlohmann::ordered_json all = nlohmann::ordered_json::array();
+    for (const auto& w : result.warnings)
+        all.push_back(
+            {{"code", w.code}, {"inputs", w.inputs}, {"limit", w.limit}, {"value", w.value}, {"message", w.message}});
+    return all;
+}
 
 nlohmann::ordered_json outputs_json(const analysis_desc& a, const analysis_result& result) {
     nlohmann::ordered_json o = nlohmann::ordered_json::object();
@@ -375,11 +406,13 @@ void add_result(nlohmann::ordered_json& j, const analysis_desc& a, const analysi
     j["outputs"] = outputs_json(a, result);
     if (!a.tables.empty()) j["tables"] = tables_json(a, result);
     if (!result.notes.empty()) j["notes"] = result.notes;
+    j["warnings"] = warnings_json(result);
 }
 
 nlohmann::ordered_json input_json(const input_desc& in, const input_values& v) {
     if (in.kind == input_kind::number || in.kind == input_kind::whole) {
         const double x = v.numbers.at(in.name);
+        if (!in.word.empty() && x == word_number) return in.word;
         return in.kind == input_kind::whole ? nlohmann::ordered_json(static_cast<long long>(x))
                                             : nlohmann::ordered_json(x);
     }
@@ -452,6 +485,16 @@ nlohmann::ordered_json catalog_json() {
         }
         j["tables"] = tables;
         j["files"] = a->files;
+        nlohmann::ordered_json envelope = nlohmann::ordered_json::array();
+        for (const auto& l : a->envelope)
+            envelope.push_back({{"code", l.code},
+                                {"quantity", l.quantity},
+                                {"bound", l.upper ? "at most" : "at least"},
+                                {"limit", l.limit},
+                                {"inputs", l.inputs},
+                                {"message", l.message},
+                                {"source", l.source}});
+        j["envelope"] = envelope;
         all.push_back(j);
     }
     return all;

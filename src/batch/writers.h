@@ -26,6 +26,8 @@ std::string csv_field(std::string_view text);
 std::string picture_text(const std::string& picture, double v);
 // "ok", "refused: radius_cm: must be positive", "unsolvable: ...".
 std::string status_text(const numeric::engine_status& s);
+// The codes of a result's warnings, each once, in order: "wire_radius_wavelength;mode_long".
+std::string warning_codes(const numeric::analysis_result& result);
 
 // Which part of a result a row shows: the scalar outputs, or the rows of one table.
 struct row_shape {

@@ -57,6 +57,7 @@ struct impedance_trace {
     std::string label;      // the legend; empty for a single sweep
     std::vector<double> x;  // increasing: the frequency, or the angle or length swept
     std::vector<std::complex<double>> z_ohm;
+    std::vector<bool> warned;  // beside x: the point carries a model warning (empty: none does)
 };
 
 struct impedance_figure {
@@ -66,6 +67,7 @@ struct impedance_figure {
     double z0_ohm = 50;          // the reference of the chart, VSWR and return loss
     std::vector<impedance_trace> traces;
     std::vector<xy_panel> extra_panels;  // drawn under VSWR and return loss
+    std::string warning_legend;          // what the warned points' crosses stand for; empty: none
 };
 
 // The label of a marker at x ("best 0.9635 GHz" without "best "): to the MHz, or with as

@@ -76,12 +76,23 @@ void marker(canvas& c, cd p, rgb colour, double size, int shape) {
         cairo_line_to(cr, p.real() - size * 0.55, p.imag() + size * 0.45);
         cairo_close_path(cr);
         cairo_stroke(cr);
-    } else {
+    } else if (shape == 2) {
         cairo_new_sub_path(cr);
         cairo_arc(cr, p.real(), p.imag(), size * 0.45, 0, 2 * M_PI);
         cairo_fill(cr);
+    } else {
+        // A cross: a point beyond its model's envelope.
+        const double r = size * 0.45;
+        cairo_move_to(cr, p.real() - r, p.imag() - r);
+        cairo_line_to(cr, p.real() + r, p.imag() + r);
+        cairo_move_to(cr, p.real() - r, p.imag() + r);
+        cairo_line_to(cr, p.real() + r, p.imag() - r);
+        cairo_stroke(cr);
     }
 }
+
+constexpr int warned_marker = 3;
+const rgb warned_colour{0.85, 0.1, 0.1};
 
 // A marker's x: a frequency to the MHz (to 10 MHz from 10 GHz), an angle or a length to three
 // decimals, or to as many as the sweep's points need (`decimals`).
@@ -95,6 +106,7 @@ std::string x_text(double x, const std::string& unit, int decimals) {
 struct trace_curves {
     std::vector<double> f, vswr, rl;
     std::vector<cd> gamma;
+    std::vector<bool> warned;
     size_t best = 0;  // the point of least reflection
 };
 
@@ -107,6 +119,7 @@ trace_curves curves_of(const impedance_trace& t, double z0_ohm) {
         k.gamma.push_back(g);
         k.vswr.push_back(vswr(g));
         k.rl.push_back(return_loss_db(g));
+        k.warned.push_back(i < t.warned.size() && t.warned[i]);
         if (std::abs(g) < std::abs(k.gamma[k.best])) k.best = i;
     }
     return k;
@@ -210,6 +223,8 @@ std::string render_impedance_figure(const impedance_figure& fig, image_format fo
         marker(c, to_px(k.gamma.front()), trace_colour(i), msize, 0);
         marker(c, to_px(k.gamma.back()), trace_colour(i), msize, 1);
         marker(c, to_px(k.gamma[k.best]), trace_colour(i), msize, 2);
+        for (size_t p = 0; p < k.gamma.size(); ++p)
+            if (k.warned[p]) marker(c, to_px(k.gamma[p]), warned_colour, msize * 0.8, warned_marker);
     }
     {
         const trace_curves& k = curves.front();
@@ -234,6 +249,11 @@ std::string render_impedance_figure(const impedance_figure& fig, image_format fo
         marker(c, cd(font_px * 10.4, ky), {0.2, 0.2, 0.2}, msize, 2);
         c.text(font_px * 11.2, ky, "best match", small);
         c.text(font_px * 17.5, ky, "Z0 = " + axis_number(fig.z0_ohm, 3) + " \u03a9", small);
+        if (!fig.warning_legend.empty()) {
+            const double wy = ky - font_px * 1.3;
+            marker(c, cd(font_px * 1.2, wy), warned_colour, msize * 0.8, warned_marker);
+            c.text(font_px * 2.0, wy, fig.warning_legend, small);
+        }
     }
 
     // VSWR from 1 up to the worst shown (held within 1..10, as a plot of a match reads),
@@ -297,6 +317,10 @@ std::string render_impedance_figure(const impedance_figure& fig, image_format fo
                 const size_t b = curves[t].best;
                 const double y = std::clamp(p.ys[t][b], lo, hi);
                 marker(c, cd(m.px(x[b]), m.py(y)), trace_colour(t), msize * 0.8, 2);
+                for (size_t q = 0; q < x.size(); ++q)
+                    if (curves[t].warned[q])
+                        marker(c, cd(m.px(x[q]), m.py(std::clamp(p.ys[t][q], lo, hi))), warned_colour, msize * 0.7,
+                               warned_marker);
             }
             continue;
         }

@@ -49,7 +49,11 @@ struct input_desc {
     std::string default_note;
     std::vector<std::string> choices;
     file_use file;  // file inputs
+    // A word a number input also takes in place of a number (modes=auto); it reads as word_number.
+    std::string word{};
 };
+
+constexpr double word_number = -1;
 
 struct output_desc {
     std::string name;  // zin_re_ohm
@@ -104,7 +108,9 @@ struct analysis_result {
     std::vector<result_value> values;  // in the order of the description's outputs
     std::vector<result_table> tables;
     std::vector<output_file> files;
-    std::vector<std::string> notes;  // the screen's cautions, such as short segments
+    std::vector<std::string> notes;  // the screen's messages beside its results (a value it adjusted)
+    // Where the model stops holding, the screen's caution on short segments among them.
+    std::vector<model_warning> warnings{};
 
     void set(std::string name, float v) { values.push_back({std::move(name), v, true}); }
     void set_double(std::string name, double v) { values.push_back({std::move(name), v, false}); }
@@ -151,6 +157,8 @@ struct analysis_desc {
     std::vector<table_desc> tables;
     std::vector<std::string> files;  // names of the files it can write
     std::optional<impedance_desc> impedance;
+    // The model's validity envelope: a result beyond a limit is computed and warned.
+    std::vector<envelope_limit> envelope;
     std::function<analysis_result(const input_values&, const run_options&)> run;
 
     const input_desc* input(std::string_view input_name) const;

@@ -89,6 +89,7 @@ struct unsolvable_error : std::runtime_error {  // miran.Unsolvable
 // Created once with the module and kept for the interpreter's life.
 PyObject* unsolvable_type = nullptr;
 PyObject* caution_type = nullptr;
+PyObject* model_warning_type = nullptr;
 PyObject* result_type = nullptr;  // miran.Result: a dict that knows its analysis and inputs
 
 [[noreturn]] void refuse_input(const std::string& input, const std::string& reason) {
@@ -335,6 +336,11 @@ parsed_call parse_call(const std::string& name, const py::kwargs& kwargs, bool s
                     c.req.sweeps.push_back(std::move(axis));
                     continue;
                 }
+                if (!in->word.empty() && py::isinstance<py::str>(value) && std::string(py::str(value)) == in->word) {
+                    c.req.values.numbers[k] = word_number;
+                    c.req.given.push_back(k + "=" + in->word);
+                    continue;
+                }
                 set_number(*in, number_of(*in, value), c.req.values);
                 c.req.given.push_back(k + "=" + exact_text(c.req.values.numbers.at(k)));
                 continue;
@@ -366,6 +372,28 @@ parsed_call parse_call(const std::string& name, const py::kwargs& kwargs, bool s
 
 void warn(const std::string& text) {
     if (PyErr_WarnEx(caution_type, text.c_str(), 1) < 0) throw py::error_already_set();
+}
+
+py::dict warning_dict(const model_warning& w) {
+    py::dict d;
+    d["code"] = w.code;
+    py::list inputs;
+    for (const auto& n : w.inputs)
+        inputs.append(n);
+    d["inputs"] = inputs;
+    d["limit"] = w.limit;
+    d["value"] = w.value;
+    d["message"] = w.message;
+    return d;
+}
+
+// A miran.ModelWarning through the warnings module, its fields as attributes; `suffix` says
+// at how many points of a sweep it holds.
+void warn_model(const model_warning& w, const std::string& suffix) {
+    py::object e = py::reinterpret_borrow<py::object>(model_warning_type)(warning_text(w) + suffix);
+    for (const auto& [k, v] : warning_dict(w))
+        e.attr(k) = v;
+    py::module_::import("warnings").attr("warn")(e, py::arg("stacklevel") = 1);
 }
 
 template <class T>
@@ -444,7 +472,14 @@ py::object run_analysis(const std::string& name, const py::kwargs& kwargs) {
     if (r.status.kind == outcome::unsolvable) throw unsolvable_error(a.name + ": " + r.status.reason);
     for (const auto& note : r.notes)
         warn(note);
-    return as_result(c, result_dict(a, r));
+    py::list warned;
+    for (const auto& w : r.warnings) {
+        warned.append(warning_dict(w));
+        warn_model(w, "");
+    }
+    py::object res = as_result(c, result_dict(a, r));
+    res.attr("warnings") = warned;
+    return res;
 }
 
 // The results of every point of a grid, as plain values until the GIL is held again.
@@ -454,7 +489,8 @@ struct sweep_store {
     std::vector<unsigned char> present;
     std::vector<std::vector<std::vector<std::vector<double>>>> tables;  // [table][point] -> rows
     std::vector<std::string> status;
-    std::vector<std::pair<std::string, size_t>> notes;  // in order of first appearance, with their counts
+    std::vector<std::pair<std::string, size_t>> notes;       // in order of first appearance, with their counts
+    std::vector<std::pair<size_t, model_warning>> warnings;  // (point, warning) in grid order
 
     sweep_store(const analysis_desc& a, size_t n)
         : points(n), values(a.outputs.size() * n), present(a.outputs.size() * n),
@@ -475,6 +511,8 @@ struct sweep_store {
                     for (double& x : row)
                         x = as_written(x, true);
             }
+        for (const auto& w : r.warnings)
+            warnings.emplace_back(point, w);
         for (const auto& n : r.notes) {
             auto it = std::find_if(notes.begin(), notes.end(), [&n](const auto& e) { return e.first == n; });
             if (it == notes.end())
@@ -660,8 +698,31 @@ py::object sweep_analysis(const std::string& name, const py::kwargs& kwargs) {
     }
     for (const auto& [note, count] : store.notes)
         warn(count == n ? note : note + " (at " + std::to_string(count) + " of " + std::to_string(n) + " points)");
-    if (c.masked) return as_result(c, with_masked_points(c, sweep_dict(a, r, store)));
-    return as_result(c, sweep_dict(a, r, store));
+    // One Python warning per code, the first point's, with the count of points it holds at.
+    py::list warned;
+    std::vector<std::pair<std::string, size_t>> codes;
+    std::vector<const model_warning*> firsts;
+    for (const auto& [point, w] : store.warnings) {
+        py::dict d = warning_dict(w);
+        d["point"] = point;
+        warned.append(d);
+        const std::string& code = w.code;
+        auto it = std::find_if(codes.begin(), codes.end(), [&code](const auto& e) { return e.first == code; });
+        if (it == codes.end()) {
+            codes.emplace_back(w.code, 1);
+            firsts.push_back(&w);
+        } else {
+            ++it->second;
+        }
+    }
+    for (size_t i = 0; i < codes.size(); ++i)
+        warn_model(*firsts[i], codes[i].second == n ? ""
+                                                    : " (at " + std::to_string(codes[i].second) + " of " +
+                                                          std::to_string(n) + " points)");
+    py::object res =
+        c.masked ? as_result(c, with_masked_points(c, sweep_dict(a, r, store))) : as_result(c, sweep_dict(a, r, store));
+    res.attr("warnings") = warned;
+    return res;
 }
 
 // An entry of a result as plain values in grid order, with the points that have none.
@@ -733,6 +794,16 @@ std::string touchstone_of(const py::object& result, const py::object& z0) {
     }
     for (size_t p = 0; p < n; ++p)
         samples[p].point = p;
+    // The codes of each point's warnings, as the batch mode's comments name them.
+    if (py::hasattr(result, "warnings"))
+        for (const auto& w : result.attr("warnings")) {
+            const size_t p = w.contains("point") ? w["point"].cast<size_t>() : 0;
+            const std::string code = py::str(w["code"]);
+            if (p >= n) continue;
+            std::string& codes = samples[p].warnings;
+            if ((";" + codes + ";").find(";" + code + ";") == std::string::npos)
+                codes += (codes.empty() ? "" : ";") + code;
+        }
     // The impedance and its S11 at every point (the outputs) or row (the impedance's table).
     const py::object where = z.table.empty() ? result : entry(result, z.table);
     const plain_values re = plain(entry(where, "zin_re_ohm")), im = plain(entry(where, "zin_im_ohm")),
@@ -805,7 +876,7 @@ PYBIND11_MODULE(_core, m) {
     static const std::string module_text = module_doc(), analyses_text = analyses_doc(), run_text = run_doc(),
                              sweep_text = sweep_doc(), touchstone_doc_text = touchstone_doc(),
                              unsolvable_text = unsolvable_doc(), caution_text = caution_doc(),
-                             result_text = result_doc();
+                             model_warning_text = model_warning_doc(), result_text = result_doc();
     m.doc() = module_text;
     // Each docstring starts with its own signature, the keyword inputs spelt out.
     py::options options;
@@ -813,6 +884,8 @@ PYBIND11_MODULE(_core, m) {
     unsolvable_type =
         PyErr_NewExceptionWithDoc("miran.Unsolvable", unsolvable_text.c_str(), PyExc_RuntimeError, nullptr);
     caution_type = PyErr_NewExceptionWithDoc("miran.Caution", caution_text.c_str(), PyExc_UserWarning, nullptr);
+    model_warning_type =
+        PyErr_NewExceptionWithDoc("miran.ModelWarning", model_warning_text.c_str(), caution_type, nullptr);
     py::dict result_namespace;
     result_namespace["__module__"] = "miran";
     result_namespace["__doc__"] = result_text;
@@ -822,9 +895,10 @@ PYBIND11_MODULE(_core, m) {
             result_namespace)
             .release()
             .ptr();
-    if (!unsolvable_type || !caution_type) throw py::error_already_set();
+    if (!unsolvable_type || !caution_type || !model_warning_type) throw py::error_already_set();
     m.add_object("Unsolvable", py::handle(unsolvable_type));
     m.add_object("Caution", py::handle(caution_type));
+    m.add_object("ModelWarning", py::handle(model_warning_type));
     m.add_object("Result", py::handle(result_type));
     py::register_exception_translator([](std::exception_ptr p) {
         try {
@@ -843,6 +917,6 @@ PYBIND11_MODULE(_core, m) {
     m.def("sweep", &sweep_analysis, py::arg("name"), py::pos_only(), sweep_text.c_str());
     m.def("touchstone", &touchstone_of, py::arg("result"), py::arg("z0_ohm") = py::none(), touchstone_doc_text.c_str());
     m.attr("__version__") = MIRAN_VERSION;
-    m.attr("__all__") =
-        py::list(py::make_tuple("analyses", "run", "sweep", "touchstone", "Result", "Unsolvable", "Caution"));
+    m.attr("__all__") = py::list(
+        py::make_tuple("analyses", "run", "sweep", "touchstone", "Result", "Unsolvable", "Caution", "ModelWarning"));
 }

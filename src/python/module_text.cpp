@@ -115,6 +115,7 @@ std::string parameter(const input_desc& in, bool sweep) {
             break;
         case input_kind::whole:
             type = sweep ? "int | ArrayLike" : "int";
+            if (!in.word.empty()) type += " | Literal[\"" + in.word + "\"]";
             value = number_text(in.default_number, false);
             break;
         case input_kind::choice:
@@ -233,7 +234,8 @@ std::string module_doc() {
            "\n"
            "A value an analysis refuses raises ValueError (its `input` and `reason` attributes name\n"
            "it), a configuration that has no solution miran.Unsolvable; the screens' cautions come\n"
-           "as miran.Caution warnings.\n"
+           "as miran.Caution warnings, a result beyond its model's envelope as miran.ModelWarning\n"
+           "(a Caution) and in the result's `warnings` list.\n"
            "\n"
            "Analyses:\n" +
            analysis_list();
@@ -305,7 +307,8 @@ std::string touchstone_doc() {
 std::string result_doc() {
     return "What miran.run and miran.sweep return: a dict of the results, with `analysis` (its name)\n"
            "and `inputs` (the inputs given, swept ones as arrays) beside, as miran.touchstone reads\n"
-           "them.";
+           "them, and `warnings`: where the model may not hold, one dict per warning (code, inputs,\n"
+           "limit, value, message; a sweep's also its `point`, the flat grid index from 0).";
 }
 
 std::string unsolvable_doc() {
@@ -316,6 +319,12 @@ std::string unsolvable_doc() {
 std::string caution_doc() {
     return "A caution the screen shows beside its results (segments shorter than the wire's radius,\n"
            "a permittivity held at its least value, ...): the results are computed.";
+}
+
+std::string model_warning_doc() {
+    return "A result computed beyond its model's envelope (a wire too thick for the thin-wire kernel,\n"
+           "a width outside a closed form's fit): `code`, `inputs`, `limit`, `value` and `message`\n"
+           "name it, as the result's `warnings` list does.";
 }
 
 std::string python_stub() {
@@ -331,7 +340,8 @@ std::string python_stub() {
            "from numpy.typing import ArrayLike, NDArray\n"
            "\n"
            "__version__: str\n"
-           "__all__ = [\"analyses\", \"run\", \"sweep\", \"touchstone\", \"Result\", \"Unsolvable\", \"Caution\"]\n"
+           "__all__ = [\"analyses\", \"run\", \"sweep\", \"touchstone\", \"Result\", \"Unsolvable\", \"Caution\",\n"
+           "           \"ModelWarning\"]\n"
            "\n"
            "_Masked = numpy.ma.MaskedArray[Any, numpy.dtype[numpy.float64]]\n"
            "_MaskedComplex = numpy.ma.MaskedArray[Any, numpy.dtype[numpy.complex128]]\n"
@@ -344,10 +354,19 @@ std::string python_stub() {
            "class Caution(UserWarning):\n" +
            docstring(caution_doc(), "    ") +
            "\n"
+           "class ModelWarning(Caution):\n" +
+           docstring(model_warning_doc(), "    ") +
+           "    code: str\n"
+           "    inputs: list[str]\n"
+           "    limit: float\n"
+           "    value: float\n"
+           "    message: str\n"
+           "\n"
            "class Result(dict[str, Any]):\n" +
            docstring(result_doc(), "    ") +
            "    analysis: str\n"
-           "    inputs: dict[str, Any]\n" +
+           "    inputs: dict[str, Any]\n"
+           "    warnings: list[dict[str, Any]]\n" +
            "\n"
            "def analyses() -> list[dict[str, Any]]:\n" +
            docstring(analyses_doc(), "    ") + "\n";

@@ -15,6 +15,7 @@ std::string sweep_doc();
 std::string touchstone_doc();
 std::string unsolvable_doc();
 std::string caution_doc();
+std::string model_warning_doc();
 std::string result_doc();
 
 // One analysis: its summary, inputs, outputs (with the complex ones) and tables.

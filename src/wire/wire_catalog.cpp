@@ -1,6 +1,8 @@
 #include "wire/wire_catalog.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,115 @@ using numeric::with_default_note;
 
 namespace {
 
-const std::string caution = "CAUTION - SEGMENT LENGTH < 0.01 WVL.";
+// The estimate modes=auto asks for, and beyond which converge=yes warns.
+const envelope_limit& convergence_limit() {
+    static const envelope_limit l{
+        "modes_unconverged",
+        "change of the input impedance against a finer centre-fed mode count, percent",
+        true,
+        1,
+        {"modes"},
+        "More modes still move the input impedance by more than 1 %: the result has not converged.",
+        "the estimate itself (converge=yes); docs/validation.md compares the counts with nec2c's segments"};
+    return l;
+}
+
+// The largest centre-fed (odd) count within `most`.
+int odd_at_most(int most) { return most % 2 != 0 ? most : most - 1; }
+
+using wire_run = analysis_result (*)(const input_values&, const run_options&);
+// The most modes per wire an analysis takes for these inputs.
+using mode_limit = int (*)(const input_values&);
+
+double value_or(const analysis_result& r, const std::string& name, double none) {
+    for (const auto& v : r.values)
+        if (v.name == name) return v.value;
+    return none;
+}
+
+// converge=yes: the change of the input impedance (and gain) against the analysis at a finer
+// centre-fed count, 2 modes + 1 within the limit (at the limit, against the coarser count
+// whose finer it is). modes=auto: the smallest centre-fed count whose change is under 1 %.
+analysis_result with_convergence(const input_values& in, const run_options& opt, wire_run run, mode_limit most,
+                                 const std::string& gain) {
+    const bool automatic = in.number_double("modes") == word_number;
+    if (!automatic && in.text("converge") != "yes") return run(in, opt);
+    const int top = odd_at_most(most(in));
+    if (top < 1) {
+        analysis_result r;
+        r.status = refuse("modes", "leaves no mode per wire within the analysis's limit");
+        return r;
+    }
+    run_options quiet = opt;
+    quiet.progress = nullptr;
+    std::map<int, analysis_result> done;
+    auto at = [&](int n) -> const analysis_result& {
+        auto it = done.find(n);
+        if (it != done.end()) return it->second;
+        input_values v = in;
+        v.numbers["modes"] = n;
+        return done.emplace(n, run(v, quiet)).first->second;
+    };
+    auto other_of = [top](int n) {
+        const int finer = std::min(2 * n + 1, top);
+        return finer > n ? finer : std::max(1, odd_at_most((n - 1) / 2));
+    };
+    // Percent; negative when either count has no impedance.
+    auto change = [&](int n, int m, double& ohm) {
+        const analysis_result &a = at(n), &b = at(m);
+        if (!a.status.ok() || !b.status.ok() || n == m) return -1.0;
+        const double dr = value_or(a, "zin_re_ohm", 0) - value_or(b, "zin_re_ohm", 0);
+        const double dx = value_or(a, "zin_im_ohm", 0) - value_or(b, "zin_im_ohm", 0);
+        ohm = std::hypot(dr, dx);
+        const double mag = std::hypot(value_or(b, "zin_re_ohm", 0), value_or(b, "zin_im_ohm", 0));
+        return mag > 0 ? 100 * ohm / mag : -1.0;
+    };
+    int n = automatic ? 1 : static_cast<int>(in.number("modes"));
+    double ohm = 0, percent = -1;
+    if (automatic) {
+        for (int m = 1; m <= top; m += 2) {
+            n = m;
+            if (!at(m).status.ok()) break;
+            percent = change(m, other_of(m), ohm);
+            if (percent >= 0 && percent < convergence_limit().limit) break;
+        }
+    } else if (at(n).status.ok()) {
+        percent = change(n, other_of(n), ohm);
+    }
+    // The chosen count again with the caller's progress and files.
+    input_values chosen = in;
+    chosen.numbers["modes"] = n;
+    analysis_result r = run(chosen, opt);
+    if (!r.status.ok() || percent < 0) return r;
+    const int other = other_of(n);
+    r.set("modes_used", static_cast<float>(n));
+    r.set("compared_modes", static_cast<float>(other));
+    r.set_double("zin_change_ohm", ohm);
+    r.set_double("zin_change_percent", percent);
+    if (!gain.empty())
+        r.set_double("gain_change_db", std::fabs(value_or(at(n), gain, 0) - value_or(at(other), gain, 0)));
+    check_limit(r.warnings, convergence_limit(), percent);
+    return r;
+}
+
+// The inputs and outputs converge=yes and modes=auto add to a wire analysis.
+void add_convergence(analysis_desc& a, bool gain) {
+    for (auto& i : a.inputs)
+        if (i.name == "modes") {
+            i.word = "auto";
+            i.range += "; auto: the fewest centre-fed modes whose convergence estimate is under 1 %";
+        }
+    a.inputs.push_back(choice_input(
+        "converge", "estimate the discretisation error against a finer centre-fed mode count", {"no", "yes"}, "no"));
+    a.outputs.push_back(output("modes_used", "", "modes per wire computed (converge=yes, modes=auto)", "##"));
+    a.outputs.push_back(output("compared_modes", "", "the mode count the estimate compares with", "##"));
+    a.outputs.push_back(output("zin_change_ohm", "ohm", "input impedance change against it", "####.##"));
+    a.outputs.push_back(output("zin_change_percent", "%", "the same in percent", "###.##"));
+    if (gain) a.outputs.push_back(output("gain_change_db", "dB", "gain change against it", "##.##"));
+    a.envelope.push_back(convergence_limit());
+}
+
+int straight_wire_most(const input_values&) { return max_straight_wire_modes; }
 
 // "MODE:RE,IM;MODE:RE,IM": the lumped loads of a straight wire, ohms, by mode.
 // Only the text's form is read here; the engine checks the values.
@@ -168,7 +278,9 @@ analysis_result run_dipole(const input_values& in, const run_options& opt) {
     d.keep_matrix_lines = opt.want_files;
     if (r.status = environment_of(in, true, d.env); !r.status.ok()) return r;
     const dipole_result s = solve_dipole(d);
-    if (s.short_segments) r.notes.push_back(caution);
+    r.warnings = s.warnings;
+    if (in.number("generator") == 0 && n > 0)
+        check_limit(r.warnings, wire_limits().feed_off_centre, std::fabs(d.generator_mode - (n + 1) / 2.0));
     if (r.status = s.status; !r.status.ok()) return r;
     r.set_double("zin_re_ohm", s.input_ohm.re);
     r.set_double("zin_im_ohm", s.input_ohm.im);
@@ -194,7 +306,7 @@ analysis_result run_dipole_rcs(const input_values& in, const run_options& opt) {
         return r;
     d.keep_matrix_lines = opt.want_files;
     const dipole_rcs_result s = solve_dipole_rcs(d);
-    if (s.short_segments) r.notes.push_back(caution);
+    r.warnings = s.warnings;
     if (r.status = s.status; !r.status.ok()) return r;
     r.set_double("rcs_dbsm", s.rcs_dbsm);
     r.set_double("rcs_db_per_wvl", s.rcs_db_per_wvl);
@@ -219,7 +331,7 @@ analysis_result run_folded_dipole(const input_values& in, const run_options& opt
     f.keep_matrix_lines = opt.want_files;
     if (r.status = environment_of(in, false, f.env); !r.status.ok()) return r;
     const folded_dipole_result s = solve_folded_dipole(f);
-    if (s.short_segments) r.notes.push_back(caution);
+    r.warnings = s.warnings;
     if (r.status = s.status; !r.status.ok()) return r;
     r.set_double("equivalent_radius_cm", s.equivalent_radius_cm);
     r.set_double("isolated_re_ohm", s.isolated_ohm.re);
@@ -261,6 +373,7 @@ analysis_result run_yagi(const input_values& in, const run_options& opt) {
     const yagi_result s = solve_yagi_array(y, [&opt](int tenths) {
         if (opt.progress) opt.progress(tenths / 10.0);
     });
+    r.warnings = s.warnings;
     if (r.status = s.status; !r.status.ok()) return r;
     r.set_double("zin_re_ohm", s.input_ohm.re);
     r.set_double("zin_im_ohm", s.input_ohm.im);
@@ -270,6 +383,11 @@ analysis_result run_yagi(const input_values& in, const run_options& opt) {
     add_elevation(r, y.env, s.elevation);
     if (opt.want_files) r.files.push_back({"zmatrix.dat", s.matrix_lines});
     return r;
+}
+
+int yagi_most(const input_values& in) {
+    const double directors = in.number_double("directors");
+    return directors >= 0 && directors <= max_directors ? max_yagi_modes / (static_cast<int>(directors) + 2) : 0;
 }
 
 // Every dipole's entries, used or not, so the screen starts from the table's values.
@@ -310,6 +428,7 @@ analysis_result run_finite_array(const input_values& in, const run_options& opt)
         return r;
     }
     const finite_array_solution sol = solve_finite_array(a, half(0));
+    r.warnings = sol.warnings;
     if (r.status = sol.status; !r.status.ok()) return r;
     auto& z = r.table("input_impedance");
     for (int i = 1; i <= static_cast<int>(a.dipoles); ++i) {
@@ -339,6 +458,11 @@ analysis_result run_finite_array(const input_values& in, const run_options& opt)
         r.files.push_back({"HPAT.DAT", pattern_lines(t, 2)});
     }
     return r;
+}
+
+int finite_array_most(const input_values& in) {
+    const double dipoles = in.number_double("dipoles");
+    return dipoles >= 1 && dipoles <= max_array_dipoles ? max_array_modes / static_cast<int>(dipoles) : 0;
 }
 
 lpda_input lpda_of(const input_values& in) {
@@ -418,6 +542,19 @@ analysis_result run_infinite_array(const input_values& in, const run_options& op
     return r;
 }
 
+analysis_result run_dipole_converged(const input_values& in, const run_options& opt) {
+    return with_convergence(in, opt, run_dipole, straight_wire_most, "gain_db");
+}
+analysis_result run_folded_converged(const input_values& in, const run_options& opt) {
+    return with_convergence(in, opt, run_folded_dipole, straight_wire_most, "");
+}
+analysis_result run_yagi_converged(const input_values& in, const run_options& opt) {
+    return with_convergence(in, opt, run_yagi, yagi_most, "forward_gain_db");
+}
+analysis_result run_finite_converged(const input_values& in, const run_options& opt) {
+    return with_convergence(in, opt, run_finite_array, finite_array_most, "");
+}
+
 std::vector<analysis_desc> build() {
     std::vector<analysis_desc> c;
 
@@ -441,7 +578,9 @@ std::vector<analysis_desc> build() {
         dipole.outputs.push_back(o);
     dipole.tables = {elevation_table("normal to the wire")};
     dipole.files = {"zmatrix.dat"};
-    dipole.run = run_dipole;
+    dipole.run = run_dipole_converged;
+    dipole.envelope = straight_wire_envelope();
+    add_convergence(dipole, true);
     add_reflection(dipole, {.freq_input = "freq_ghz"});
     c.push_back(dipole);
 
@@ -459,6 +598,8 @@ std::vector<analysis_desc> build() {
     };
     rcs.files = {"zmatrix.dat"};
     rcs.run = run_dipole_rcs;
+    rcs.envelope = straight_wire_envelope();
+    rcs.envelope.erase(rcs.envelope.end() - 1);  // no feed
     c.push_back(rcs);
 
     analysis_desc folded;
@@ -487,7 +628,9 @@ std::vector<analysis_desc> build() {
         folded.outputs.push_back(o);
     folded.tables = {elevation_table("normal to the wire")};
     folded.files = {"zmatrix.dat"};
-    folded.run = run_folded_dipole;
+    folded.run = run_folded_converged;
+    folded.envelope = folded_dipole_envelope();
+    add_convergence(folded, false);
     add_reflection(folded, {.freq_input = "freq_ghz"});
     c.push_back(folded);
 
@@ -525,7 +668,9 @@ std::vector<analysis_desc> build() {
         yagi.outputs.push_back(o);
     yagi.tables = {elevation_table("along the boom, forwards")};
     yagi.files = {"zmatrix.dat"};
-    yagi.run = run_yagi;
+    yagi.run = run_yagi_converged;
+    yagi.envelope = parallel_wires_envelope();
+    add_convergence(yagi, true);
     add_reflection(yagi, {.freq_input = "freq_ghz"});
     c.push_back(yagi);
 
@@ -615,7 +760,9 @@ std::vector<analysis_desc> build() {
     for (auto& o : elevation_outputs())
         finite.outputs.push_back(o);
     finite.files = {"zmatrix.dat", "EPAT.DAT", "HPAT.DAT"};
-    finite.run = run_finite_array;
+    finite.run = run_finite_converged;
+    finite.envelope = parallel_wires_envelope();
+    add_convergence(finite, false);
     add_reflection(finite, {.freq_input = "freq_ghz"});
     add_reflection_columns(finite, "input_impedance");
     c.push_back(finite);

@@ -110,7 +110,119 @@ bool has_environment(const wire_environment& env) { return env.ground || env.los
 
 double percent_left(double lost, double norm) { return (1 - lost / norm) * 100; }
 
+// A straight wire's radius against the wavelength and its modes, its modes against the
+// wavelength. `radius` and `length` name the inputs they come from.
+void straight_wire_warnings(std::vector<model_warning>& out, double k, double segment_m, double radius_m,
+                            bool short_segments, const std::vector<std::string>& radius,
+                            const std::vector<std::string>& length, const envelope_limit& radius_mode) {
+    const wire_envelope& e = wire_limits();
+    std::vector<std::string> r = radius, l = length;
+    r.emplace_back("freq_ghz");
+    l.insert(l.end(), {"modes", "freq_ghz"});
+    check_limit(out, e.radius_wavelength, k * radius_m, r);
+    std::vector<std::string> rm = radius;
+    rm.insert(rm.end(), length.begin(), length.end());
+    rm.emplace_back("modes");
+    check_limit(out, radius_mode, radius_m / segment_m, rm);
+    const double per_wavelength = segment_m * k / (2 * M_PI);
+    // The caution's own test decides, so the warning and the screen's line never disagree.
+    if (short_segments) check_limit(out, e.mode_short, std::min(per_wavelength, 0.01 * (1 - 1e-12)), l);
+    check_limit(out, e.mode_long, per_wavelength, l);
+}
+
+void centre_feed_warning(std::vector<model_warning>& out, int modes) {
+    check_limit(out, wire_limits().feed_off_centre, std::fabs(centre_mode(modes) - (modes + 1) / 2.0));
+}
+
+// Wires `i` and `j` (from 1) of the same radius, their centres `s_m` apart side by side:
+// refused when they touch or overlap, warned when close.
+engine_status spacing_check(std::vector<model_warning>& out, double s_m, double radius_m, const std::string& named) {
+    if (!(s_m > 2 * radius_m * (1 + 1e-6)))
+        return refuse(named, "puts two wires into each other (their centres " +
+                                 general_number(static_cast<float>(s_m * 100)) +
+                                 " cm apart, at most twice the radius)");
+    check_limit(out, wire_limits().wire_spacing, s_m / radius_m, {named, "radius_cm"});
+    return computed();
+}
+
 }  // namespace
+
+const wire_envelope& wire_limits() {
+    static const wire_envelope e{
+        {"wire_radius_wavelength",
+         "2 pi radius / wavelength",
+         true,
+         0.1,
+         {"radius_cm", "freq_ghz"},
+         "The wire is too thick for the thin-wire kernel at this frequency (check the frequency's unit).",
+         "the thin-wire approximation asks 2 pi a / wavelength << 1 (NEC-2 user's guide); 0.1 is the bound taken"},
+        {"wire_radius_mode",
+         "radius / mode length",
+         true,
+         0.5,
+         {"radius_cm", "length_cm", "modes"},
+         "The wire is thick against its modes: fewer modes, or a thinner wire, keep the kernel's thin-wire terms.",
+         "NEC-2 user's guide: its extended thin-wire kernel holds down to segment / radius 2 (its plain one to 8 "
+         "for 1 %)"},
+        {"mode_short",
+         "mode length / wavelength",
+         false,
+         0.01,
+         {"length_cm", "modes", "freq_ghz"},
+         "CAUTION - SEGMENT LENGTH < 0.01 WVL.",
+         "the screens' caution (k d < 0.0628): the kernel's closed-form terms lose digits on short modes"},
+        {"mode_long",
+         "mode length / wavelength",
+         true,
+         0.375,
+         {"length_cm", "modes", "freq_ghz"},
+         "The modes are too long for the sinusoidal basis: use more modes, or check the frequency's unit.",
+         "each mode is sin k(d - |z|) / sin kd, singular at d = wavelength / 2; 3/8 keeps sin kd above 0.7 "
+         "(NEC-2 asks segments under 0.1 wavelength)"},
+        {"feed_off_centre",
+         "feed offset from the wire's centre, in modes",
+         true,
+         0,
+         {"modes"},
+         "An even mode count has no centre mode: the wire is fed half a mode off its centre (an odd count feeds "
+         "the centre).",
+         "the generator sits at mode (modes + 1) / 2, halves to even"},
+        {"wire_spacing",
+         "centre spacing / radius",
+         false,
+         10,
+         {"radius_cm"},
+         "Parallel wires this close crowd their currents onto the facing sides, which the kernel, taking each "
+         "current on its axis, does not see.",
+         "proximity effect of two round wires: resistance times x / sqrt(x^2 - 1), x = s / 2a, 2 % at s = 10 a; "
+         "wires that touch or overlap (s <= 2 a) are refused"},
+        {"folded_radius_mode",
+         "equivalent radius / mode length",
+         true,
+         0.5,
+         {"radius1_cm", "radius2_cm", "separation_cm", "length_cm", "modes"},
+         "The folded dipole's equivalent radius is thick against its modes: the dipole it is solved as lies "
+         "outside the thin-wire kernel.",
+         "as wire_radius_mode, for the equivalent dipole the transmission-line model solves"},
+    };
+    return e;
+}
+
+std::vector<envelope_limit> straight_wire_envelope() {
+    const wire_envelope& e = wire_limits();
+    return {e.radius_wavelength, e.radius_mode, e.mode_short, e.mode_long, e.feed_off_centre};
+}
+
+std::vector<envelope_limit> folded_dipole_envelope() {
+    const wire_envelope& e = wire_limits();
+    return {e.radius_wavelength, e.folded_radius_mode, e.mode_short, e.mode_long, e.feed_off_centre};
+}
+
+std::vector<envelope_limit> parallel_wires_envelope() {
+    std::vector<envelope_limit> all = straight_wire_envelope();
+    all.push_back(wire_limits().wire_spacing);
+    return all;
+}
 
 int centre_mode(int modes) { return round_half_even((modes + 1) / 2.0); }
 
@@ -159,6 +271,8 @@ dipole_result solve_dipole(const dipole_input& in) {
         terms = environment_terms_of(in.env, modes, {0, in.radius_cm / 100.0}, in.freq_ghz, k);
         if (!terms.status.ok()) return ended(out, terms.status);
     }
+    straight_wire_warnings(out.warnings, k, length_m / (n + 1), in.radius_cm / 100.0, out.short_segments, {"radius_cm"},
+                           {"length_cm"}, wire_limits().radius_mode);
     const auto r = solve_straight_dipole(length_m, in.radius_cm / 100.0, n, static_cast<int>(in.generator_mode), k,
                                          loads_or_none(in.loads_ohm, n), in.keep_matrix_lines, terms.all);
     out.matrix_lines = r.matrix_lines;
@@ -210,6 +324,10 @@ folded_dipole_result solve_folded_dipole(const folded_dipole_input& in) {
     const double z0 = 60 * (a1 + a2);
     const double ae_m = a1_m * std::exp((u * u * std::log(u) + 2 * u * std::log(v)) / ((1 + u) * (1 + u)));
     out.short_segments = short_segment(k, length_m / (n + 1));
+    straight_wire_warnings(out.warnings, k, length_m / (n + 1), ae_m, out.short_segments,
+                           {"radius1_cm", "radius2_cm", "separation_cm"}, {"length_cm"},
+                           wire_limits().folded_radius_mode);
+    centre_feed_warning(out.warnings, n);
 
     // The two-wire stubs; within 0.1 % of resonance they act as an open circuit.
     const double c = std::cos(k * length_m / 2);
@@ -272,6 +390,8 @@ dipole_rcs_result solve_dipole_rcs(const dipole_rcs_input& in) {
     const double length_m = in.length_cm / 100.0;
     const double d = length_m / (n + 1);
     out.short_segments = short_segment(k, d);
+    straight_wire_warnings(out.warnings, k, d, in.radius_cm / 100.0, out.short_segments, {"radius_cm"}, {"length_cm"},
+                           wire_limits().radius_mode);
     std::vector<complex_d> z;
     out.status = as_unsolvable(straight_wire_matrix(d, in.radius_cm / 100.0, n, k, loads_or_none(in.loads_ohm, n), z));
     if (!out.status.ok()) return out;
@@ -357,6 +477,23 @@ yagi_result solve_yagi_array(const yagi_input& in, const progress_fn& progress) 
         x_m[at(e)] = e == 1 ? 0.0 : x_m[at(e - 1)] + in.spacings_cm[at(e - 1)] / 100.0;
         d_m[at(e)] = in.lengths_cm[at(e)] / 100.0 / (p + 1);
     }
+    auto length_input = [](int e) {
+        return e == 1   ? std::string("reflector_length_cm")
+               : e == 2 ? std::string("fed_length_cm")
+                        : yagi_director_input(e - 2, "length");
+    };
+    auto spacing_input = [](int e) {
+        return e == 2 ? std::string("fed_spacing_cm") : yagi_director_input(e - 2, "spacing");
+    };
+    for (int e = 1; e <= elements; ++e) {
+        straight_wire_warnings(out.warnings, k, d_m[at(e)], a_m, short_segment(k, d_m[at(e)]), {"radius_cm"},
+                               {length_input(e)}, wire_limits().radius_mode);
+        for (int f = 1; f < e; ++f)
+            if (auto s = spacing_check(out.warnings, std::fabs(x_m[at(e)] - x_m[at(f)]), a_m, spacing_input(e));
+                !s.ok())
+                return ended(out, s);
+    }
+    centre_feed_warning(out.warnings, p);
     // Mode g lies on element (g - 1) / p + 1 at terminal z_m[g].
     std::vector<int> element_of(at(n + 1));
     std::vector<double> z_m(at(n + 1));
@@ -483,6 +620,18 @@ finite_array_solution solve_finite_array(const finite_array_input& in, const pro
     const double length_m = in.length_cm / 100.0;
     const double a_m = in.radius_cm / 100.0;
     const double d = length_m / (p + 1);
+    straight_wire_warnings(out.warnings, k, d, a_m, short_segment(k, d), {"radius_cm"}, {"length_cm"},
+                           wire_limits().radius_mode);
+    centre_feed_warning(out.warnings, p);
+    // Side by side (their extents along the axis overlapping): refused when they touch.
+    for (int i = 2; i <= nd; ++i)
+        for (int j = 1; j < i; ++j) {
+            const double dx = std::fabs(in.table[at(i)].x_cm - in.table[at(j)].x_cm) / 100.0;
+            const double dy = std::fabs(in.table[at(i)].y_cm - in.table[at(j)].y_cm) / 100.0;
+            if (dx >= length_m) continue;
+            if (auto s = spacing_check(out.warnings, dy, a_m, array_dipole_input(i, "y_cm")); !s.ok())
+                return ended(out, s);
+        }
     const double cos_kd = std::cos(k * d);
     const double sin_kd = std::sin(k * d);
     std::vector<double> mx(at(n + 1)), my(at(n + 1));

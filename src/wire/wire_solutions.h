@@ -23,6 +23,25 @@ namespace miran::wire {
 
 // A long fill or loop reports its progress in tenths (0 .. 10).
 
+// Where the moment method holds. A result beyond a limit is computed and carries the limit's
+// warning (each result's `warnings`); wires that touch or overlap are refused instead. A mode
+// length is a segment, the length over modes + 1, as the screens' caution counts it.
+struct wire_envelope {
+    envelope_limit radius_wavelength;   // the thin-wire approximation
+    envelope_limit radius_mode;         // the wire thin on the scale of its modes
+    envelope_limit mode_short;          // the screens' caution
+    envelope_limit mode_long;           // the sinusoidal basis
+    envelope_limit feed_off_centre;     // an even mode count has no centre mode
+    envelope_limit wire_spacing;        // parallel wires, centre to centre
+    envelope_limit folded_radius_mode;  // the folded dipole's equivalent radius
+};
+const wire_envelope& wire_limits();
+// The limits a straight wire meets (dipole, cross section, finite array, LPDA), and the
+// folded dipole's and the Yagi's, for their catalogue entries.
+std::vector<envelope_limit> straight_wire_envelope();
+std::vector<envelope_limit> folded_dipole_envelope();
+std::vector<envelope_limit> parallel_wires_envelope();
+
 // The generator mode of an element of p modes, counted from its first mode:
 // (p + 1) / 2 to the nearest integer, halves to even.
 int centre_mode(int modes);
@@ -48,6 +67,7 @@ struct dipole_input {
 };
 struct dipole_result {
     numeric::engine_status status;
+    std::vector<numeric::model_warning> warnings;  // where the model may not hold
     complex_d input_ohm;
     double gain_db = 0;  // over ground, at the take-off angle
     double efficiency_percent = 0;
@@ -71,7 +91,8 @@ struct dipole_rcs_input {
 numeric::engine_status rcs_angles_status(float incidence_deg, float scattering_deg);
 struct dipole_rcs_result {
     numeric::engine_status status;
-    double rcs_dbsm = 0;  // floored at -100 dBsm
+    std::vector<numeric::model_warning> warnings;  // where the model may not hold
+    double rcs_dbsm = 0;                           // floored at -100 dBsm
     double rcs_db_per_wvl = 0;
     bool short_segments = false;
     std::vector<std::string> matrix_lines;
@@ -94,6 +115,7 @@ struct folded_dipole_input {
 numeric::engine_status folded_dipole_status(const folded_dipole_input& in);
 struct folded_dipole_result {
     numeric::engine_status status;
+    std::vector<numeric::model_warning> warnings;  // where the model may not hold
     double equivalent_radius_cm = 0;
     complex_d isolated_ohm;
     double line_impedance_ohm = 0;
@@ -130,6 +152,7 @@ std::string yagi_director_input(int m, const char* what);
 // elevation (the horizon has none over a perfect ground).
 struct yagi_result {
     numeric::engine_status status;
+    std::vector<numeric::model_warning> warnings;  // where the model may not hold
     complex_d input_ohm;
     double forward_gain_db = 0;
     double front_to_back_db = 0;
@@ -170,8 +193,9 @@ std::string array_dipole_input(int i, const char* what);
 
 struct finite_array_solution {
     numeric::engine_status status;
-    std::vector<complex_d> input_ohm;  // 1..dipoles, at the dipole terminals (generator removed)
-    std::vector<complex_d> currents;   // 1..N
+    std::vector<numeric::model_warning> warnings;  // where the model may not hold
+    std::vector<complex_d> input_ohm;              // 1..dipoles, at the dipole terminals (generator removed)
+    std::vector<complex_d> currents;               // 1..N
     std::vector<double> mode_x_m, mode_y_m;
     double k = 0;
     double segment_m = 0;

@@ -96,9 +96,9 @@ TEST(BatchCommandLine, NumbersReadAsTheScreensReadThem) {
 }
 
 TEST(BatchCommandLine, UnsolvableIsStatus3AndWritesNothing) {
-    // Two dipoles at one place: the impedance matrix is singular.
-    const auto r = batch_test::run("finite-array freq_ghz=1 dipoles=2 length_cm=15 radius_cm=.01 --out out.csv "
-                                   "--out-dir files");
+    // No dipole fed: nothing flows, no impedance to give.
+    const auto r = batch_test::run("finite-array freq_ghz=1 dipoles=2 length_cm=15 radius_cm=.01 dipole2_y_cm=15 "
+                                   "dipole1_feed_re_v=0 dipole2_feed_re_v=0 --out out.csv --out-dir files");
     EXPECT_EQ(r.status, 3) << r.out;
     EXPECT_TRUE(r.out.empty());
     EXPECT_EQ(batch_test::lines_of(r.err).size(), 1u) << r.err;

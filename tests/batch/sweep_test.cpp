@@ -52,14 +52,16 @@ TEST(BatchSweep, ReactanceChangesSignWhereSingleScreenRunsShowIt) {
     const auto rows = batch_test::lines_of(r.out);
     ASSERT_EQ(rows.size(), 42u);
     ASSERT_EQ(rows[0],
-              "point,freq_ghz,zin_re_ohm,zin_im_ohm,gain_db,efficiency_percent,takeoff_deg,peak_gain_dbi,s11_re,s11_im,"
-              "s11_db,return_loss_db,vswr,status");
+              "point,freq_ghz,zin_re_ohm,zin_im_ohm,gain_db,efficiency_percent,takeoff_deg,peak_gain_dbi,modes_used,"
+              "compared_modes,zin_change_ohm,zin_change_percent,gain_change_db,s11_re,s11_im,s11_db,return_loss_db,"
+              "vswr,status,warnings");
     std::vector<std::pair<double, double>> points;  // frequency, reactance
     for (size_t i = 1; i < rows.size(); ++i) {
         const auto c = split(rows[i]);
-        ASSERT_EQ(c.size(), 14u);
+        ASSERT_EQ(c.size(), 20u);
         EXPECT_EQ(c[0], std::to_string(i));
-        EXPECT_EQ(c[13], "ok");
+        EXPECT_EQ(c[18], "ok");
+        EXPECT_EQ(c[19], "");
         points.push_back({std::stod(c[1]), std::stod(c[3])});
     }
     // A half-wave dipole is capacitive below resonance and inductive above: one change of sign.
@@ -130,10 +132,10 @@ TEST(BatchSweep, FailedPointsAreMarkedAndTheRestWritten) {
     EXPECT_NE(r.err.find("2 of 4 points"), std::string::npos) << r.err;
     const auto rows = batch_test::lines_of(batch_test::slurp(r.dir / "rows.csv"));
     ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(rows[1], "1,-0.01,,,,,,,,,,,,refused: radius_cm: must be positive");
-    EXPECT_EQ(rows[2], "2,0,,,,,,,,,,,,refused: radius_cm: must be positive");
-    EXPECT_EQ(split(rows[3]).back(), "ok");
-    EXPECT_EQ(split(rows[4]).back(), "ok");
+    EXPECT_EQ(rows[1], "1,-0.01,,,,,,,,,,,,,,,,,refused: radius_cm: must be positive,");
+    EXPECT_EQ(rows[2], "2,0,,,,,,,,,,,,,,,,,refused: radius_cm: must be positive,");
+    EXPECT_EQ(split(rows[3])[18], "ok");
+    EXPECT_EQ(split(rows[4])[18], "ok");
     EXPECT_TRUE(r.out.empty());
 }
 

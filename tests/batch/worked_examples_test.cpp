@@ -292,10 +292,12 @@ TEST(BatchWorkedExamples, EveryAnalysisPrintsTheScreensNumbers) {
         SCOPED_TRACE(ex.analysis + " " + ex.args);
         const analysis_desc* a = find_analysis(ex.analysis);
         ASSERT_NE(a, nullptr);
-        const auto r = batch_test::run(ex.analysis + " " + ex.args + " --format json");
+        // --strict: a worked example lies inside its model's envelope, or the run exits 4.
+        const auto r = batch_test::run(ex.analysis + " " + ex.args + " --format json --strict");
         ASSERT_EQ(r.status, 0) << r.err;
         const auto j = nlohmann::json::parse(r.out);
         ASSERT_EQ(j["status"], "ok");
+        EXPECT_TRUE(j["warnings"].empty()) << j["warnings"].dump();
         // Only the outputs the description names (those of an option not taken may be absent),
         // so --help and the rows cannot drift.
         for (const auto& [k, v] : j["outputs"].items())
@@ -527,15 +529,16 @@ TEST(BatchWorkedExamples, DipoleGivesTheSameNumbersInJsonCsvAndText) {
     const auto rows = batch_test::lines_of(csv.out);
     ASSERT_EQ(rows.size(), 2u);
     // Without a ground the take-off columns stay empty.
+    // Nor the convergence estimate's, not asked for; no warning is due.
     EXPECT_EQ(rows[0],
-              "zin_re_ohm,zin_im_ohm,gain_db,efficiency_percent,takeoff_deg,peak_gain_dbi,s11_re,s11_im,s11_db,"
-              "return_loss_db,vswr");
+              "zin_re_ohm,zin_im_ohm,gain_db,efficiency_percent,takeoff_deg,peak_gain_dbi,modes_used,compared_modes,"
+              "zin_change_ohm,zin_change_percent,gain_change_db,s11_re,s11_im,s11_db,return_loss_db,vswr,warnings");
     // The moment method works in double: its results keep their double digits.
     std::string expected;
-    for (const char* name : {"zin_re_ohm", "zin_im_ohm", "gain_db", "efficiency_percent", "", "", "s11_re", "s11_im",
-                             "s11_db", "return_loss_db", "vswr"})
+    for (const char* name : {"zin_re_ohm", "zin_im_ohm", "gain_db", "efficiency_percent", "", "", "", "", "", "", "",
+                             "s11_re", "s11_im", "s11_db", "return_loss_db", "vswr"})
         expected += (expected.empty() ? "" : ",") + (*name ? number_text(j[name].get<double>(), false) : "");
-    EXPECT_EQ(rows[1], expected);
+    EXPECT_EQ(rows[1], expected + ",");
     EXPECT_NE(text.out.find("zin_re_ohm"), std::string::npos);
     EXPECT_NE(text.out.find(" 73.1 ohm"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find(" 42.4 ohm"), std::string::npos) << text.out;

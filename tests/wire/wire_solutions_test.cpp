@@ -166,10 +166,12 @@ TEST(YagiArray, ProgressInTenthsAndCoincidentElements) {
     EXPECT_EQ(steps.front(), 2);
     EXPECT_EQ(steps.back(), 10);
 
-    // A director of the fed element's length on top of it.
+    // A director of the fed element's length on top of it: two wires in one place.
     in.lengths_cm[3] = in.lengths_cm[2];
     in.spacings_cm[2] = 0;
-    EXPECT_EQ(solve_yagi_array(in, nullptr).status.kind, outcome::unsolvable);
+    const auto s = solve_yagi_array(in, nullptr);
+    EXPECT_EQ(s.status.kind, outcome::refused);
+    EXPECT_EQ(s.status.input, "director1_spacing_cm");
 }
 
 TEST(FiniteArray, OneDipoleIsTheStraightDipole) {
@@ -217,13 +219,13 @@ TEST(FiniteArray, PatternsShareOneNormalisation) {
 }
 
 TEST(FiniteArray, UnsolvableConfigurations) {
+    // Wires in one another are refused, naming the second one's place.
     auto coincident = two_dipole_array(0);
-    EXPECT_EQ(solve_finite_array(coincident, nullptr).status.kind, outcome::unsolvable);
-    // Collinear dipoles overlapping by one segment share a mode terminal.
+    EXPECT_EQ(solve_finite_array(coincident, nullptr).status.input, "dipole2_y_cm");
     auto overlap = two_dipole_array(0);
     overlap.modes = 3;
     overlap.table[2].x_cm = 3.75f;
-    EXPECT_EQ(solve_finite_array(overlap, nullptr).status.kind, outcome::unsolvable);
+    EXPECT_EQ(solve_finite_array(overlap, nullptr).status.input, "dipole2_y_cm");
     auto silent = two_dipole_array(15);
     silent.table[1].feed_v = silent.table[2].feed_v = {0, 0};
     const auto s = solve_finite_array(silent, nullptr);
@@ -366,7 +368,7 @@ TEST(WireDomains, YagiRefusesNamingTheInput) {
         EXPECT_EQ(solve_yagi_array(in, nullptr).status.input, c.input) << c.input;
     }
     yagi_input backwards = three_element_yagi(1);
-    backwards.spacings_cm[2] = -6;  // a director behind the reflector is only a placement
+    backwards.spacings_cm[2] = -7;  // a director behind the reflector is only a placement
     EXPECT_TRUE(solve_yagi_array(backwards, nullptr).status.ok());
 }
 

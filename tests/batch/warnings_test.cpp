@@ -1,0 +1,211 @@
+// Model-validity warnings: each wire limit just inside (no warning) and just outside (its
+// code and the inputs it names), the convergence estimate, and the same warnings in every
+// form the batch mode writes.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "batch/band.h"
+#include "batch/point_runner.h"
+#include "batch/registry.h"
+#include "batch/writers.h"
+#include "batch_run.h"
+
+namespace {
+
+using batch_test::split;
+
+struct limit_case {
+    std::string args;  // "analysis name=value ..."
+    std::string code;  // empty: no warning at all
+    std::vector<std::string> inputs;
+};
+
+nlohmann::json run_json(const std::string& args) {
+    const auto r = batch_test::run(args + " --format json");
+    EXPECT_EQ(r.status, 0) << args << "\n" << r.err;
+    return r.status == 0 ? nlohmann::json::parse(r.out) : nlohmann::json{};
+}
+
+const std::string yagi = "yagi freq_ghz=1 directors=1 radius_cm=.1 reflector_length_cm=15.5 fed_length_cm=14.5 "
+                         "fed_spacing_cm=6 director1_length_cm=13.5 ";
+
+TEST(WireEnvelope, EachLimitJustInsideAndJustOutside) {
+    // At 1 GHz (wavelength 29.98 cm) 2 pi a / wavelength = 0.1 at a = 0.477 cm; one mode on 15 cm
+    // is 7.5 cm long, three eighths of a wavelength at 1.499 GHz; 31 modes are 0.469 cm long.
+    const limit_case cases[] = {
+        {"dipole freq_ghz=1 length_cm=15 radius_cm=.47", "", {}},
+        {"dipole freq_ghz=1 length_cm=15 radius_cm=.48", "wire_radius_wavelength", {"radius_cm", "freq_ghz"}},
+        {"dipole freq_ghz=1 length_cm=15 radius_cm=.23 modes=31", "", {}},
+        {"dipole freq_ghz=1 length_cm=15 radius_cm=.24 modes=31",
+         "wire_radius_mode",
+         {"radius_cm", "length_cm", "modes"}},
+        // The screens' caution: 3 cm in 9 modes is 0.3 cm, 11 modes 0.25 cm (0.01 wavelength: 0.2998 cm).
+        {"dipole freq_ghz=1 length_cm=3 radius_cm=.01 modes=9", "", {}},
+        {"dipole freq_ghz=1 length_cm=3 radius_cm=.01 modes=11", "mode_short", {"length_cm", "modes", "freq_ghz"}},
+        {"dipole-rcs freq_ghz=1 length_cm=3 radius_cm=.01 modes=11", "mode_short", {"length_cm", "modes", "freq_ghz"}},
+        {"dipole freq_ghz=1.49 length_cm=15 radius_cm=.01", "", {}},
+        {"dipole freq_ghz=1.51 length_cm=15 radius_cm=.01", "mode_long", {"length_cm", "modes", "freq_ghz"}},
+        {"dipole freq_ghz=1 length_cm=15 radius_cm=.01 modes=3", "", {}},
+        {"dipole freq_ghz=1 length_cm=15 radius_cm=.01 modes=2", "feed_off_centre", {"modes"}},
+        // A generator typed off the centre is the user's choice, not the mode count's.
+        {"dipole freq_ghz=1 length_cm=15 radius_cm=.01 modes=3 generator=1", "", {}},
+        {"folded-dipole freq_ghz=1 length_cm=15 radius1_cm=.1 radius2_cm=.1 separation_cm=1 modes=2",
+         "feed_off_centre",
+         {"modes"}},
+        {yagi + "director1_spacing_cm=1.01", "", {}},
+        {yagi + "director1_spacing_cm=.99", "wire_spacing", {"director1_spacing_cm", "radius_cm"}},
+        {yagi + "director1_spacing_cm=6 modes=2", "feed_off_centre", {"modes"}},
+        {"finite-array freq_ghz=1 dipoles=2 length_cm=15 radius_cm=.01 dipole2_y_cm=.11", "", {}},
+        {"finite-array freq_ghz=1 dipoles=2 length_cm=15 radius_cm=.01 dipole2_y_cm=.09",
+         "wire_spacing",
+         {"dipole2_y_cm", "radius_cm"}},
+        // The folded dipole's equivalent radius, 0.274 cm, against 31 modes of 0.469 cm and 25 of 0.577 cm.
+        {"folded-dipole freq_ghz=1 length_cm=15 radius1_cm=.05 radius2_cm=.05 separation_cm=1.5 modes=25", "", {}},
+        {"folded-dipole freq_ghz=1 length_cm=15 radius1_cm=.05 radius2_cm=.05 separation_cm=1.5 modes=31",
+         "folded_radius_mode",
+         {"radius1_cm", "radius2_cm", "separation_cm", "length_cm", "modes"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto j = run_json(c.args);
+        if (c.code.empty()) {
+            EXPECT_TRUE(j["warnings"].empty()) << j["warnings"].dump();
+            continue;
+        }
+        ASSERT_EQ(j["warnings"].size(), 1u) << j["warnings"].dump();
+        const auto& w = j["warnings"][0];
+        EXPECT_EQ(w["code"], c.code);
+        EXPECT_EQ(w["inputs"].get<std::vector<std::string>>(), c.inputs);
+        EXPECT_FALSE(w["message"].get<std::string>().empty());
+        if (c.code == "mode_short") {
+            EXPECT_EQ(w["message"], "CAUTION - SEGMENT LENGTH < 0.01 WVL.");
+        }
+    }
+}
+
+TEST(WireEnvelope, TheUnitSlipAndTheFatWireWarn) {
+    auto codes = [](const std::string& args) {
+        std::vector<std::string> out;
+        const auto j = run_json(args);
+        for (const auto& w : j["warnings"])
+            out.push_back(w["code"]);
+        return out;
+    };
+    // MHz typed as GHz: a wire a third of a wavelength thick, modes 250 wavelengths long.
+    EXPECT_EQ(codes("dipole freq_ghz=1000 length_cm=15 radius_cm=0.01 modes=1"),
+              (std::vector<std::string>{"wire_radius_wavelength", "mode_long"}));
+    EXPECT_EQ(codes("dipole freq_ghz=1 length_cm=15 radius_cm=10"),
+              (std::vector<std::string>{"wire_radius_wavelength", "wire_radius_mode"}));
+}
+
+TEST(WireEnvelope, WiresInOneAnotherAreRefusedNamingTheInput) {
+    for (const std::string spacing : {"0", ".1", ".2"}) {
+        const auto r = batch_test::run(yagi + "director1_spacing_cm=" + spacing);
+        EXPECT_EQ(r.status, 2) << spacing;
+        EXPECT_NE(r.err.find("director1_spacing_cm: puts two wires into each other"), std::string::npos) << r.err;
+    }
+    // Behind the reflector, on top of it.
+    EXPECT_EQ(batch_test::run(yagi + "director1_spacing_cm=-6").status, 2);
+    const auto a = batch_test::run("finite-array freq_ghz=1 dipoles=2 length_cm=15 radius_cm=.01 dipole2_y_cm=.02");
+    EXPECT_EQ(a.status, 2);
+    EXPECT_NE(a.err.find("dipole2_y_cm"), std::string::npos) << a.err;
+}
+
+TEST(WireConvergence, AutoModesLandWithinOnePercentOfThirtyOneModes) {
+    const auto fine = run_json("dipole freq_ghz=1 length_cm=15 radius_cm=0.01 modes=31")["outputs"];
+    const auto a = run_json("dipole freq_ghz=1 length_cm=15 radius_cm=0.01 modes=auto");
+    const auto& o = a["outputs"];
+    EXPECT_EQ(a["inputs"]["modes"], "auto");
+    EXPECT_TRUE(a["warnings"].empty());
+    EXPECT_LT(o["zin_change_percent"].get<double>(), 1.0);
+    const int used = o["modes_used"].get<int>();
+    EXPECT_EQ(used % 2, 1);
+    const double dr = o["zin_re_ohm"].get<double>() - fine["zin_re_ohm"].get<double>();
+    const double dx = o["zin_im_ohm"].get<double>() - fine["zin_im_ohm"].get<double>();
+    EXPECT_LT(std::hypot(dr, dx),
+              0.01 * std::hypot(fine["zin_re_ohm"].get<double>(), fine["zin_im_ohm"].get<double>()));
+    // The smallest such count: the next coarser one is still above 1 %.
+    const auto coarser =
+        run_json("dipole freq_ghz=1 length_cm=15 radius_cm=0.01 converge=yes modes=" + std::to_string(used - 2));
+    EXPECT_GE(coarser["outputs"]["zin_change_percent"].get<double>(), 1.0);
+    EXPECT_EQ(coarser["warnings"][0]["code"], "modes_unconverged");
+}
+
+TEST(WireConvergence, TheEstimateFallsAsModesGrow) {
+    // (The folded dipole's does not, near its resonance: docs/validation.md's convergence table.)
+    const std::string analyses[] = {"dipole freq_ghz=1 length_cm=15 radius_cm=0.01", yagi + "director1_spacing_cm=6"};
+    for (const std::string& analysis : analyses) {
+        SCOPED_TRACE(analysis);
+        double last = 1e300;
+        for (int modes : {1, 3, 5}) {
+            const auto o = run_json(analysis + " converge=yes modes=" + std::to_string(modes))["outputs"];
+            const double est = o["zin_change_percent"].get<double>();
+            EXPECT_LT(est, last) << modes;
+            EXPECT_GT(o["compared_modes"].get<int>(), modes);
+            last = est;
+        }
+    }
+}
+
+// The dipole at 999 and 1000 GHz: two warnings at each point.
+TEST(WarningsEveryForm, TextJsonCsvSweepPlotAndStrict) {
+    const std::string args = "dipole freq_ghz=1000 length_cm=15 radius_cm=0.01";
+    const std::string codes = "wire_radius_wavelength;mode_long";
+    const auto text = batch_test::run(args);
+    ASSERT_EQ(text.status, 0);
+    const size_t under = text.out.find("Warnings:");
+    ASSERT_NE(under, std::string::npos) << text.out;
+    EXPECT_GT(under, text.out.find("vswr"));  // under the results
+    EXPECT_NE(text.out.find("wire_radius_wavelength (radius_cm, freq_ghz)", under), std::string::npos);
+    EXPECT_NE(text.out.find("mode_long (length_cm, modes, freq_ghz)", under), std::string::npos);
+
+    const auto csv = batch_test::run(args + " --format csv");
+    const auto rows = batch_test::lines_of(csv.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(split(rows[0]).back(), "warnings");
+    EXPECT_EQ(split(rows[1]).back(), codes);
+
+    // Every row of a sweep and of a table.
+    const auto sweep = batch_test::run("dipole length_cm=15 radius_cm=0.01 --sweep freq_ghz=999:1000:1");
+    EXPECT_EQ(sweep.status, 0);
+    EXPECT_NE(sweep.err.find("2 of 2 points carry model warnings"), std::string::npos) << sweep.err;
+    const auto sweep_rows = batch_test::lines_of(sweep.out);
+    ASSERT_EQ(sweep_rows.size(), 3u);
+    for (size_t i = 1; i < 3; ++i)
+        EXPECT_EQ(split(sweep_rows[i]).back(), codes);
+    const auto lines = batch_test::run("dipole length_cm=15 radius_cm=0.01 --sweep freq_ghz=999:1000:1 --format json");
+    for (const auto& l : batch_test::lines_of(lines.out))
+        EXPECT_EQ(nlohmann::json::parse(l)["warnings"].size(), 2u);
+
+    // The plot marks the warned points and names the codes in its legend.
+    request r;
+    ASSERT_TRUE(
+        read_request(*find_analysis("dipole"), {"length_cm=15", "radius_cm=0.01"}, {"freq_ghz=1:1000:999"}, r).ok());
+    std::vector<band_sample> samples;
+    for (size_t p = 0; p < 2; ++p)
+        samples.push_back(take_sample(r, {true, nullptr}, p, compute_point(*r.analysis, point_values(r, p), {})));
+    const impedance_figure fig = impedance_plot(r, samples);
+    ASSERT_EQ(fig.traces.size(), 1u);
+    EXPECT_EQ(fig.traces[0].warned, (std::vector<bool>{false, true}));
+    EXPECT_EQ(fig.warning_legend, "model warning: wire_radius_wavelength, mode_long");
+
+    // --strict: the same output, exit 4; nothing warned, exit 0.
+    const auto strict = batch_test::run(args + " --format csv --strict");
+    EXPECT_EQ(strict.status, 4);
+    EXPECT_EQ(strict.out, csv.out);
+    EXPECT_EQ(batch_test::run("dipole length_cm=15 radius_cm=0.01 --sweep freq_ghz=999:1000:1 --strict").status, 4);
+    EXPECT_EQ(batch_test::run("dipole freq_ghz=1 length_cm=15 radius_cm=0.01 --strict").status, 0);
+    // The caution rides the same column.
+    const auto caution = batch_test::run("dipole freq_ghz=1 length_cm=3 radius_cm=.01 modes=11 --format csv");
+    EXPECT_EQ(split(batch_test::lines_of(caution.out)[1]).back(), "mode_short");
+}
+
+TEST(WarningsEveryForm, TheHelpListsTheEnvelopeWithItsSources) {
+    const auto help = batch_test::run("yagi --help");
+    for (const auto& l : find_analysis("yagi")->envelope)
+        EXPECT_NE(help.out.find(limit_text(l)), std::string::npos) << l.code;
+    EXPECT_NE(help.out.find("wire_spacing: centre spacing / radius >= 10."), std::string::npos) << help.out;
+}
+
+}  // namespace
