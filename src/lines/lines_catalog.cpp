@@ -1,8 +1,13 @@
 #include "lines/lines_catalog.h"
 
+#include <cmath>
+#include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "lines/board_lines.h"
+#include "lines/field_solver.h"
 #include "lines/full_wave.h"
 #include "lines/line_calculators.h"
 #include "lines/surface_wave.h"
@@ -37,7 +42,8 @@ result failed(const engine_status& s) { return {s, {}, {}, {}, {}}; }
 std::vector<input_desc> loss_dialog_inputs(bool ask_frequency) {
     std::vector<input_desc> v = {choice_input("attenuation", "calculate attenuation", {"no", "yes"}, "no")};
     if (ask_frequency)
-        v.push_back(number_input("freq_ghz", "GHz", "frequency of the attenuation", 0, "> 0 (with attenuation=yes)"));
+        v.push_back(number_input("freq_ghz", "GHz", "frequency of the attenuation and the length", 0,
+                                 "> 0 (with attenuation=yes or electrical_length_deg)"));
     v.push_back(number_input("tan_delta", "", "dielectric loss tangent", 0, ">= 0"));
     v.push_back(choice_input("conductor", "conductor", conductor_names(), "copper"));
     v.push_back(number_input("conductivity_s_per_m", "S/m", "conductivity of conductor=other", 0,
@@ -62,10 +68,17 @@ loss_inputs losses_of(const input_values& in, float freq_ghz) {
     return {freq_ghz, in.number("tan_delta"), sigma};
 }
 
-// The three result lines of the dialog, in dB/cm as the screen prints them.
-engine_status add_losses(result& r, const attenuation_db_per_m& a) {
+// The rms roughness of the conductor in metres, where the analysis asks it (0: smooth).
+double roughness_m(const input_values& in) {
+    const auto it = in.numbers.find("roughness_um");
+    return it == in.numbers.end() ? 0 : it->second * 1e-6;
+}
+
+// The three result lines of the dialog, in dB/cm as the screen prints them; the conductor
+// loss grown by the roughness factor where a roughness is given.
+engine_status add_losses(result& r, const attenuation_db_per_m& a, double roughness = 1) {
     if (!a.status.ok()) return a.status;
-    const float c = a.conductor / 100, d = a.dielectric / 100;
+    const float c = float(a.conductor * roughness / 100), d = a.dielectric / 100;
     r.set("conductor_loss_db_per_cm", c);
     r.set("dielectric_loss_db_per_cm", d);
     r.set("total_loss_db_per_cm", c + d);
@@ -76,18 +89,118 @@ engine_status add_losses(result& r, const attenuation_db_per_m& a) {
 template <class loss>
 result with_losses(result r, const input_values& in, loss compute) {
     if (!r.status.ok() || !wants_losses(in)) return r;
-    if (auto s = add_losses(r, compute(losses_of(in, in.number("freq_ghz")))); !s.ok()) return failed(s);
+    const loss_inputs l = losses_of(in, in.number("freq_ghz"));
+    const double rms = roughness_m(in);
+    if (!(std::isfinite(rms) && rms >= 0)) return failed(refuse("roughness_um", "must be 0 or more"));
+    const attenuation_db_per_m a = compute(l);
+    const double k = a.status.ok() ? roughness_factor(rms, l.freq_ghz, l.conductivity_s_per_m) : 1;
+    if (auto s = add_losses(r, a, k); !s.ok()) return failed(s);
     return r;
 }
 
-result run_microstrip(const input_values& in, const run_options&) {
+// The physical length of electrical_length_deg at freq_ghz (nothing when 0).
+engine_status add_length(result& r, const input_values& in,
+                         std::initializer_list<std::pair<const char*, double>> lines) {
+    const double degrees = in.number_double("electrical_length_deg"), f = in.number_double("freq_ghz");
+    if (degrees == 0) return computed();
+    if (!(std::isfinite(degrees) && degrees > 0)) return refuse("electrical_length_deg", "must be 0 or more");
+    if (!(std::isfinite(f) && f > 0)) return refuse("freq_ghz", "must be positive for a physical length");
+    for (const auto& [name, eps_eff] : lines) {
+        const double cm = physical_length_m(degrees, f, eps_eff) * 100;
+        if (!(std::isfinite(cm) && cm > 0)) return refuse("electrical_length_deg", "gives no finite length");
+        r.set_double(name, cm);
+    }
+    return computed();
+}
+
+// Dimension ratios the field check is made for: each named dimension within 1/1000 to 1000
+// times its reference (beyond them a mesh would need more cells than it is worth).
+engine_status field_domain(std::initializer_list<std::tuple<const char*, double, double>> ratios) {
+    for (const auto& [name, value, reference] : ratios)
+        if (!(value >= 1e-3 * reference && value <= 1e3 * reference))
+            return refuse(name, "outside 1/1000 to 1000 times the other dimensions for check=field");
+    return computed();
+}
+
+bool wants_field(const input_values& in) { return in.text("check") == "field"; }
+
+// The second opinion beside a closed form of one line: the solver's impedance and eps_eff,
+// its error estimate, and the closed form's deviation from it, with a caution where they
+// part by more than the form's stated accuracy.
+engine_status add_field_check(result& r, const run_options& opt, const cross_section& section, double closed_z0,
+                              double accuracy_percent) {
+    field_options o;
+    o.progress = opt.progress;
+    const field_result f = solve_cross_section(section, o);
+    if (!f.status.ok()) return f.status;
+    const double z = f.coupled ? f.zdiff_ohm : f.line.z0_ohm, eps_eff = f.coupled ? f.odd.eps_eff : f.line.eps_eff;
+    const double deviation = 100 * (closed_z0 - z) / z;
+    r.set_double("field_z0_ohm", z);
+    r.set_double("field_eps_eff", eps_eff);
+    r.set_double("field_error_percent", f.error_percent);
+    r.set_double("deviation_percent", deviation);
+    if (auto w = field_deviation_warning(deviation, accuracy_percent, f.error_percent); !w.empty())
+        r.notes.push_back(w);
+    return computed();
+}
+
+// The same for a coupled pair: both modes, the deviation the larger of the two.
+engine_status add_coupled_field_check(result& r, const run_options& opt, const cross_section& section,
+                                      const coupled_line& closed) {
+    field_options o;
+    o.progress = opt.progress;
+    const field_result f = solve_cross_section(section, o);
+    if (!f.status.ok()) return f.status;
+    const double de = 100 * (closed.z_even_ohm - f.even.z0_ohm) / f.even.z0_ohm;
+    const double dodd = 100 * (closed.z_odd_ohm - f.odd.z0_ohm) / f.odd.z0_ohm;
+    const double deviation = std::abs(de) > std::abs(dodd) ? de : dodd;
+    r.set_double("field_z_even_ohm", f.even.z0_ohm);
+    r.set_double("field_z_odd_ohm", f.odd.z0_ohm);
+    r.set_double("field_eps_eff_even", f.even.eps_eff);
+    r.set_double("field_eps_eff_odd", f.odd.eps_eff);
+    r.set_double("field_zdiff_ohm", f.zdiff_ohm);
+    r.set_double("field_error_percent", f.error_percent);
+    r.set_double("deviation_percent", deviation);
+    if (auto w = field_deviation_warning(deviation, closed.accuracy_percent, f.error_percent); !w.empty())
+        r.notes.push_back(w);
+    return computed();
+}
+
+// Appends a step's refusal to a result that was computed so far.
+result then(result r, const engine_status& s) { return s.ok() ? r : failed(s); }
+
+result run_microstrip(const input_values& in, const run_options& opt) {
     const float eps_r = in.number("eps_r"), h_cm = in.number("height_cm"), w_cm = in.number("width_cm");
-    const microstrip_line line = microstrip_analysis(eps_r, h_cm / 100, w_cm / 100);
-    if (!line.status.ok()) return failed(line.status);
+    const double t_cm = in.number_double("thickness_cm");
+    microstrip_line line;
     result r;
-    r.set("eps_eff", line.eps_eff);
-    r.set("z0_ohm", line.z0_ohm);
-    return with_losses(r, in, [&](const loss_inputs& l) { return microstrip_attenuation(line, eps_r, l); });
+    double accuracy = 1;
+    if (t_cm == 0) {
+        line = microstrip_analysis(eps_r, h_cm / 100, w_cm / 100);
+        if (!line.status.ok()) return failed(line.status);
+        r.set("eps_eff", line.eps_eff);
+        r.set("z0_ohm", line.z0_ohm);
+    } else {
+        // A thick strip: the same forms on its effective width, in double.
+        const board_line thick = thick_microstrip(eps_r, in.number_double("height_cm") / 100,
+                                                  in.number_double("width_cm") / 100, t_cm / 100);
+        if (!thick.status.ok()) return failed(thick.status);
+        if (!thick.outside_fit.empty()) r.notes.push_back(thick.outside_fit);
+        accuracy = thick.accuracy_percent;
+        line.u = w_cm / h_cm, line.width_m = w_cm / 100;
+        line.eps_eff = float(thick.eps_eff), line.z0_ohm = float(thick.z0_ohm);
+        r.set_double("eps_eff", thick.eps_eff);
+        r.set_double("z0_ohm", thick.z0_ohm);
+    }
+    r = with_losses(r, in, [&](const loss_inputs& l) { return microstrip_attenuation(line, eps_r, l); });
+    if (!r.status.ok()) return r;
+    if (auto s = add_length(r, in, {{"physical_length_cm", line.eps_eff}}); !s.ok()) return failed(s);
+    if (!wants_field(in)) return r;
+    const double h = in.number_double("height_cm"), w = in.number_double("width_cm");
+    if (auto s = field_domain({{"width_cm", w, h}, {"thickness_cm", t_cm > 0 ? t_cm : h, h}}); !s.ok())
+        return failed(s);
+    return then(
+        r, add_field_check(r, opt, microstrip_section(eps_r, h / 100, w / 100, t_cm / 100), line.z0_ohm, accuracy));
 }
 
 // A designed line's width is an output: what the losses refuse of it is the input that
@@ -105,8 +218,9 @@ result run_microstrip_design(const input_values& in, const run_options&) {
     result r;
     r.set("eps_eff", line.eps_eff);
     r.set("width_cm", line.width_m * 100);
-    return of_designed_width(
+    r = of_designed_width(
         with_losses(r, in, [&](const loss_inputs& l) { return microstrip_attenuation(line, eps_r, l); }), "height_cm");
+    return r.status.ok() ? then(r, add_length(r, in, {{"physical_length_cm", line.eps_eff}})) : r;
 }
 
 result run_microstrip_full_wave(const input_values& in, const run_options& opt) {
@@ -135,13 +249,22 @@ result stripline_result(const stripline& line, const input_values& in, float eps
     else
         r.set("z0_ohm", line.z0_ohm);
     r.set("cutoff_ghz", line.cutoff_ghz);
-    return with_losses(r, in, [&](const loss_inputs& l) { return stripline_attenuation(line, eps_r, l); });
+    r = with_losses(r, in, [&](const loss_inputs& l) { return stripline_attenuation(line, eps_r, l); });
+    return r.status.ok() ? then(r, add_length(r, in, {{"physical_length_cm", eps_r}})) : r;
 }
 
-result run_stripline(const input_values& in, const run_options&) {
+result run_stripline(const input_values& in, const run_options& opt) {
     const float eps_r = in.number("eps_r"), b_cm = in.number("spacing_cm"), w_cm = in.number("width_cm");
     const float t_cm = in.number("thickness_cm");
-    return stripline_result(stripline_analysis(eps_r, b_cm / 100, w_cm / 100, t_cm / 100), in, eps_r, false);
+    const stripline line = stripline_analysis(eps_r, b_cm / 100, w_cm / 100, t_cm / 100);
+    result r = stripline_result(line, in, eps_r, false);
+    if (!r.status.ok() || !wants_field(in)) return r;
+    // The solver takes a thickness of 0 (or less) as a strip of none.
+    const double b = in.number_double("spacing_cm"), w = in.number_double("width_cm");
+    const double t = std::max(0.0, in.number_double("thickness_cm"));
+    if (auto s = field_domain({{"width_cm", w, b}, {"thickness_cm", b - t, b}}); !s.ok()) return failed(s);
+    // The closed form's stated accuracy: 0.5 % for w/(b - t) below 10.
+    return then(r, add_field_check(r, opt, stripline_section(eps_r, b / 100, w / 100, t / 100), line.z0_ohm, 0.5));
 }
 
 result run_stripline_design(const input_values& in, const run_options&) {
@@ -151,27 +274,100 @@ result run_stripline_design(const input_values& in, const run_options&) {
                              "spacing_cm");
 }
 
-result run_coaxial(const input_values& in, const run_options&) {
+// 60 ln(b/a) and 120 acosh(D/d) are exact but for their constants (eta0 / 2 pi and eta0 / pi
+// rounded, 0.07 % high): their stated accuracy.
+constexpr double rounded_eta0_percent = 0.1;
+
+result run_coaxial(const input_values& in, const run_options& opt) {
     const float eps_r = in.number("eps_r"), a_cm = in.number("inner_radius_cm"), b_cm = in.number("outer_radius_cm");
     const two_conductor_line line = coaxial_line(eps_r, a_cm / 100, b_cm / 100);
     if (!line.status.ok()) return failed(line.status);
     result r;
     r.set("z0_ohm", line.z0_ohm);
     r.set("cutoff_ghz", line.cutoff_ghz);
-    return with_losses(r, in, [&](const loss_inputs& l) {
+    r = with_losses(r, in, [&](const loss_inputs& l) {
         return coaxial_attenuation(eps_r, a_cm / 100, b_cm / 100, line.z0_ohm, l);
     });
+    if (!r.status.ok()) return r;
+    if (auto s = add_length(r, in, {{"physical_length_cm", eps_r}}); !s.ok()) return failed(s);
+    if (!wants_field(in)) return r;
+    const double a = in.number_double("inner_radius_cm"), b = in.number_double("outer_radius_cm");
+    if (auto s = field_domain({{"outer_radius_cm", b, a}}); !s.ok()) return failed(s);
+    return then(r,
+                add_field_check(r, opt, coaxial_section(eps_r, a / 100, b / 100), line.z0_ohm, rounded_eta0_percent));
 }
 
-result run_two_wire(const input_values& in, const run_options&) {
+result run_two_wire(const input_values& in, const run_options& opt) {
     const float eps_r = in.number("eps_r"), d_cm = in.number("diameter_cm"), s_cm = in.number("separation_cm");
     const two_conductor_line line = two_wire_line(eps_r, d_cm / 100, s_cm / 100);
     if (!line.status.ok()) return failed(line.status);
     result r;
     r.set("z0_ohm", line.z0_ohm);
-    return with_losses(r, in, [&](const loss_inputs& l) {
+    r = with_losses(r, in, [&](const loss_inputs& l) {
         return two_wire_attenuation(eps_r, d_cm / 100, s_cm / 100, line.z0_ohm, l);
     });
+    if (!r.status.ok()) return r;
+    if (auto s = add_length(r, in, {{"physical_length_cm", eps_r}}); !s.ok()) return failed(s);
+    if (!wants_field(in)) return r;
+    const double d = in.number_double("diameter_cm"), sep = in.number_double("separation_cm");
+    if (auto s = field_domain({{"separation_cm", sep, d}}); !s.ok()) return failed(s);
+    return then(
+        r, add_field_check(r, opt, two_wire_section(eps_r, d / 100, sep / 100), line.z0_ohm, rounded_eta0_percent));
+}
+
+result run_coplanar(const input_values& in, const run_options& opt, bool grounded) {
+    const double eps_r = in.number_double("eps_r"), h = in.number_double("height_cm") / 100;
+    const double w = in.number_double("width_cm") / 100, g = in.number_double("gap_cm") / 100;
+    const double t = in.number_double("thickness_cm") / 100;
+    const board_line line = coplanar_waveguide(eps_r, h, w, g, t, grounded);
+    if (!line.status.ok()) return failed(line.status);
+    result r;
+    if (!line.outside_fit.empty()) r.notes.push_back(line.outside_fit);
+    r.set_double("eps_eff", line.eps_eff);
+    r.set_double("z0_ohm", line.z0_ohm);
+    if (auto s = add_length(r, in, {{"physical_length_cm", line.eps_eff}}); !s.ok()) return failed(s);
+    if (!wants_field(in)) return r;
+    if (auto s = field_domain({{"width_cm", w, h}, {"gap_cm", g, w}, {"thickness_cm", t > 0 ? t : g, g}}); !s.ok())
+        return failed(s);
+    return then(
+        r, add_field_check(r, opt, coplanar_section(eps_r, h, w, g, t, grounded), line.z0_ohm, line.accuracy_percent));
+}
+
+result coupled_result(const coupled_line& line, const input_values& in, const run_options& opt,
+                      const cross_section& section, std::initializer_list<engine_status> domain) {
+    if (!line.status.ok()) return failed(line.status);
+    result r;
+    if (!line.outside_fit.empty()) r.notes.push_back(line.outside_fit);
+    r.set_double("z_even_ohm", line.z_even_ohm);
+    r.set_double("z_odd_ohm", line.z_odd_ohm);
+    r.set_double("eps_eff_even", line.eps_eff_even);
+    r.set_double("eps_eff_odd", line.eps_eff_odd);
+    r.set_double("zdiff_ohm", 2 * line.z_odd_ohm);
+    r.set_double("zcommon_ohm", line.z_even_ohm / 2);
+    if (auto s = add_length(
+            r, in, {{"physical_length_even_cm", line.eps_eff_even}, {"physical_length_odd_cm", line.eps_eff_odd}});
+        !s.ok())
+        return failed(s);
+    if (!wants_field(in)) return r;
+    for (const engine_status& s : domain)
+        if (!s.ok()) return failed(s);
+    return then(r, add_coupled_field_check(r, opt, section, line));
+}
+
+result run_coupled_microstrip(const input_values& in, const run_options& opt) {
+    const double eps_r = in.number_double("eps_r"), h = in.number_double("height_cm") / 100;
+    const double w = in.number_double("width_cm") / 100, g = in.number_double("gap_cm") / 100;
+    const double t = in.number_double("thickness_cm") / 100;
+    return coupled_result(coupled_microstrip(eps_r, h, w, g, t), in, opt, coupled_microstrip_section(eps_r, h, w, g, t),
+                          {field_domain({{"width_cm", w, h}, {"gap_cm", g, h}, {"thickness_cm", t > 0 ? t : h, h}})});
+}
+
+result run_coupled_stripline(const input_values& in, const run_options& opt) {
+    const double eps_r = in.number_double("eps_r"), b = in.number_double("spacing_cm") / 100;
+    const double w = in.number_double("width_cm") / 100, g = in.number_double("gap_cm") / 100;
+    const double t = in.number_double("thickness_cm") / 100;
+    return coupled_result(coupled_stripline(eps_r, b, w, g, t), in, opt, coupled_stripline_section(eps_r, b, w, g, t),
+                          {field_domain({{"width_cm", w, b}, {"gap_cm", g, b}, {"thickness_cm", b - t, b}})});
 }
 
 result run_waveguide(const input_values& in, const run_options&) {
@@ -230,6 +426,97 @@ template <class T>
 std::vector<T> joined(std::vector<T> a, const std::vector<T>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// What the classic lines gain: strip thickness, roughness, physical length, the field check.
+input_desc length_input() {
+    return number_input("electrical_length_deg", "deg", "electrical length for a physical length", 0, ">= 0 (0: none)");
+}
+input_desc check_input() {
+    return choice_input("check", "second opinion by the field solver", {"none", "field"}, "none");
+}
+input_desc roughness_input() {
+    return number_input("roughness_um", "um", "rms surface roughness of the conductor (attenuation=yes)", 0, ">= 0");
+}
+output_desc length_output(const std::string& name = "physical_length_cm", const std::string& of = "") {
+    return output(name, "cm", "physical length of electrical_length_deg" + of, "####.####");
+}
+std::vector<output_desc> field_outputs() {
+    return {output("field_z0_ohm", "ohm", "characteristic impedance by the field solver (check=field)", "###.##"),
+            output("field_eps_eff", "", "effective dielectric constant by the field solver", "##.###"),
+            output("field_error_percent", "%", "the field solution's error estimate", "#.###"),
+            output("deviation_percent", "%", "closed form against the field solution", "###.##")};
+}
+std::vector<output_desc> coupled_field_outputs() {
+    return {output("field_z_even_ohm", "ohm", "even-mode impedance by the field solver (check=field)", "###.##"),
+            output("field_z_odd_ohm", "ohm", "odd-mode impedance by the field solver", "###.##"),
+            output("field_eps_eff_even", "", "even-mode effective dielectric constant by the field solver", "##.###"),
+            output("field_eps_eff_odd", "", "odd-mode effective dielectric constant by the field solver", "##.###"),
+            output("field_zdiff_ohm", "ohm", "differential impedance by the field solver", "###.##"),
+            output("field_error_percent", "%", "the field solution's error estimate", "#.###"),
+            output("deviation_percent", "%", "closed form against the field solution (the larger mode)", "###.##")};
+}
+
+analysis_desc& named(std::vector<analysis_desc>& c, const std::string& name) {
+    for (analysis_desc& a : c)
+        if (a.name == name) return a;
+    throw std::logic_error("no analysis " + name);
+}
+
+void extend(std::vector<analysis_desc>& c, const std::string& name, const std::vector<input_desc>& inputs,
+            const std::vector<output_desc>& outputs) {
+    analysis_desc& a = named(c, name);
+    a.inputs = joined(a.inputs, inputs);
+    a.outputs = joined(a.outputs, outputs);
+}
+
+void add_board_lines(std::vector<analysis_desc>& c) {
+    extend(c, "microstrip",
+           {number_input("thickness_cm", "cm", "strip thickness", 0, ">= 0, < height_cm"), roughness_input(),
+            length_input(), check_input()},
+           joined({length_output()}, field_outputs()));
+    extend(c, "microstrip-design", {roughness_input(), length_input()}, {length_output()});
+    extend(c, "stripline", {roughness_input(), length_input(), check_input()},
+           joined({length_output()}, field_outputs()));
+    extend(c, "stripline-design", {roughness_input(), length_input()}, {length_output()});
+    for (const char* name : {"coaxial-line", "two-wire-line"})
+        extend(c, name, {length_input(), check_input()}, joined({length_output()}, field_outputs()));
+
+    const auto eps_r = eps_r_input();
+    const auto w = number_input("width_cm", "cm", "strip width", 0, "> 0", true);
+    const auto gap = [](const char* of) { return number_input("gap_cm", "cm", of, 0, "> 0", true); };
+    const auto t = [](const char* below) { return number_input("thickness_cm", "cm", "strip thickness", 0, below); };
+    const auto f = number_input("freq_ghz", "GHz", "frequency of the length", 0, "> 0 (with electrical_length_deg)");
+    const auto h = number_input("height_cm", "cm", "substrate thickness", 0, "> 0", true);
+    const std::vector<output_desc> single = {output("eps_eff", "", "effective dielectric constant", "##.###"),
+                                             output("z0_ohm", "ohm", "characteristic impedance", "###.##")};
+    c.push_back(
+        make("cpw", "", "coplanar waveguide on a substrate in air (conformal mapping)",
+             {eps_r, h, w, gap("gap to each coplanar ground"), t(">= 0, < gap_cm"), length_input(), f, check_input()},
+             joined(joined(single, {length_output()}), field_outputs()),
+             [](const input_values& in, const run_options& o) { return run_coplanar(in, o, false); }));
+    c.push_back(
+        make("grounded-cpw", "", "coplanar waveguide over a ground plane (conformal mapping)",
+             {eps_r, h, w, gap("gap to each coplanar ground"), t(">= 0, < gap_cm"), length_input(), f, check_input()},
+             joined(joined(single, {length_output()}), field_outputs()),
+             [](const input_values& in, const run_options& o) { return run_coplanar(in, o, true); }));
+    const std::vector<output_desc> coupled = {
+        output("z_even_ohm", "ohm", "even-mode impedance", "###.##"),
+        output("z_odd_ohm", "ohm", "odd-mode impedance", "###.##"),
+        output("eps_eff_even", "", "even-mode effective dielectric constant", "##.###"),
+        output("eps_eff_odd", "", "odd-mode effective dielectric constant", "##.###"),
+        output("zdiff_ohm", "ohm", "differential impedance (2 z_odd)", "###.##"),
+        output("zcommon_ohm", "ohm", "common-mode impedance (z_even / 2)", "###.##"),
+        length_output("physical_length_even_cm", " in the even mode"),
+        length_output("physical_length_odd_cm", " in the odd mode")};
+    c.push_back(
+        make("coupled-microstrip", "", "edge-coupled microstrip pair: even and odd modes",
+             {eps_r, h, w, gap("gap between the strips"), t(">= 0, < height_cm"), length_input(), f, check_input()},
+             joined(coupled, coupled_field_outputs()), run_coupled_microstrip));
+    c.push_back(make("coupled-stripline", "", "edge-coupled stripline pair: even and odd modes",
+                     {eps_r, number_input("spacing_cm", "cm", "ground plane spacing", 0, "> 0", true), w,
+                      gap("gap between the strips"), t(">= 0, < spacing_cm"), length_input(), f, check_input()},
+                     joined(coupled, coupled_field_outputs()), run_coupled_stripline));
 }
 
 std::vector<analysis_desc> build() {
@@ -297,6 +584,7 @@ std::vector<analysis_desc> build() {
                   {output("mode", "", "mode", "####"), output("te", "", "1: TE, 0: TM", "#"),
                    output("beta_over_k0", "", "normalised propagation constant", "##.######")}}};
     c.push_back(sw);
+    add_board_lines(c);
     return c;
 }
 

@@ -159,6 +159,11 @@ TEST(BatchCommandLine, HelpOfEveryAnalysisListsEveryInputWithUnitDefaultAndRange
         {"two-wire-line", {"eps_r", "diameter_cm", "separation_cm", "attenuation", "freq_ghz", "tan_delta"}},
         {"waveguide", {"width_cm", "height_cm", "eps_r", "freq_ghz", "attenuation", "tan_delta", "conductor"}},
         {"surface-wave", {"eps_r", "thickness_cm", "freq_ghz"}},
+        // No screen: the inputs the board lines ask.
+        {"cpw", {"eps_r", "height_cm", "width_cm", "gap_cm", "thickness_cm", "check"}},
+        {"grounded-cpw", {"eps_r", "height_cm", "width_cm", "gap_cm", "thickness_cm", "check"}},
+        {"coupled-microstrip", {"eps_r", "height_cm", "width_cm", "gap_cm", "thickness_cm", "check"}},
+        {"coupled-stripline", {"eps_r", "spacing_cm", "width_cm", "gap_cm", "thickness_cm", "check"}},
     };
     for (const auto* a : all_analyses()) {
         SCOPED_TRACE(a->name);

@@ -215,6 +215,16 @@ const std::vector<worked_example> examples = {
      {{"eps_eff", "1.00"}, {"z0_ohm", "68.4"}}},  // 68.8 before the full-wave tail's exact integrals
     // lines_2_stripline
     {"stripline", "eps_r=2.2 spacing_cm=.32 width_cm=.25 thickness_cm=0", {{"z0_ohm", "51.8"}, {"cutoff_ghz", "20.2"}}},
+    // The board lines have no screen: their values are the conformal-mapping forms and the
+    // coupled-microstrip fit as scipy evaluates them (tools/validation.py writes the same forms).
+    {"cpw", "eps_r=9.8 height_cm=.0635 width_cm=.05 gap_cm=.025", {{"z0_ohm", "53.90"}, {"eps_eff", "4.996"}}},
+    {"grounded-cpw", "eps_r=9.8 height_cm=.0635 width_cm=.05 gap_cm=.025", {{"z0_ohm", "45.67"}, {"eps_eff", "5.787"}}},
+    {"coupled-stripline",
+     "eps_r=2.2 spacing_cm=.2 width_cm=.1 gap_cm=.05",
+     {{"z_even_ohm", "77.38"}, {"z_odd_ohm", "56.31"}, {"zdiff_ohm", "112.62"}}},
+    {"coupled-microstrip",
+     "eps_r=4.4 height_cm=.1 width_cm=.1 gap_cm=.02",
+     {{"z_even_ohm", "93.28"}, {"z_odd_ohm", "45.06"}, {"eps_eff_even", "3.436"}, {"eps_eff_odd", "2.736"}}},
     {"stripline-design",
      "eps_r=2.2 spacing_cm=.32 thickness_cm=0 z0_ohm=50",
      {{"width_cm", "0.2636"}, {"cutoff_ghz", "19.6"}}},
