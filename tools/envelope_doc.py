@@ -1,4 +1,4 @@
-#!/ usr / bin / python3
+#!/usr/bin/python3
 """Writes the guide's section on where each analysis's model holds, from the limits the
 analyses declare (miran run --list --format json), between its two marker lines.
 
