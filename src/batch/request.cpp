@@ -65,7 +65,7 @@ engine_status read_input_value(const input_desc& in, std::string_view text, inpu
         case input_kind::whole: {
             double v = 0;
             if (!in.word.empty() && text == in.word) {
-                values.numbers[in.name] = word_number;
+                values.numbers[in.name] = numeric::word_number;
                 return computed();
             }
             if (!read_number(text, v)) return refuse(in.name, quoted(text) + " does not read as a number");

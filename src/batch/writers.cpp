@@ -412,7 +412,7 @@ void add_result(nlohmann::ordered_json& j, const analysis_desc& a, const analysi
 nlohmann::ordered_json input_json(const input_desc& in, const input_values& v) {
     if (in.kind == input_kind::number || in.kind == input_kind::whole) {
         const double x = v.numbers.at(in.name);
-        if (!in.word.empty() && x == word_number) return in.word;
+        if (!in.word.empty() && x == numeric::word_number) return in.word;
         return in.kind == input_kind::whole ? nlohmann::ordered_json(static_cast<long long>(x))
                                             : nlohmann::ordered_json(x);
     }

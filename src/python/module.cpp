@@ -58,6 +58,7 @@ using numeric::impedance_desc;
 using numeric::input_desc;
 using numeric::input_kind;
 using numeric::input_values;
+using numeric::model_warning;
 using numeric::outcome;
 using numeric::output;
 using numeric::reflection_coefficient;
@@ -67,6 +68,8 @@ using numeric::result_value;
 using numeric::run_options;
 using numeric::table_desc;
 using numeric::unsolvable;
+using numeric::warning_text;
+using numeric::word_number;
 
 namespace {
 

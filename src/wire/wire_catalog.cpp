@@ -23,9 +23,11 @@ using numeric::add_reflection_columns;
 using numeric::analysis_desc;
 using numeric::analysis_result;
 using numeric::catalog_default;
+using numeric::check_limit;
 using numeric::choice_input;
 using numeric::computed;
 using numeric::engine_status;
+using numeric::envelope_limit;
 using numeric::input_desc;
 using numeric::input_values;
 using numeric::number_input;
@@ -39,6 +41,7 @@ using numeric::table_desc;
 using numeric::text_input;
 using numeric::whole_input;
 using numeric::with_default_note;
+using numeric::word_number;
 
 namespace {
 

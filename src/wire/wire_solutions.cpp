@@ -10,8 +10,12 @@
 namespace miran::wire {
 
 using numeric::all_finite;
+using numeric::check_limit;
 using numeric::computed;
 using numeric::engine_status;
+using numeric::envelope_limit;
+using numeric::general_number;
+using numeric::model_warning;
 using numeric::outcome;
 using numeric::progress_fn;
 using numeric::refuse;

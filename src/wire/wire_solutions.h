@@ -27,20 +27,20 @@ namespace miran::wire {
 // warning (each result's `warnings`); wires that touch or overlap are refused instead. A mode
 // length is a segment, the length over modes + 1, as the screens' caution counts it.
 struct wire_envelope {
-    envelope_limit radius_wavelength;   // the thin-wire approximation
-    envelope_limit radius_mode;         // the wire thin on the scale of its modes
-    envelope_limit mode_short;          // the screens' caution
-    envelope_limit mode_long;           // the sinusoidal basis
-    envelope_limit feed_off_centre;     // an even mode count has no centre mode
-    envelope_limit wire_spacing;        // parallel wires, centre to centre
-    envelope_limit folded_radius_mode;  // the folded dipole's equivalent radius
+    numeric::envelope_limit radius_wavelength;   // the thin-wire approximation
+    numeric::envelope_limit radius_mode;         // the wire thin on the scale of its modes
+    numeric::envelope_limit mode_short;          // the screens' caution
+    numeric::envelope_limit mode_long;           // the sinusoidal basis
+    numeric::envelope_limit feed_off_centre;     // an even mode count has no centre mode
+    numeric::envelope_limit wire_spacing;        // parallel wires, centre to centre
+    numeric::envelope_limit folded_radius_mode;  // the folded dipole's equivalent radius
 };
 const wire_envelope& wire_limits();
 // The limits a straight wire meets (dipole, cross section, finite array, LPDA), and the
 // folded dipole's and the Yagi's, for their catalogue entries.
-std::vector<envelope_limit> straight_wire_envelope();
-std::vector<envelope_limit> folded_dipole_envelope();
-std::vector<envelope_limit> parallel_wires_envelope();
+std::vector<numeric::envelope_limit> straight_wire_envelope();
+std::vector<numeric::envelope_limit> folded_dipole_envelope();
+std::vector<numeric::envelope_limit> parallel_wires_envelope();
 
 // The generator mode of an element of p modes, counted from its first mode:
 // (p + 1) / 2 to the nearest integer, halves to even.

@@ -11,6 +11,10 @@
 #include "batch/writers.h"
 #include "batch_run.h"
 
+using namespace miran::numeric;
+using namespace miran::figures;
+using namespace miran::batch;
+
 namespace {
 
 using batch_test::split;
