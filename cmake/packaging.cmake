@@ -96,8 +96,9 @@ if(TARGET miran_python_module)
   # Built for one interpreter's ABI (the module's file name says which).
   set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
     "python3 (>= ${MIRAN_PYTHON_VERSION}), python3 (<< ${MIRAN_PYTHON_NEXT_VERSION}), python3-numpy")
-  # What the packaged example script imports besides the module.
-  set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-scipy, python3-matplotlib")
+  # What the packaged example script imports besides the module, and what to_dataframe
+  # and to_network use.
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-scipy, python3-matplotlib, python3-pandas, python3-scikit-rf")
   # Each package's description starts with its own summary line (CPack would put the
   # workbench's before both).
   set(CPACK_COMPONENT_UNSPECIFIED_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")

@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "batch/band.h"
+#include "batch/output_file.h"
 #include "batch/point_runner.h"
 #include "batch/registry.h"
 #include "batch/request.h"
+#include "batch/suggest.h"
 #include "batch/writers.h"
 #include "numeric/reflection.h"
 #include "numeric/thread_pool.h"
@@ -30,10 +32,12 @@ namespace py = pybind11;
 
 namespace miran::python {
 
+using batch::all_analyses;
 using batch::band_sample;
 using batch::catalog_json;
 using batch::check_touchstone;
 using batch::compute_point;
+using batch::did_you_mean;
 using batch::find_analysis;
 using batch::grid_size;
 using batch::max_grid_points;
@@ -49,6 +53,7 @@ using batch::run_points;
 using batch::status_text;
 using batch::sweep_axis;
 using batch::touchstone_text;
+using batch::write_file_atomically;
 using numeric::analysis_desc;
 using numeric::analysis_result;
 using numeric::computed;
@@ -104,7 +109,11 @@ std::string type_name(py::handle v) { return py::str(py::type::handle_of(v).attr
 
 const analysis_desc& analysis_named(const std::string& name) {
     if (const analysis_desc* a = find_analysis(name)) return *a;
-    refuse_input("name", "\"" + name + "\" is no analysis (miran.analyses() names them)");
+    std::vector<std::string> names;
+    for (const auto* a : all_analyses())
+        names.push_back(a->name);
+    const std::string hint = did_you_mean(name, names);
+    refuse_input("name", "\"" + name + "\" is no analysis" + (hint.empty() ? " (miran.analyses() names them)" : hint));
 }
 
 // The shortest text that reads back as the same double, in the form read_number takes.
@@ -307,7 +316,14 @@ parsed_call parse_call(const std::string& name, const py::kwargs& kwargs, bool s
             continue;
         }
         const input_desc* in = a.input(k);
-        if (!in) misfit(k, "is no input of " + a.name + " (help(miran.run) lists them)");
+        if (!in) {
+            std::vector<std::string> names;
+            for (const auto& i : a.inputs)
+                names.push_back(i.name);
+            const std::string hint = did_you_mean(k, names);
+            misfit(k,
+                   "is no input of " + a.name + (hint.empty() ? " (miran.help(\"" + a.name + "\") lists them)" : hint));
+        }
         given.push_back(k);
         c.given[py::str(k)] = value;
         switch (in->kind) {
@@ -764,7 +780,7 @@ py::object entry(const py::handle& mapping, const std::string& key) {
 
 // miran.touchstone: the file `miran run ... --format s1p` writes (its comments name the
 // analysis and every input), from the samples the result's points give again.
-std::string touchstone_of(const py::object& result, const py::object& z0) {
+std::string touchstone_text_of(const py::object& result, const py::object& z0) {
     if (!py::isinstance(result, py::handle(result_type)))
         misfit("result", "expects what miran.run or miran.sweep gave, not " + type_name(result));
     const analysis_desc& a = analysis_named(py::str(result.attr("analysis")));
@@ -839,6 +855,25 @@ std::string touchstone_of(const py::object& result, const py::object& z0) {
     return touchstone_text(r, samples);
 }
 
+// The text, or with a path the file, written as every file of the program is: a temporary
+// file in the same folder renamed into place.
+py::object touchstone_of(const py::object& result, const py::object& path, const py::object& z0) {
+    const std::string text = touchstone_text_of(result, z0);
+    if (path.is_none()) return py::str(text);
+    if (!is_text(path) && !py::hasattr(path, "__fspath__"))
+        misfit("path", "expects a file name (str or os.PathLike), not " + type_name(path));
+    const std::string name = py::str(py::module_::import("os").attr("fsdecode")(path));
+    std::string error;
+    if (!write_file_atomically(name, text, error)) {
+        PyErr_SetString(PyExc_OSError, error.c_str());
+        throw py::error_already_set();
+    }
+    return py::none();
+}
+
+// miran.help: one analysis's inputs, outputs and tables.
+void help_of(const std::string& name) { py::print(analysis_doc(analysis_named(name)), py::arg("end") = ""); }
+
 py::object to_python(const nlohmann::ordered_json& j) {
     switch (j.type()) {
         case nlohmann::ordered_json::value_t::boolean: return py::bool_(j.get<bool>());
@@ -879,7 +914,8 @@ PYBIND11_MODULE(_core, m) {
     static const std::string module_text = module_doc(), analyses_text = analyses_doc(), run_text = run_doc(),
                              sweep_text = sweep_doc(), touchstone_doc_text = touchstone_doc(),
                              unsolvable_text = unsolvable_doc(), caution_text = caution_doc(),
-                             model_warning_text = model_warning_doc(), result_text = result_doc();
+                             model_warning_text = model_warning_doc(), result_text = result_doc(),
+                             help_doc_text = help_doc();
     m.doc() = module_text;
     // Each docstring starts with its own signature, the keyword inputs spelt out.
     py::options options;
@@ -918,8 +954,14 @@ PYBIND11_MODULE(_core, m) {
         "analyses", [] { return to_python(catalog_json()); }, analyses_text.c_str());
     m.def("run", &run_analysis, py::arg("name"), py::pos_only(), run_text.c_str());
     m.def("sweep", &sweep_analysis, py::arg("name"), py::pos_only(), sweep_text.c_str());
-    m.def("touchstone", &touchstone_of, py::arg("result"), py::arg("z0_ohm") = py::none(), touchstone_doc_text.c_str());
+    m.def("touchstone", &touchstone_of, py::arg("result"), py::arg("path") = py::none(), py::arg("z0_ohm") = py::none(),
+          touchstone_doc_text.c_str());
+    // Not in __all__: `from miran import *` keeps Python's own help.
+    m.def("help", &help_of, py::arg("name"), help_doc_text.c_str());
     m.attr("__version__") = MIRAN_VERSION;
+    // The docstrings of what the package's Python side adds (miran/_interop.py).
+    m.attr("_to_network_doc") = to_network_doc();
+    m.attr("_to_dataframe_doc") = to_dataframe_doc();
     m.attr("__all__") = py::list(
         py::make_tuple("analyses", "run", "sweep", "touchstone", "Result", "Unsolvable", "Caution", "ModelWarning"));
 }

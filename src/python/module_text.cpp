@@ -230,7 +230,11 @@ std::string module_doc() {
            "  miran.run(name, **inputs)            one computation: a dict of floats (impedances also\n"
            "                                       complex), tables as numpy arrays\n"
            "  miran.sweep(name, **inputs)          inputs given as arrays: the grid of them, on all cores\n"
-           "  miran.touchstone(result, z0_ohm=50)  the .s1p text of a frequency sweep\n"
+           "  miran.touchstone(result, path)       the .s1p file of a frequency sweep (its text\n"
+           "                                       without a path)\n"
+           "  miran.to_network(result)             the sweep as a scikit-rf Network\n"
+           "  result.to_dataframe()                a result or a sweep as a pandas DataFrame\n"
+           "  miran.help(name)                     one analysis: inputs, outputs, tables\n"
            "\n"
            "A value an analysis refuses raises ValueError (its `input` and `reason` attributes name\n"
            "it), a configuration that has no solution miran.Unsolvable; the screens' cautions come\n"
@@ -251,26 +255,52 @@ std::string analyses_doc() {
 }
 
 std::string run_doc() {
-    std::string out =
-        "run(name, /, *, jobs=0, **inputs) -> dict\n"
-        "\n"
-        "One computation of the analysis `name` (as `miran run NAME NAME=VALUE ...`). Inputs\n"
-        "left out take their defaults; numbers as float or int, a choice as its word (True\n"
-        "and False for yes and no), a list as its text (loads=\"1:0,-42.4\"), a data file by\n"
-        "its name or as the numbers themselves.\n"
-        "\n"
-        "Returns a miran.Result, a dict of every output as a float, a real and an imaginary part also as one\n"
-        "complex value (zin_ohm beside zin_re_ohm and zin_im_ohm), and every table as a dict\n"
-        "of numpy arrays, one a column. Outputs of an option not taken are left out.\n"
-        "\n"
-        "jobs: cores the engine may use for this computation (0: all).\n"
-        "\n"
-        "Raises ValueError for a value the analysis refuses; TypeError for a name it has no\n"
-        "input of, a required input left out or a value of the wrong type; miran.Unsolvable\n"
-        "for a configuration that has no solution.\n";
-    for (const auto* a : all_analyses())
-        out += "\n" + std::string(72, '-') + "\n" + analysis_doc(*a);
-    return out;
+    return "run(name, /, *, jobs=0, **inputs) -> dict\n"
+           "\n"
+           "One computation of the analysis `name` (as `miran run NAME NAME=VALUE ...`). Inputs\n"
+           "left out take their defaults; numbers as float or int, a choice as its word (True\n"
+           "and False for yes and no), a list as its text (loads=\"1:0,-42.4\"), a data file by\n"
+           "its name or as the numbers themselves. miran.help(name) lists an analysis's inputs\n"
+           "(unit, default, range), outputs and tables.\n"
+           "\n"
+           "Returns a miran.Result, a dict of every output as a float, a real and an imaginary part also as one\n"
+           "complex value (zin_ohm beside zin_re_ohm and zin_im_ohm), and every table as a dict\n"
+           "of numpy arrays, one a column. Outputs of an option not taken are left out.\n"
+           "\n"
+           "jobs: cores the engine may use for this computation (0: all).\n"
+           "\n"
+           "Raises ValueError for a value the analysis refuses; TypeError for a name it has no\n"
+           "input of, a required input left out or a value of the wrong type; miran.Unsolvable\n"
+           "for a configuration that has no solution.\n"
+           "\n"
+           "Analyses (miran.help(name) for one):\n" +
+           analysis_list();
+}
+
+std::string help_doc() {
+    return "help(name) -> None\n"
+           "\n"
+           "Prints one analysis: its summary, its inputs with unit, default and range, its outputs\n"
+           "(the complex ones too) and its tables, as `miran run NAME --help` does.\n"
+           "miran.help(\"dipole\").";
+}
+
+std::string to_network_doc() {
+    return "to_network(result, z0_ohm=None) -> skrf.Network\n"
+           "\n"
+           "The one-port scikit-rf Network of a frequency sweep's input impedance: the S11 that\n"
+           "miran.touchstone writes, at its frequencies, on the reference z0_ohm (None: the\n"
+           "result's own). Needs scikit-rf (Debian: python3-scikit-rf); ImportError without it.";
+}
+
+std::string to_dataframe_doc() {
+    return "to_dataframe(table=None) -> pandas.DataFrame\n"
+           "\n"
+           "The result as a table: one row for miran.run (the inputs given, then the outputs), one\n"
+           "row a grid point for miran.sweep (the swept inputs, the outputs, status; a point\n"
+           "without a result as NaN), in grid order. With `table`, that table's rows (of every grid\n"
+           "point, after its swept inputs and a `row` column). Needs pandas (Debian: python3-pandas);\n"
+           "ImportError without it.";
 }
 
 std::string sweep_doc() {
@@ -289,19 +319,21 @@ std::string sweep_doc() {
            "or could not be solved (as the status column of `miran run --sweep`).\n"
            "\n"
            "An input that is not swept and is refused at the first point raises ValueError, as a\n"
-           "value that is no number, or not a whole one for a count, does. See help(miran.run) for\n"
-           "the analyses and their inputs.";
+           "value that is no number, or not a whole one for a count, does. miran.help(name) lists an\n"
+           "analysis's inputs.";
 }
 
 std::string touchstone_doc() {
-    return "touchstone(result, z0_ohm=None) -> str\n"
+    return "touchstone(result, path=None, z0_ohm=None) -> str | None\n"
            "\n"
            "The Touchstone 1.1 one-port file (.s1p) of the input impedance, as `miran run ... --format\n"
            "s1p` writes it: `result` is what miran.sweep gave over the frequency alone (or miran.run,\n"
            "for a patch's impedance table of its own). S11 is (Z - Z0) / (Z + Z0) on the real reference\n"
            "z0_ohm (None: the result's own z0_ohm, 50 ohm unless given), in increasing frequency; the\n"
            "comments name the analysis and every input, and the points without a result, which are\n"
-           "left out. Raises ValueError for a result that holds no frequency sweep.";
+           "left out. With `path` (str or os.PathLike) the file is written there (through a\n"
+           "temporary file renamed into place; OSError when it cannot be) and None returned;\n"
+           "without, its text. Raises ValueError for a result that holds no frequency sweep.";
 }
 
 std::string result_doc() {
@@ -341,7 +373,7 @@ std::string python_stub() {
            "\n"
            "__version__: str\n"
            "__all__ = [\"analyses\", \"run\", \"sweep\", \"touchstone\", \"Result\", \"Unsolvable\", \"Caution\",\n"
-           "           \"ModelWarning\"]\n"
+           "           \"ModelWarning\", \"to_network\"]\n"
            "\n"
            "_Masked = numpy.ma.MaskedArray[Any, numpy.dtype[numpy.float64]]\n"
            "_MaskedComplex = numpy.ma.MaskedArray[Any, numpy.dtype[numpy.complex128]]\n"
@@ -366,7 +398,9 @@ std::string python_stub() {
            docstring(result_doc(), "    ") +
            "    analysis: str\n"
            "    inputs: dict[str, Any]\n"
-           "    warnings: list[dict[str, Any]]\n" +
+           "    warnings: list[dict[str, Any]]\n"
+           "    def to_dataframe(self, table: str | None = None) -> Any:\n" +
+           docstring(to_dataframe_doc(), "        ") +
            "\n"
            "def analyses() -> list[dict[str, Any]]:\n" +
            docstring(analyses_doc(), "    ") + "\n";
@@ -376,8 +410,16 @@ std::string python_stub() {
         out += overload(*a, "run", false) + "\n";
     for (const auto* a : all_analyses())
         out += overload(*a, "sweep", true) + "\n";
-    out += "def touchstone(result: Mapping[str, Any], z0_ohm: float | None = None) -> str:\n" +
-           docstring(touchstone_doc(), "    ");
+    out += "@overload\n"
+           "def touchstone(result: Mapping[str, Any], path: None = None, z0_ohm: float | None = None) -> str:\n" +
+           docstring(touchstone_doc(), "    ") +
+           "@overload\n"
+           "def touchstone(result: Mapping[str, Any], path: str | os.PathLike[str], z0_ohm: float | None = None) -> "
+           "None:\n" +
+           docstring(touchstone_doc(), "    ") + "\n" +
+           "def to_network(result: Mapping[str, Any], z0_ohm: float | None = None) -> Any:\n" +
+           docstring(to_network_doc(), "    ") + "\n" + "def help(name: str) -> None:\n" +
+           docstring(help_doc(), "    ");
     return out;
 }
 

@@ -9,7 +9,8 @@ namespace miran::python {
 
 std::string module_doc();
 std::string analyses_doc();
-// run's docstring holds every analysis: inputs with unit, default and range; outputs.
+// run's docstring names the analyses; miran.help(name) and the stub's overloads give each one's
+// inputs with unit, default and range, and its outputs.
 std::string run_doc();
 std::string sweep_doc();
 std::string touchstone_doc();
@@ -17,6 +18,9 @@ std::string unsolvable_doc();
 std::string caution_doc();
 std::string model_warning_doc();
 std::string result_doc();
+std::string help_doc();
+std::string to_network_doc();
+std::string to_dataframe_doc();
 
 // One analysis: its summary, inputs, outputs (with the complex ones) and tables.
 std::string analysis_doc(const numeric::analysis_desc& a);

@@ -112,6 +112,10 @@ assert abs(z - (73.13 + 42.41j)) < 0.01, z
 s = miran.sweep("dipole", freq_ghz=[0.9, 1.0, 1.1], length_cm=15, radius_cm=0.01)
 data = [l for l in miran.touchstone(s).splitlines() if not l.startswith("!")]
 assert len(data) == 4 and data[0] == "# GHZ S RI R 50" and list(s["status"]) == ["ok"] * 3, data
+import os, tempfile
+path = os.path.join(tempfile.mkdtemp(), "d.s1p")
+miran.touchstone(s, path)
+assert open(path).read() == miran.touchstone(s)
 print(miran.__file__)'
   where=$(cd / && PYTHONPATH="$tmp/prefix/$python_dir" /usr/bin/python3 -c "$dipole") ||
     fail "the installed Python module does not run the dipole"

@@ -43,10 +43,17 @@ def test_a_checker_knows_the_inputs_and_the_results(tmp_path):
     assert "_PyramidalHornPattern" in notes[9]
 
 
-def test_the_docstrings_name_every_input_with_its_unit():
+def test_each_analysis_has_its_own_page_naming_every_input_with_its_unit(capsys):
     for a in miran.analyses():
-        assert f"{a['name']}: {a['summary']}" in miran.run.__doc__
+        assert f"  {a['name']} " in miran.run.__doc__
+        miran.help(a["name"])
+        page = capsys.readouterr().out
+        assert page.startswith(f"{a['name']}: {a['summary']}")
         for i in a["inputs"]:
-            assert (f"{i['name']} [{i['unit']}]" if i["unit"] else f"  {i['name']} ") in miran.run.__doc__
+            assert (f"{i['name']} [{i['unit']}]" if i["unit"] else f"  {i['name']} ") in page
+        # Another analysis's page is not this one's.
+        assert all(not line.startswith(f"{b['name']}: ") for b in miran.analyses() if b != a for line in page.splitlines())
+    # run's own page names the analyses and points to their pages, not all of them in one.
+    assert len(miran.run.__doc__.splitlines()) < 80
     assert miran.sweep.__doc__.startswith("sweep(name, /, *, jobs=0, **inputs)")
-    assert miran.touchstone.__doc__.startswith("touchstone(result, z0_ohm=None)")
+    assert miran.touchstone.__doc__.startswith("touchstone(result, path=None, z0_ohm=None)")
