@@ -1,7 +1,6 @@
 #include "lines/board_lines.h"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <utility>
 
@@ -104,12 +103,10 @@ board_line coplanar_waveguide(double eps_r, double h, double w, double s, double
         r3 = k3 < 1 ? elliptic_ratio(k3, std::sqrt((1 - k3) * (1 + k3))) : inf;
         const double q = r3 / r0;
         l.eps_eff = std::isfinite(q) ? (1 + eps_r * q) / (1 + q) : eps_r;
-        l.accuracy_percent = 2;
     } else {
         const double k1 = sinh_ratio(a, b);
         const double r1 = elliptic_ratio(k1, std::sqrt((1 - k1) * (1 + k1)));
         l.eps_eff = 1 + (eps_r - 1) / 2 * r1 / r0;
-        l.accuracy_percent = 1;
     }
     double re = r0;  // of the strip as it acts
     if (t > 0) {
@@ -118,8 +115,6 @@ board_line coplanar_waveguide(double eps_r, double h, double w, double s, double
         if (!(d < s)) return refused<board_line>(refuse("thickness_cm", "too thick for the gap"));
         re = ratio_of(w + d, w + 2 * s - d);
         l.eps_eff -= 0.7 * (l.eps_eff - 1) * (t / s) / (r0 + 0.7 * t / s);
-        l.accuracy_percent += 1;
-        if (t > 0.1 * s) l.outside_fit = "thickness_cm over a tenth of the gap: beyond the thickness correction";
     }
     // Z0 sqrt(eps_eff): the air line's impedance, half of it through the ground plane's path.
     const double z_air = grounded ? eta0 / 2 / (re + r3) : eta0 / 4 / re;
@@ -133,8 +128,6 @@ board_line hammerstad_jensen_microstrip(double eps_r, double h, double w) {
     const double u = w / h;
     l.eps_eff = hj_eps_eff(eps_r, u);
     l.z0_ohm = hj_z_air(u) / std::sqrt(l.eps_eff);
-    l.accuracy_percent = 0.2;
-    if (u < 0.01 || u > 100 || eps_r > 128) l.outside_fit = "outside 0.01 <= w/h <= 100, eps_r <= 128";
     return finite_line(l, "width_cm");
 }
 
@@ -149,8 +142,6 @@ board_line thick_microstrip(double eps_r, double h, double w, double t) {
         l.z0_ohm = 60 * std::log(8 / ue + ue / 4) / std::sqrt(l.eps_eff);
     else
         l.z0_ohm = 120 * pi / (std::sqrt(l.eps_eff) * (ue + 1.393 + 0.667 * std::log(ue + 1.444)));
-    l.accuracy_percent = 1;
-    if (t > 0.2 * h) l.outside_fit = "thickness_cm over a fifth of the substrate: beyond the thickness correction";
     return finite_line(l, "width_cm");
 }
 
@@ -183,9 +174,6 @@ coupled_line coupled_microstrip(double eps_r, double h, double w, double s, doub
     l.z_odd_ohm = 1 / (c0 * std::sqrt(co * co_air));
     l.eps_eff_even = ce / ce_air;
     l.eps_eff_odd = co / co_air;
-    l.accuracy_percent = 3;
-    if (w / h < 0.2 || w / h > 2 || g < 0.05 || g > 2)
-        l.outside_fit = "outside 0.2 <= w/h <= 2, 0.05 <= gap/h <= 2, where the coupled fit holds";
     return finite_line(l, "width_cm");
 }
 
@@ -201,7 +189,6 @@ coupled_line coupled_stripline(double eps_r, double b, double w, double s, doubl
     l.z_even_ohm = z_factor * elliptic_ratio(ke_p, ke);
     l.z_odd_ohm = z_factor * elliptic_ratio(ko_p, ko);
     l.eps_eff_even = l.eps_eff_odd = eps_r;
-    l.accuracy_percent = 0.1;
     if (t > 0) {
         // A thick pair: the single thick strip's admittance, with the coupling scaled by the
         // fringing capacitance of the thickness over that of a thin strip.
@@ -215,8 +202,6 @@ coupled_line coupled_stripline(double eps_r, double b, double w, double s, doubl
         const double y_thick = 1 / double(thick.z0_ohm), y_thin = 1 / z_thin;
         l.z_even_ohm = 1 / (y_thick - scale * (y_thin - 1 / l.z_even_ohm));
         l.z_odd_ohm = 1 / (y_thick + scale * (1 / l.z_odd_ohm - y_thin));
-        l.accuracy_percent = 2;
-        if (x > 0.1) l.outside_fit = "thickness_cm over a tenth of the spacing: beyond the thickness correction";
     }
     return finite_line(l, "width_cm");
 }
@@ -307,16 +292,6 @@ cross_section coupled_stripline_section(double eps_r, double b, double w, double
     s.conductors = {strip(gap / 2, (b - t) / 2, gap / 2 + w, (b + t) / 2, 1, "thickness_cm"),
                     strip(-gap / 2 - w, (b - t) / 2, -gap / 2, (b + t) / 2, 2, "gap_cm")};
     return s;
-}
-
-std::string field_deviation_warning(double deviation_percent, double accuracy_percent, double field_error_percent) {
-    if (!(std::abs(deviation_percent) > accuracy_percent + field_error_percent)) return {};
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "the closed form and the field solution part by %.2f %%, beyond the form's stated %.2f %% "
-                  "and the solution's %.2f %%",
-                  deviation_percent, accuracy_percent, field_error_percent);
-    return text;
 }
 
 }  // namespace miran::lines

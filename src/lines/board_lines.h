@@ -6,9 +6,9 @@
 // cross-sections the field solver computes for each line. Lengths in metres.
 //
 // Each entry point refuses, under the input's name (eps_r, height_cm, width_cm, gap_cm,
-// thickness_cm, spacing_cm), a value outside its domain; a computed result is finite. Where
-// the inputs lie outside the range a fit was made for, `outside_fit` says so (a caution, not a
-// refusal).
+// thickness_cm, spacing_cm), a value outside its domain; a computed result is finite. The
+// ranges the fits were made for and their stated accuracies are the catalogue's envelope
+// (lines_catalog.cpp), where results beyond them are warned.
 #include <string>
 
 #include "lines/field_solver.h"
@@ -22,8 +22,6 @@ double elliptic_ratio(double k, double k_prime);
 struct board_line {
     double z0_ohm = 0;
     double eps_eff = 0;
-    double accuracy_percent = 0;  // the closed form's stated accuracy inside its range
-    std::string outside_fit;      // empty inside the range
     numeric::engine_status status;
 };
 
@@ -43,8 +41,6 @@ board_line hammerstad_jensen_microstrip(double eps_r, double height, double widt
 struct coupled_line {
     double z_even_ohm = 0, z_odd_ohm = 0;
     double eps_eff_even = 0, eps_eff_odd = 0;
-    double accuracy_percent = 0;
-    std::string outside_fit;
     numeric::engine_status status;
 };
 
@@ -71,9 +67,5 @@ cross_section two_wire_section(double eps_r, double diameter, double separation)
 cross_section coplanar_section(double eps_r, double height, double width, double gap, double thickness, bool grounded);
 cross_section coupled_microstrip_section(double eps_r, double height, double width, double gap, double thickness);
 cross_section coupled_stripline_section(double eps_r, double spacing, double width, double gap, double thickness);
-
-// The caution when a closed form and the field solution part by more than the closed form's
-// stated accuracy and the solution's own error together; empty when they agree.
-std::string field_deviation_warning(double deviation_percent, double accuracy_percent, double field_error_percent);
 
 }  // namespace miran::lines

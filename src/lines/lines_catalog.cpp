@@ -20,6 +20,7 @@ using numeric::analysis_result;
 using numeric::choice_input;
 using numeric::computed;
 using numeric::engine_status;
+using numeric::envelope_limit;
 using numeric::input_desc;
 using numeric::input_values;
 using numeric::number_input;
@@ -124,33 +125,103 @@ engine_status field_domain(std::initializer_list<std::tuple<const char*, double,
 
 bool wants_field(const input_values& in) { return in.text("check") == "field"; }
 
-// The second opinion beside a closed form of one line: the solver's impedance and eps_eff,
-// its error estimate, and the closed form's deviation from it, with a caution where they
-// part by more than the form's stated accuracy.
-engine_status add_field_check(result& r, const run_options& opt, const cross_section& section, double closed_z0,
-                              double accuracy_percent) {
+// The field check's envelope: a closed form within its stated accuracy of the field solution,
+// the solution's own error estimate allowed for.
+envelope_limit field_limit(double accuracy_percent, std::string source, std::string code = "field_deviation") {
+    return {std::move(code),
+            "|deviation_percent| - field_error_percent",
+            true,
+            accuracy_percent,
+            {"check"},
+            "the closed form and the field solution part by more than the form's stated accuracy",
+            std::move(source)};
+}
+
+// The limits the board lines' fits were made for: `quantity` at most (upper) or at least `limit`.
+envelope_limit fit_limit(std::string code, std::string quantity, bool upper, double limit,
+                         std::vector<std::string> inputs, std::string source) {
+    return {std::move(code),
+            std::move(quantity),
+            upper,
+            limit,
+            std::move(inputs),
+            "outside the range the closed form was fitted to",
+            std::move(source)};
+}
+
+// Each line's limits, declared once: the runs check them, the envelopes list them.
+struct board_limits {
+    envelope_limit microstrip = field_limit(1, "the usual accuracy of the quasi-static microstrip forms");
+    envelope_limit microstrip_thickness =
+        fit_limit("thickness_fit", "thickness / height", true, 0.2, {"thickness_cm", "height_cm"},
+                  "the effective-width correction of a thick strip, made for thin strips");
+    envelope_limit stripline = field_limit(0.5, "the thick-strip form's stated 0.5 % for w/(b - t) below 10");
+    envelope_limit exact_tem =
+        field_limit(0.1, "exact but for its constant: 60 and 120 are eta0 / 2 pi and eta0 / pi rounded (0.07 %)");
+    envelope_limit cpw = field_limit(1, "the conformal mapping of a finite substrate (partial capacitances)");
+    envelope_limit grounded_cpw = field_limit(2, "the conformal mapping with a ground plane (partial capacitances)");
+    envelope_limit cpw_thick =
+        field_limit(3, "the conformal mapping with the thick-strip correction", "field_deviation_thick");
+    envelope_limit cpw_thickness = fit_limit("thickness_fit", "thickness / gap", true, 0.1, {"thickness_cm", "gap_cm"},
+                                             "the thick-strip correction, made for thin strips");
+    envelope_limit coupled_microstrip = field_limit(3, "the even/odd capacitance fit's stated 3 % in its range");
+    envelope_limit coupled_width_low = fit_limit("coupled_width_low", "width / height", false, 0.2,
+                                                 {"width_cm", "height_cm"}, "the even/odd fit's range");
+    envelope_limit coupled_width_high = fit_limit("coupled_width_high", "width / height", true, 2,
+                                                  {"width_cm", "height_cm"}, "the even/odd fit's range");
+    envelope_limit coupled_gap_low =
+        fit_limit("coupled_gap_low", "gap / height", false, 0.05, {"gap_cm", "height_cm"}, "the even/odd fit's range");
+    envelope_limit coupled_gap_high =
+        fit_limit("coupled_gap_high", "gap / height", true, 2, {"gap_cm", "height_cm"}, "the even/odd fit's range");
+    envelope_limit coupled_stripline = field_limit(0.1, "exact for strips of no thickness");
+    envelope_limit coupled_stripline_thick =
+        field_limit(2, "the fringing-capacitance correction of thick strips", "field_deviation_thick");
+    envelope_limit stripline_thickness =
+        fit_limit("thickness_fit", "thickness / spacing", true, 0.1, {"thickness_cm", "spacing_cm"},
+                  "the fringing-capacitance correction, made for thin strips");
+};
+const board_limits& limits() {
+    static const board_limits l;
+    return l;
+}
+
+// Runs the solver and warns by `limit` where the closed form parts from it.
+struct field_answer {
+    field_result solution;
+    engine_status status;
+};
+field_answer solve_field(const run_options& opt, const cross_section& section) {
     field_options o;
     o.progress = opt.progress;
-    const field_result f = solve_cross_section(section, o);
-    if (!f.status.ok()) return f.status;
+    field_answer a{solve_cross_section(section, o), {}};
+    a.status = a.solution.status;
+    return a;
+}
+
+// The second opinion beside a closed form of one line: the solver's impedance and eps_eff,
+// its error estimate, and the closed form's deviation from it, warned beyond the form's
+// stated accuracy.
+engine_status add_field_check(result& r, const run_options& opt, const cross_section& section, double closed_z0,
+                              const envelope_limit& limit) {
+    const field_answer a = solve_field(opt, section);
+    if (!a.status.ok()) return a.status;
+    const field_result& f = a.solution;
     const double z = f.coupled ? f.zdiff_ohm : f.line.z0_ohm, eps_eff = f.coupled ? f.odd.eps_eff : f.line.eps_eff;
     const double deviation = 100 * (closed_z0 - z) / z;
     r.set_double("field_z0_ohm", z);
     r.set_double("field_eps_eff", eps_eff);
     r.set_double("field_error_percent", f.error_percent);
     r.set_double("deviation_percent", deviation);
-    if (auto w = field_deviation_warning(deviation, accuracy_percent, f.error_percent); !w.empty())
-        r.notes.push_back(w);
+    numeric::check_limit(r.warnings, limit, std::abs(deviation) - f.error_percent);
     return computed();
 }
 
 // The same for a coupled pair: both modes, the deviation the larger of the two.
 engine_status add_coupled_field_check(result& r, const run_options& opt, const cross_section& section,
-                                      const coupled_line& closed) {
-    field_options o;
-    o.progress = opt.progress;
-    const field_result f = solve_cross_section(section, o);
-    if (!f.status.ok()) return f.status;
+                                      const coupled_line& closed, const envelope_limit& limit) {
+    const field_answer a = solve_field(opt, section);
+    if (!a.status.ok()) return a.status;
+    const field_result& f = a.solution;
     const double de = 100 * (closed.z_even_ohm - f.even.z0_ohm) / f.even.z0_ohm;
     const double dodd = 100 * (closed.z_odd_ohm - f.odd.z0_ohm) / f.odd.z0_ohm;
     const double deviation = std::abs(de) > std::abs(dodd) ? de : dodd;
@@ -161,8 +232,7 @@ engine_status add_coupled_field_check(result& r, const run_options& opt, const c
     r.set_double("field_zdiff_ohm", f.zdiff_ohm);
     r.set_double("field_error_percent", f.error_percent);
     r.set_double("deviation_percent", deviation);
-    if (auto w = field_deviation_warning(deviation, closed.accuracy_percent, f.error_percent); !w.empty())
-        r.notes.push_back(w);
+    numeric::check_limit(r.warnings, limit, std::abs(deviation) - f.error_percent);
     return computed();
 }
 
@@ -174,7 +244,6 @@ result run_microstrip(const input_values& in, const run_options& opt) {
     const double t_cm = in.number_double("thickness_cm");
     microstrip_line line;
     result r;
-    double accuracy = 1;
     if (t_cm == 0) {
         line = microstrip_analysis(eps_r, h_cm / 100, w_cm / 100);
         if (!line.status.ok()) return failed(line.status);
@@ -185,8 +254,7 @@ result run_microstrip(const input_values& in, const run_options& opt) {
         const board_line thick = thick_microstrip(eps_r, in.number_double("height_cm") / 100,
                                                   in.number_double("width_cm") / 100, t_cm / 100);
         if (!thick.status.ok()) return failed(thick.status);
-        if (!thick.outside_fit.empty()) r.notes.push_back(thick.outside_fit);
-        accuracy = thick.accuracy_percent;
+        numeric::check_limit(r.warnings, limits().microstrip_thickness, t_cm / h_cm);
         line.u = w_cm / h_cm, line.width_m = w_cm / 100;
         line.eps_eff = float(thick.eps_eff), line.z0_ohm = float(thick.z0_ohm);
         r.set_double("eps_eff", thick.eps_eff);
@@ -199,8 +267,8 @@ result run_microstrip(const input_values& in, const run_options& opt) {
     const double h = in.number_double("height_cm"), w = in.number_double("width_cm");
     if (auto s = field_domain({{"width_cm", w, h}, {"thickness_cm", t_cm > 0 ? t_cm : h, h}}); !s.ok())
         return failed(s);
-    return then(
-        r, add_field_check(r, opt, microstrip_section(eps_r, h / 100, w / 100, t_cm / 100), line.z0_ohm, accuracy));
+    return then(r, add_field_check(r, opt, microstrip_section(eps_r, h / 100, w / 100, t_cm / 100), line.z0_ohm,
+                                   limits().microstrip));
 }
 
 // A designed line's width is an output: what the losses refuse of it is the input that
@@ -263,8 +331,8 @@ result run_stripline(const input_values& in, const run_options& opt) {
     const double b = in.number_double("spacing_cm"), w = in.number_double("width_cm");
     const double t = std::max(0.0, in.number_double("thickness_cm"));
     if (auto s = field_domain({{"width_cm", w, b}, {"thickness_cm", b - t, b}}); !s.ok()) return failed(s);
-    // The closed form's stated accuracy: 0.5 % for w/(b - t) below 10.
-    return then(r, add_field_check(r, opt, stripline_section(eps_r, b / 100, w / 100, t / 100), line.z0_ohm, 0.5));
+    return then(r, add_field_check(r, opt, stripline_section(eps_r, b / 100, w / 100, t / 100), line.z0_ohm,
+                                   limits().stripline));
 }
 
 result run_stripline_design(const input_values& in, const run_options&) {
@@ -273,10 +341,6 @@ result run_stripline_design(const input_values& in, const run_options&) {
     return of_designed_width(stripline_result(stripline_design(eps_r, b_cm / 100, t_cm / 100, z0), in, eps_r, true),
                              "spacing_cm");
 }
-
-// 60 ln(b/a) and 120 acosh(D/d) are exact but for their constants (eta0 / 2 pi and eta0 / pi
-// rounded, 0.07 % high): their stated accuracy.
-constexpr double rounded_eta0_percent = 0.1;
 
 result run_coaxial(const input_values& in, const run_options& opt) {
     const float eps_r = in.number("eps_r"), a_cm = in.number("inner_radius_cm"), b_cm = in.number("outer_radius_cm");
@@ -293,8 +357,7 @@ result run_coaxial(const input_values& in, const run_options& opt) {
     if (!wants_field(in)) return r;
     const double a = in.number_double("inner_radius_cm"), b = in.number_double("outer_radius_cm");
     if (auto s = field_domain({{"outer_radius_cm", b, a}}); !s.ok()) return failed(s);
-    return then(r,
-                add_field_check(r, opt, coaxial_section(eps_r, a / 100, b / 100), line.z0_ohm, rounded_eta0_percent));
+    return then(r, add_field_check(r, opt, coaxial_section(eps_r, a / 100, b / 100), line.z0_ohm, limits().exact_tem));
 }
 
 result run_two_wire(const input_values& in, const run_options& opt) {
@@ -311,8 +374,8 @@ result run_two_wire(const input_values& in, const run_options& opt) {
     if (!wants_field(in)) return r;
     const double d = in.number_double("diameter_cm"), sep = in.number_double("separation_cm");
     if (auto s = field_domain({{"separation_cm", sep, d}}); !s.ok()) return failed(s);
-    return then(
-        r, add_field_check(r, opt, two_wire_section(eps_r, d / 100, sep / 100), line.z0_ohm, rounded_eta0_percent));
+    return then(r,
+                add_field_check(r, opt, two_wire_section(eps_r, d / 100, sep / 100), line.z0_ohm, limits().exact_tem));
 }
 
 result run_coplanar(const input_values& in, const run_options& opt, bool grounded) {
@@ -322,22 +385,32 @@ result run_coplanar(const input_values& in, const run_options& opt, bool grounde
     const board_line line = coplanar_waveguide(eps_r, h, w, g, t, grounded);
     if (!line.status.ok()) return failed(line.status);
     result r;
-    if (!line.outside_fit.empty()) r.notes.push_back(line.outside_fit);
+    if (t > 0) numeric::check_limit(r.warnings, limits().cpw_thickness, t / g);
     r.set_double("eps_eff", line.eps_eff);
     r.set_double("z0_ohm", line.z0_ohm);
     if (auto s = add_length(r, in, {{"physical_length_cm", line.eps_eff}}); !s.ok()) return failed(s);
     if (!wants_field(in)) return r;
     if (auto s = field_domain({{"width_cm", w, h}, {"gap_cm", g, w}, {"thickness_cm", t > 0 ? t : g, g}}); !s.ok())
         return failed(s);
-    return then(
-        r, add_field_check(r, opt, coplanar_section(eps_r, h, w, g, t, grounded), line.z0_ohm, line.accuracy_percent));
+    return then(r, add_field_check(r, opt, coplanar_section(eps_r, h, w, g, t, grounded), line.z0_ohm,
+                                   t > 0      ? limits().cpw_thick
+                                   : grounded ? limits().grounded_cpw
+                                              : limits().cpw));
 }
 
+// A coupled pair's fit checks (the ranges it holds in) and field check.
+struct coupled_checks {
+    std::vector<std::pair<const envelope_limit*, double>> ranges;  // each limit with its value
+    const envelope_limit* field = nullptr;
+    engine_status field_domain;
+};
+
 result coupled_result(const coupled_line& line, const input_values& in, const run_options& opt,
-                      const cross_section& section, std::initializer_list<engine_status> domain) {
+                      const cross_section& section, const coupled_checks& checks) {
     if (!line.status.ok()) return failed(line.status);
     result r;
-    if (!line.outside_fit.empty()) r.notes.push_back(line.outside_fit);
+    for (const auto& [limit, value] : checks.ranges)
+        numeric::check_limit(r.warnings, *limit, value);
     r.set_double("z_even_ohm", line.z_even_ohm);
     r.set_double("z_odd_ohm", line.z_odd_ohm);
     r.set_double("eps_eff_even", line.eps_eff_even);
@@ -349,25 +422,34 @@ result coupled_result(const coupled_line& line, const input_values& in, const ru
         !s.ok())
         return failed(s);
     if (!wants_field(in)) return r;
-    for (const engine_status& s : domain)
-        if (!s.ok()) return failed(s);
-    return then(r, add_coupled_field_check(r, opt, section, line));
+    if (!checks.field_domain.ok()) return failed(checks.field_domain);
+    return then(r, add_coupled_field_check(r, opt, section, line, *checks.field));
 }
 
 result run_coupled_microstrip(const input_values& in, const run_options& opt) {
     const double eps_r = in.number_double("eps_r"), h = in.number_double("height_cm") / 100;
     const double w = in.number_double("width_cm") / 100, g = in.number_double("gap_cm") / 100;
     const double t = in.number_double("thickness_cm") / 100;
+    const board_limits& l = limits();
     return coupled_result(coupled_microstrip(eps_r, h, w, g, t), in, opt, coupled_microstrip_section(eps_r, h, w, g, t),
-                          {field_domain({{"width_cm", w, h}, {"gap_cm", g, h}, {"thickness_cm", t > 0 ? t : h, h}})});
+                          {{{&l.coupled_width_low, w / h},
+                            {&l.coupled_width_high, w / h},
+                            {&l.coupled_gap_low, g / h},
+                            {&l.coupled_gap_high, g / h},
+                            {&l.microstrip_thickness, t / h}},
+                           &l.coupled_microstrip,
+                           field_domain({{"width_cm", w, h}, {"gap_cm", g, h}, {"thickness_cm", t > 0 ? t : h, h}})});
 }
 
 result run_coupled_stripline(const input_values& in, const run_options& opt) {
     const double eps_r = in.number_double("eps_r"), b = in.number_double("spacing_cm") / 100;
     const double w = in.number_double("width_cm") / 100, g = in.number_double("gap_cm") / 100;
     const double t = in.number_double("thickness_cm") / 100;
+    const board_limits& l = limits();
     return coupled_result(coupled_stripline(eps_r, b, w, g, t), in, opt, coupled_stripline_section(eps_r, b, w, g, t),
-                          {field_domain({{"width_cm", w, b}, {"gap_cm", g, b}, {"thickness_cm", b - t, b}})});
+                          {{{&l.stripline_thickness, t / b}},
+                           t > 0 ? &l.coupled_stripline_thick : &l.coupled_stripline,
+                           field_domain({{"width_cm", w, b}, {"gap_cm", g, b}, {"thickness_cm", b - t, b}})});
 }
 
 result run_waveguide(const input_values& in, const run_options&) {
@@ -479,8 +561,13 @@ void add_board_lines(std::vector<analysis_desc>& c) {
     extend(c, "stripline", {roughness_input(), length_input(), check_input()},
            joined({length_output()}, field_outputs()));
     extend(c, "stripline-design", {roughness_input(), length_input()}, {length_output()});
-    for (const char* name : {"coaxial-line", "two-wire-line"})
+    const board_limits& l = limits();
+    named(c, "microstrip").envelope = {l.microstrip, l.microstrip_thickness};
+    named(c, "stripline").envelope = {l.stripline};
+    for (const char* name : {"coaxial-line", "two-wire-line"}) {
         extend(c, name, {length_input(), check_input()}, joined({length_output()}, field_outputs()));
+        named(c, name).envelope = {l.exact_tem};
+    }
 
     const auto eps_r = eps_r_input();
     const auto w = number_input("width_cm", "cm", "strip width", 0, "> 0", true);
@@ -517,6 +604,11 @@ void add_board_lines(std::vector<analysis_desc>& c) {
                      {eps_r, number_input("spacing_cm", "cm", "ground plane spacing", 0, "> 0", true), w,
                       gap("gap between the strips"), t(">= 0, < spacing_cm"), length_input(), f, check_input()},
                      joined(coupled, coupled_field_outputs()), run_coupled_stripline));
+    named(c, "cpw").envelope = {l.cpw, l.cpw_thick, l.cpw_thickness};
+    named(c, "grounded-cpw").envelope = {l.grounded_cpw, l.cpw_thick, l.cpw_thickness};
+    named(c, "coupled-microstrip").envelope = {l.coupled_microstrip, l.coupled_width_low, l.coupled_width_high,
+                                               l.coupled_gap_low,    l.coupled_gap_high,  l.microstrip_thickness};
+    named(c, "coupled-stripline").envelope = {l.coupled_stripline, l.coupled_stripline_thick, l.stripline_thickness};
 }
 
 std::vector<analysis_desc> build() {

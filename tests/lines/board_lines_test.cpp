@@ -69,7 +69,7 @@ TEST(BoardLines, FieldCheckSitsBesideEachClosedForm) {
         EXPECT_LT(value(r, "field_error_percent"), 0.2) << k.analysis;
         // These closed forms agree with the field within their stated accuracy: no caution.
         EXPECT_LT(std::abs(value(r, "deviation_percent")), 1) << k.analysis;
-        EXPECT_TRUE(r.notes.empty()) << k.analysis << ": " << r.notes.front();
+        EXPECT_TRUE(r.warnings.empty()) << k.analysis << ": " << r.warnings.front().message;
     }
 }
 
@@ -79,11 +79,19 @@ TEST(BoardLines, AFitBeyondItsAccuracyCarriesACaution) {
         run("coupled-microstrip", {{"eps_r", 4.4}, {"height_cm", 0.1}, {"width_cm", 0.1}, {"gap_cm", 0.005}},
             {{"check", "field"}});
     ASSERT_TRUE(r.status.ok()) << r.status.reason;
-    EXPECT_GT(std::abs(value(r, "deviation_percent")), 3);
-    ASSERT_EQ(r.notes.size(), 1u);
-    EXPECT_NE(r.notes[0].find("part by"), std::string::npos) << r.notes[0];
-    EXPECT_EQ(field_deviation_warning(2.9, 3, 0.1), "");
-    EXPECT_NE(field_deviation_warning(-3.2, 3, 0.1), "");
+    const double beyond = std::abs(value(r, "deviation_percent")) - value(r, "field_error_percent");
+    EXPECT_GT(beyond, 3);
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_EQ(r.warnings[0].code, "field_deviation");
+    EXPECT_EQ(r.warnings[0].limit, 3);
+    EXPECT_DOUBLE_EQ(r.warnings[0].value, beyond);
+    // Without the check only the fit's own range is warned: here inside it (gap/h = 0.05).
+    EXPECT_TRUE(run("coupled-microstrip", {{"eps_r", 4.4}, {"height_cm", 0.1}, {"width_cm", 0.1}, {"gap_cm", 0.005}})
+                    .warnings.empty());
+    const analysis_result narrow =
+        run("coupled-microstrip", {{"eps_r", 4.4}, {"height_cm", 0.1}, {"width_cm", 0.01}, {"gap_cm", 0.05}});
+    ASSERT_EQ(narrow.warnings.size(), 1u);
+    EXPECT_EQ(narrow.warnings[0].code, "coupled_width_low");
 }
 
 TEST(BoardLines, RoughnessGrowsTheConductorLossByTheHammerstadFactor) {
