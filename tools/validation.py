@@ -490,6 +490,89 @@ def lines_section(miran, subset):
     return s
 
 
+# ---------------------------------------------------------------- field solver
+
+def k_ratio(k):
+    """K(k) / K(k') by scipy.special (parameter m = k^2)."""
+    return special.ellipk(k * k) / special.ellipk(1 - k * k)
+
+
+def hammerstad_jensen(er, u):
+    """Hammerstad and Jensen's microstrip (1980): Z0 and eps_eff of a zero-thickness strip."""
+    f = 6 + (2 * math.pi - 6) * math.exp(-(30.666 / u) ** 0.7528)
+    z_air = ETA0 / (2 * math.pi) * math.log(f / u + math.sqrt(1 + 4 / u ** 2))
+    a = 1 + math.log((u ** 4 + (u / 52) ** 2) / (u ** 4 + 0.432)) / 49 + math.log(1 + (u / 18.1) ** 3) / 18.7
+    b = 0.564 * ((er - 0.9) / (er + 3)) ** 0.053
+    ee = (er + 1) / 2 + (er - 1) / 2 * (1 + 10 / u) ** (-a * b)
+    return z_air / math.sqrt(ee), ee
+
+
+def field_section(miran, subset):
+    s = Rows("The field solver against exact forms and closed forms",
+             "exact quasi-static forms by conformal mapping (complete elliptic integrals from "
+             "scipy.special) where a line has one; Hammerstad and Jensen's microstrip; and each "
+             "analysis's own closed form, run with check=field",
+             "MIRAN's field solver (check=field, default tolerance 0.2 %) solves the Laplace "
+             "equation on a graded mesh and Richardson-extrapolates; each row's tolerance is the "
+             "reference's own accuracy (0 for an exact form) plus the solver's 0.2 % target, except "
+             "the exact coaxial, two-wire, stripline and coplanar rows, which are held to 0.1, 0.2, "
+             "0.3 and 0.5 %. The closed-form rows are the check=field deviations themselves: "
+             "held to each form's stated accuracy (the classic microstrip 1 %, the coupled "
+             "microstrip fit 3 %, grounded coplanar waveguide 2 %). The coplanar waveguide on a "
+             "half space is computed on a substrate 50 times the slot width thick. The one row outside its "
+             "tolerance is the coupled microstrip fit at gap/h 0.05, the edge of its published range, "
+             "where its odd mode parts from the field by 5 %: there check=field warns field_deviation.")
+    for er, a, b in [(1.0, 0.1, 0.23)] + ([] if subset else [(2.1, 0.045, 0.15), (1.0, 0.05, 0.5)]):
+        r = miran.run("coaxial-line", eps_r=er, inner_radius_cm=a, outer_radius_cm=b, check="field")["outputs"]
+        z0 = ETA0 / (2 * math.pi * math.sqrt(er)) * math.log(b / a)
+        s.add(f"coax eps_r {er}, a {a} cm, b {b} cm", "field Z0 (ohm), ln form", r["field_z0_ohm"], z0, 0.001,
+              rel=True)
+    for er, d, sep in [(1.0, 0.1, 0.3)] + ([] if subset else [(2.25, 0.1, 0.12), (1.0, 0.02, 0.5)]):
+        r = miran.run("two-wire-line", eps_r=er, diameter_cm=d, separation_cm=sep, check="field")["outputs"]
+        z0 = ETA0 / (math.pi * math.sqrt(er)) * math.acosh(sep / d)
+        s.add(f"two-wire eps_r {er}, d {d} cm, D {sep} cm", "field Z0 (ohm), acosh form", r["field_z0_ohm"], z0,
+              0.002, rel=True)
+    for er, b, w in [(2.2, 0.32, 0.25)] + ([] if subset else [(1.0, 0.5, 0.05), (4.0, 0.1, 0.5)]):
+        r = miran.run("stripline", eps_r=er, spacing_cm=b, width_cm=w, check="field")["outputs"]
+        z0 = ETA0 / 4 / math.sqrt(er) * k_ratio(1 / math.cosh(math.pi * w / (2 * b)))
+        s.add(f"stripline eps_r {er}, b {b} cm, w {w} cm, t 0", "field Z0 (ohm), elliptic form", r["field_z0_ohm"],
+              z0, 0.003, rel=True)
+    for er, w, g in [(9.8, 0.05, 0.025)] + ([] if subset else [(4.0, 0.1, 0.01), (12.9, 0.01, 0.04)]):
+        r = miran.run("cpw", eps_r=er, height_cm=50 * (w + 2 * g), width_cm=w, gap_cm=g, check="field")["outputs"]
+        ee = (er + 1) / 2
+        z0 = ETA0 / 4 / math.sqrt(ee) / k_ratio(w / (w + 2 * g))
+        inp = f"cpw on a half space, eps_r {er}, w {w} cm, gap {g} cm"
+        s.add(inp, "field Z0 (ohm), elliptic form", r["field_z0_ohm"], z0, 0.005, rel=True)
+        s.add(inp, "field eps_eff, (eps_r + 1) / 2", r["field_eps_eff"], ee, 0.005, rel=True)
+    for er, b, w, g in [(2.2, 0.2, 0.1, 0.05)] + ([] if subset else [(2.2, 0.2, 0.1, 0.01), (4.0, 0.1, 0.2, 0.2)]):
+        r = miran.run("coupled-stripline", eps_r=er, spacing_cm=b, width_cm=w, gap_cm=g, check="field")["outputs"]
+        ta, tc = math.tanh(math.pi * w / (2 * b)), math.tanh(math.pi * (w + g) / (2 * b))
+        ze = ETA0 / 4 / math.sqrt(er) / k_ratio(ta * tc)
+        zo = ETA0 / 4 / math.sqrt(er) / k_ratio(ta / tc)
+        inp = f"coupled stripline eps_r {er}, b {b} cm, w {w} cm, gap {g} cm, t 0"
+        s.add(inp, "field Z even (ohm), elliptic form", r["field_z_even_ohm"], ze, 0.003, rel=True)
+        s.add(inp, "field Z odd (ohm), elliptic form", r["field_z_odd_ohm"], zo, 0.003, rel=True)
+    for er, u in [(4.4, 1.0)] + ([] if subset else [(2.2, 0.2), (10.0, 0.5), (4.4, 3.0), (10.0, 10.0)]):
+        out = miran.run("microstrip", eps_r=er, height_cm=0.1, width_cm=0.1 * u, check="field")["outputs"]
+        z0, ee = hammerstad_jensen(er, u)
+        err = out["field_error_percent"] / 100
+        inp = f"microstrip eps_r {er}, w/h {u}"
+        s.add(inp, "field eps_eff vs Hammerstad-Jensen (0.2 %)", out["field_eps_eff"], ee, 0.002 + err, rel=True)
+        s.add(inp, "field Z0 (ohm) vs Hammerstad-Jensen (0.13 %)", out["field_z0_ohm"], z0, 0.0013 + err, rel=True)
+        s.add(inp, "classic closed form's deviation from the field (%)", out["deviation_percent"], 0, 1.0)
+    for u, g in [(1.0, 1.0)] + ([] if subset else [(0.2, 0.2), (2.0, 0.2), (2.0, 2.0), (1.0, 0.05)]):
+        out = miran.run("coupled-microstrip", eps_r=4.4, height_cm=0.1, width_cm=0.1 * u, gap_cm=0.1 * g,
+                        check="field")["outputs"]
+        s.add(f"coupled microstrip eps_r 4.4, w/h {u}, gap/h {g}", "even/odd fit's deviation from the field (%)",
+              out["deviation_percent"], 0, 3.0)
+    for grounded in [True] + ([] if subset else [False]):
+        name = "grounded-cpw" if grounded else "cpw"
+        out = miran.run(name, eps_r=9.8, height_cm=0.0635, width_cm=0.05, gap_cm=0.025, check="field")["outputs"]
+        s.add(f"{name} eps_r 9.8, h 0.0635 cm, w 0.05 cm, gap 0.025 cm", "closed form's deviation from the field (%)",
+              out["deviation_percent"], 0, 2.0 if grounded else 1.0)
+    return s
+
+
 # ---------------------------------------------------------------- syntheses
 
 def synthesis_section(miran, subset):
@@ -711,7 +794,7 @@ def main():
     nec = Nec()
     try:
         sections = [wire_section(miran, nec, args.subset), ground_section(miran, nec, args.subset),
-                    lines_section(miran, args.subset),
+                    lines_section(miran, args.subset), field_section(miran, args.subset),
                     synthesis_section(miran, args.subset), special_section(miran, args.subset)]
         tables = [] if args.subset else [convergence_section(miran, nec)]
     finally:
