@@ -2,6 +2,7 @@
 # `cpack -G DEB` makes of it, its dependencies found by dpkg-shlibdeps.
 
 install(TARGETS miran RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS miran_workbench RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR})
 install(FILES ${MIRAN_DATA_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/miran)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/miran.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/miran.png
@@ -77,7 +78,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Read at run time by the figure writers, so no library dependency shows it.
-miran_links_to(miran miran_figures with_figures)
+miran_links_to(miran_workbench miran_figures with_figures)
 if(with_figures)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 endif()

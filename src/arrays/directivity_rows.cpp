@@ -244,12 +244,18 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 namespace directivity_rows {
-HWY_EXPORT(row_kernel_impl);
-}
+// One entry per compiled target in Highway's order (the best first), then the fallback.
+// Chosen here rather than through Highway's own library, which costs a batch run its
+// start-up as it loads.
+row_kernel_fn const kernels[] = {HWY_CHOOSE_TARGET_LIST(row_kernel_impl), HWY_CHOOSE_FALLBACK(row_kernel_impl)};
+}  // namespace directivity_rows
 
 row_kernel_fn row_kernel() {
-    active_vector_unit();  // settles the choice, so the pointer is the unit's own
-    return HWY_DYNAMIC_DISPATCH(directivity_rows::row_kernel_impl);
+    const int64_t chosen =
+        (HWY_CHOSEN_TARGET_SHIFT(numeric::vector_unit_targets() & HWY_TARGETS) | HWY_CHOSEN_TARGET_MASK_SCALAR) &
+        HWY_CHOSEN_TARGET_MASK_TARGETS;
+    // Bit 0 of Highway's mask is its "not chosen yet", which has no entry here.
+    return directivity_rows::kernels[__builtin_ctzll(static_cast<unsigned long long>(chosen)) - 1];
 }
 
 std::size_t row_scratch_floats(const row_factor& f) { return std::size_t(f.n_in + f.n_out) * 2 * row_lanes + 16; }

@@ -239,6 +239,7 @@ struct band_job {
     int width_px = 0, height_px = 0;  // 0: the kind's own size
     double range_db = 0;              // 0: the pattern table's own
     std::vector<band_sample> samples;
+    const figure_writers* figures = nullptr;
 
     bool active() const { return touchstone || plot; }
     band_needs needs() const {
@@ -321,6 +322,7 @@ engine_status read_band_job(const batch_options& o, const request& r, band_job& 
 
 // Draws the plot and writes it through a temporary file; an exit status, or exit_ok.
 int write_plot(const request& r, const band_job& job) {
+    const figure_writers& figures = *job.figures;
     bool any = false;
     for (const auto& s : job.samples)
         any = any || s.status.ok();
@@ -333,19 +335,19 @@ int write_plot(const request& r, const band_job& job) {
     }
     if (job.kind == plot_kind::impedance) {
         const impedance_figure fig = impedance_plot(r, job.samples);
-        bytes = render_impedance_figure(fig, job.format, width ? width : 1200, height ? height : 640, error);
+        bytes = figures.impedance(fig, job.format, width ? width : 1200, height ? height : 640, error);
     } else {
         const bool polar = job.style == pattern_style::polar;
         const pattern_figure fig = pattern_plot(r, *job.pattern, job.samples, job.style,
                                                 job.range_db > 0 ? job.range_db : job.pattern->plot_range_db);
-        bytes = render_pattern_figure(fig, job.format,
-                                      width   ? width
-                                      : polar ? 800
-                                              : 1000,
-                                      height  ? height
-                                      : polar ? 860
-                                              : 640,
-                                      error);
+        bytes = figures.pattern(fig, job.format,
+                                width   ? width
+                                : polar ? 800
+                                        : 1000,
+                                height  ? height
+                                : polar ? 860
+                                        : 640,
+                                error);
     }
     if (bytes.empty()) return fail(exit_unsolvable, "--plot: " + error);
     if (!write_file_atomically(job.plot_path, bytes, error)) return fail(exit_io, error);
@@ -485,7 +487,7 @@ int run_sweep(const request& r, const batch_options& o, const row_shape& shape, 
     return o.strict ? exit_warned : exit_ok;
 }
 
-int run_request(batch_options o) {
+int run_request(batch_options o, const figure_writers& figures) {
     if (o.version) return print(std::string("miran ") + MIRAN_VERSION + "\n");
     if (o.list) {
         return print(o.format == "json" ? json_text(catalog_json(), 2) + "\n" : list_text());
@@ -535,6 +537,8 @@ int run_request(batch_options o) {
     }
     band_job job;
     if (auto s = read_band_job(o, r, job); !s.ok()) return refused(s);
+    if (job.plot && (!figures.pattern || !figures.impedance)) return batch_needs_figures;
+    job.figures = &figures;
     if (r.sweeps.empty()) {
         if (!o.shard.empty()) return refused(refuse("--shard", "needs a --sweep to divide"));
         batch_options single = o;
@@ -664,7 +668,7 @@ engine_status apply_config(const CLI::App& app, batch_options& o) {
 
 }  // namespace
 
-int batch_main(int argc, char** argv) {
+int batch_main(int argc, char** argv, const figure_writers& figures) {
     CLI::App app{"miran run", "miran run"};
     app.set_help_flag();
     batch_options o;
@@ -704,7 +708,7 @@ int batch_main(int argc, char** argv) {
     }
     if (!o.config.empty() && !o.version && !o.list)
         if (auto s = apply_config(app, o); !s.ok()) return refused(s);
-    return run_request(o);
+    return run_request(o, figures);
 }
 
 }  // namespace miran::batch

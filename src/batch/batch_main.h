@@ -1,8 +1,23 @@
 #pragma once
+#include <string>
+
+#include "figures/figures.h"
 
 namespace miran::batch {
 // `miran run ...`: every analysis from the command line. Called by main() before
 // anything of the display is touched; argv[0] is "run".
-int batch_main(int argc, char** argv);
+
+// What draws a plot's image (figures.h). A program built without the figure writers
+// (and without cairo) leaves them out; a run that asks for a plot then returns
+// batch_needs_figures before it computes or writes anything.
+struct figure_writers {
+    std::string (*pattern)(const figures::pattern_figure&, figures::image_format, int width_px, int height_px,
+                           std::string& error) = nullptr;
+    std::string (*impedance)(const figures::impedance_figure&, figures::image_format, int width_px, int height_px,
+                             std::string& error) = nullptr;
+};
+constexpr int batch_needs_figures = -1;
+
+int batch_main(int argc, char** argv, const figure_writers& figures);
 
 }  // namespace miran::batch

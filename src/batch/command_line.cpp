@@ -67,11 +67,11 @@ int misspelt(const std::string& what, std::string_view word, const std::vector<s
 
 }  // namespace
 
-int command_line_main(int argc, char** argv, bool& handled) {
+int command_line_main(int argc, char** argv, bool& handled, const figure_writers& figures) {
     handled = true;
     if (argc >= 2) {
         const std::string_view first = argv[1];
-        if (first == "run") return batch_main(argc - 1, argv + 1);
+        if (first == "run") return batch_main(argc - 1, argv + 1, figures);
         if (first == "completion") return completion_main(argc - 1, argv + 1);
         if (first == "--version" || first == "-V") return print(std::string("miran ") + MIRAN_VERSION + "\n");
         if (first == "--help" || first == "-h") return print(help_text);

@@ -123,23 +123,6 @@ void draw_rectangular(canvas& c, const pattern_figure& fig, double left, double 
 
 }  // namespace
 
-bool image_format_for(const std::string& path, image_format& format) {
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos) return false;
-    std::string ext = path.substr(dot + 1);
-    for (char& ch : ext)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (ext == "png")
-        format = image_format::png;
-    else if (ext == "svg")
-        format = image_format::svg;
-    else if (ext == "pdf")
-        format = image_format::pdf;
-    else
-        return false;
-    return true;
-}
-
 namespace {
 
 bool size_ok(int w, int h, std::string& error) {

@@ -11,6 +11,8 @@ enum class vector_unit { plain, sse4, avx2, avx512 };
 vector_unit best_vector_unit();
 // The unit the engines use now: the best one within the cap.
 vector_unit active_vector_unit();
+// The Highway targets (HWY_AVX2, ...) the engines may use now, best first by bit order.
+long long vector_unit_targets();
 // Caps the choice at `most` (tests and benchmarks compare the units in one run) and
 // returns the cap it replaces. Not to be called while an engine loop runs.
 vector_unit limit_vector_unit(vector_unit most);

@@ -26,7 +26,7 @@ menu_status="Use ↑↓ to choose;    Enter to select;    Esc to backup or quit"
 
 # 1. Install into a prefix and start from /.
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
-for f in bin/miran share/miran/HELVB.FON share/miran/BAR.SCR share/miran/XHAIR.SCR \
+for f in bin/miran libexec/miran-workbench share/miran/HELVB.FON share/miran/BAR.SCR share/miran/XHAIR.SCR \
   share/miran/HELVB.FON.LICENSE share/applications/miran.desktop \
   share/icons/hicolor/128x128/apps/miran.png share/man/man1/miran.1.gz share/doc/miran/guide.md \
   share/doc/miran/copyright share/bash-completion/completions/miran share/zsh/vendor-completions/_miran; do
@@ -37,10 +37,11 @@ done
   fail "the installed program run from / ended with status $?"
 has_line "$tmp/from-root/snap-001.txt" "$menu_status"
 
-# The program alone, with no data beside it or in the folder it starts in: the
-# missing font is said on the screen and on stderr, and it ends with status 1.
-mkdir -p "$tmp/alone/bin" "$tmp/alone/work"
+# The program alone (its two executables), with no data beside it or in the folder it
+# starts in: the missing font is said on the screen and on stderr, and it ends with status 1.
+mkdir -p "$tmp/alone/bin" "$tmp/alone/libexec" "$tmp/alone/work"
 cp "$tmp/prefix/bin/miran" "$tmp/alone/bin/"
+cp "$tmp/prefix/libexec/miran-workbench" "$tmp/alone/libexec/"
 status=0
 (cd "$tmp/alone/work" && "$tmp/alone/bin/miran" --headless --keys "$tmp/empty.keys" --snap-dir "$tmp/alone/snaps" \
   2>"$tmp/alone/stderr") || status=$?
@@ -55,15 +56,20 @@ has_line "$tmp/alone/snaps/snap-001.txt" "Can't find font file..."
 }
 deb=$(ls "$tmp"/deb/miran_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2 libfreetype libpng libhwy libstdc++ libc6; do
+for lib in libsdl2 libfreetype libpng libstdc++ libc6; do
   case "$depends" in *"$lib"*) ;; *) fail "Depends lacks $lib: $depends" ;; esac
 done
 # The figure writers read DejaVu Sans at run time: no library dependency names it.
-if ldd "$build/src/shell/miran" | grep -q libcairo; then
+if ldd "$build/src/shell/miran-workbench" | grep -q libcairo; then
   case "$depends" in *fonts-dejavu-core*) ;; *) fail "Depends lacks fonts-dejavu-core: $depends" ;; esac
 fi
 dpkg-deb -x "$deb" "$tmp/root"
 [ -x "$tmp/root/usr/bin/miran" ] || fail "the package holds no usr/bin/miran"
+[ -x "$tmp/root/usr/libexec/miran-workbench" ] || fail "the package holds no usr/libexec/miran-workbench"
+# A batch run loads no window, graphics or font library (they cost it its start-up).
+for lib in libSDL2 libcairo libpng libfreetype libhwy; do
+  ! ldd "$tmp/root/usr/bin/miran" | grep -q "$lib" || fail "usr/bin/miran loads $lib"
+done
 [ -e "$tmp/root/usr/share/miran/HELVB.FON" ] || fail "the package holds no usr/share/miran/HELVB.FON"
 [ "$("$tmp/root/usr/bin/miran" --version)" = "miran $(dpkg-deb -f "$deb" Version)" ] ||
   fail "miran --version does not give the package's version"
@@ -78,6 +84,11 @@ keys_of "$root/tests/e2e/acceptance/wire_1_dipole_antenna.keys" "$tmp/dipole.key
   fail "the packaged program ended with status $?"
 has_line "$tmp/work/snaps/snap-001.txt" "Dipole input impedance=  73.1    42.4 Ω"
 has_line "$tmp/work/zmatrix.dat" "1,1,73.1"
+# A plot asks for the workbench's figure writers: the batch program starts it for that run.
+(cd "$tmp/work" && "$tmp/root/usr/bin/miran" run dipole length_cm=15 radius_cm=0.01 --sweep freq_ghz=0.9:1.1:0.1 \
+  --plot smith.png >rows.csv) || fail "the packaged program's plot ended with status $?"
+[ "$(head -c 4 "$tmp/work/smith.png" | tail -c 3)" = PNG ] || fail "the packaged program's plot is no PNG"
+[ "$(wc -l <"$tmp/work/rows.csv")" = 4 ] || fail "the packaged program's plot run lost its rows"
 
 # 3. The desktop entry, the man page and the copyright file.
 copyright="$tmp/root/usr/share/doc/miran/copyright"

@@ -2,6 +2,8 @@
 // cap holds the engines to that unit and no further.
 #include <gtest/gtest.h>
 
+#include <hwy/targets.h>
+
 #include "numeric/vector_unit.h"
 
 using namespace miran::numeric;
@@ -19,6 +21,17 @@ TEST(VectorUnit, EnvironmentValuesNameTheirCap) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(vector_unit_cap(c.value), c.cap) << (c.value ? c.value : "(none)");
+}
+
+TEST(VectorUnit, TheMachinesTargetsAreThoseHighwaysLibraryFinds) {
+    // The program reads cpuid itself (Highway's library costs its start-up); the library
+    // reads the same bits, so the two must agree on every target the loops are built for.
+    const long long built = HWY_AVX3 | HWY_AVX2 | HWY_SSE4 | HWY_SSSE3;
+    const vector_unit before = limit_vector_unit(vector_unit::avx512);
+    EXPECT_EQ(vector_unit_targets() & built, hwy::SupportedTargets() & built);
+    limit_vector_unit(vector_unit::avx2);
+    EXPECT_EQ(vector_unit_targets() & HWY_AVX3, 0);
+    limit_vector_unit(before);
 }
 
 TEST(VectorUnit, CapHoldsAndRestores) {
