@@ -98,7 +98,8 @@ struct serial_runner {
         if (h.prepare) h.prepare(point, res, text);
         if (h.take) h.take(point, res);
         // Rows stream: a slow point's row goes out at once, fast ones in chunks.
-        if (text.size() >= 1 << 16 || clock_type::now() - last_write > std::chrono::milliseconds(100))
+        if (text.size() >= 1 << 16 ||
+            ((i & 63) == 0 && clock_type::now() - last_write > std::chrono::milliseconds(100)))
             if (!flush()) return false;
         if (h.progress) h.progress(i + 1);
         return true;
@@ -239,7 +240,9 @@ sweep_outcome run_points(const request& r, const point_range& points, int jobs, 
     p->block = std::clamp<size_t>(static_cast<size_t>(block_seconds / cost), 1, 4096);
     p->block = std::max<size_t>(1, std::min(p->block, left / (workers * 8)));
     p->blocks = (left + p->block - 1) / p->block;
-    p->ring = std::max<size_t>(workers * 4, 2);
+    // Slack for a worker the system sets aside for a while (a shared machine): the others
+    // run on ahead of it by this many blocks instead of waiting on the rows it holds.
+    p->ring = std::max<size_t>(workers * 4, 64);
     p->slots.resize(p->ring);
     sweep_outcome out = probe.out;
     std::vector<std::thread> pool;

@@ -6,11 +6,18 @@
 #include <pybind11/pybind11.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cfloat>
+#include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <complex>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -124,7 +131,15 @@ std::string exact_text(double v) {
 }
 
 // A result as the JSON form writes it: single-precision results to the float's own digits.
-double as_written(double v, bool single) { return single ? std::strtod(number_text(v, true).c_str(), nullptr) : v; }
+// (number_text's digits read back, with no text of their own: a sweep does this for every cell).
+double as_written(double v, bool single) {
+    if (!single) return v;
+    char buf[32];
+    const char* end = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v)).ptr;
+    double x = 0;
+    std::from_chars(buf, end, x);
+    return x;
+}
 
 const result_value* find_value(const analysis_result& r, const std::string& name) {
     for (const auto& v : r.values)
@@ -269,7 +284,8 @@ struct parsed_call {
     int jobs = 0;    // 0: all cores
     py::dict given;  // the inputs as given, arrays copied
     // Swept arrays with masked values: the sweeps of req hold the values not masked, and
-    // kept[axis] their places among all the values given (of counts[axis]).
+    // kept[axis] their places among all the values given (of counts[axis]; empty where
+    // the axis has no mask).
     bool masked = false;
     std::vector<std::vector<size_t>> kept;
     std::vector<size_t> counts;
@@ -333,24 +349,28 @@ parsed_call parse_call(const std::string& name, const py::kwargs& kwargs, bool s
                     if (!sweep) misfit(k, "miran.run takes one value (miran.sweep takes arrays)");
                     sweep_axis axis;
                     axis.name = k;
-                    const number_list all = numbers_of(*in, value);
+                    number_list all = numbers_of(*in, value);
+                    const bool with_mask = !all.masked.empty();
+                    c.counts.push_back(all.values.size());
                     // A masked value is no point of the grid: never read, never computed.
                     std::vector<size_t> kept;
-                    for (size_t i = 0; i < all.values.size(); ++i)
-                        if (all.masked.empty() || !all.masked[i]) {
+                    if (!with_mask) axis.given = std::move(all.values);
+                    for (size_t i = 0; with_mask && i < all.values.size(); ++i)
+                        if (!all.masked[i]) {
                             kept.push_back(i);
                             axis.given.push_back(all.values[i]);
                         }
-                    c.masked = c.masked || kept.size() < all.values.size();
+                    c.masked = c.masked || axis.given.size() < c.counts.back();
                     c.kept.push_back(std::move(kept));
-                    c.counts.push_back(all.values.size());
                     axis.count = axis.given.size();
                     input_values scratch;
+                    // As set_number takes them (which says why it refuses one), without its text per value.
                     for (double x : axis.given)
-                        set_number(*in, x, scratch);
+                        if (!(std::fabs(x) <= FLT_MAX) || (in->kind == input_kind::whole && x != std::floor(x)))
+                            set_number(*in, x, scratch);
                     axis.text = sweep_text(*in, axis.given);
                     c.given[py::str(k)] =
-                        (all.masked.empty() ? numpy() : py::module_::import("numpy.ma"))
+                        (!with_mask ? numpy() : py::module_::import("numpy.ma"))
                             .attr("array")(value, py::arg("dtype") = "float64", py::arg("copy") = true);
                     c.req.sweeps.push_back(std::move(axis));
                     continue;
@@ -387,6 +407,16 @@ parsed_call parse_call(const std::string& name, const py::kwargs& kwargs, bool s
                      "sweeps make a grid of more than " + std::to_string(max_grid_points) + " points");
     if (auto s = read_input_files(a, c.req.values); !s.ok()) throw refused_error(s);
     return c;
+}
+
+// A count of cores above those the process may run on is capped, with a note on standard error.
+int capped_jobs(const char* function, int jobs) {
+    if (jobs <= hardware_threads()) return jobs;
+    const std::string note = std::string(function) + ": jobs=" + std::to_string(jobs) + " is more than the " +
+                             std::to_string(hardware_threads()) +
+                             " cores this process may run on: " + std::to_string(hardware_threads()) + " used\n";
+    PySys_WriteStderr("%s", note.c_str());
+    return hardware_threads();
 }
 
 void warn(const std::string& text) {
@@ -481,7 +511,7 @@ py::object run_analysis(const std::string& name, const py::kwargs& kwargs) {
     const parsed_call c = parse_call(name, kwargs, false);
     const analysis_desc& a = *c.req.analysis;
     run_options options;
-    options.threads = c.jobs;
+    options.threads = capped_jobs("miran.run", c.jobs);
     analysis_result r;
     {
         py::gil_scoped_release unlocked;
@@ -501,73 +531,220 @@ py::object run_analysis(const std::string& name, const py::kwargs& kwargs) {
     return res;
 }
 
-// The results of every point of a grid, as plain values until the GIL is held again.
-struct sweep_store {
-    size_t points = 0;
-    std::vector<double> values;  // output-major: values[output * points + point]
-    std::vector<unsigned char> present;
-    std::vector<std::vector<std::vector<std::vector<double>>>> tables;  // [table][point] -> rows
-    std::vector<std::string> status;
-    std::vector<std::pair<std::string, size_t>> notes;       // in order of first appearance, with their counts
-    std::vector<std::pair<size_t, model_warning>> warnings;  // (point, warning) in grid order
-
-    sweep_store(const analysis_desc& a, size_t n)
-        : points(n), values(a.outputs.size() * n), present(a.outputs.size() * n),
-          tables(a.tables.size(), std::vector<std::vector<std::vector<double>>>(n)), status(n) {}
-
-    void take(const analysis_desc& a, size_t point, const analysis_result& r) {
-        status[point] = status_text(r.status);
-        for (size_t o = 0; o < a.outputs.size(); ++o)
-            if (const result_value* v = find_value(r, a.outputs[o].name)) {
-                values[o * points + point] = as_written(v->value, v->single);
-                present[o * points + point] = 1;
-            }
-        for (size_t t = 0; t < a.tables.size(); ++t)
-            if (const result_table* rt = find_table(r, a.tables[t].name)) {
-                auto& rows = tables[t][point];
-                rows = rt->rows;
-                for (auto& row : rows)
-                    for (double& x : row)
-                        x = as_written(x, true);
-            }
-        for (const auto& w : r.warnings)
-            warnings.emplace_back(point, w);
-        for (const auto& n : r.notes) {
-            auto it = std::find_if(notes.begin(), notes.end(), [&n](const auto& e) { return e.first == n; });
-            if (it == notes.end())
-                notes.emplace_back(n, 1);
-            else
-                ++it->second;
-        }
-    }
-};
-
-// Values (and a mask of the points without one) shaped like the grid, plus `extra` axes.
+// A column of the grid, filled in place by the workers: the values, and a mask that
+// holds until a point gives one.
 struct grid_column {
     py::array_t<double> data;
     py::array_t<bool> mask;
+    double* values = nullptr;
+    bool* missing = nullptr;
     explicit grid_column(const std::vector<py::ssize_t>& shape) : data(shape), mask(shape) {
-        std::fill_n(data.mutable_data(), data.size(), 0.0);
-        std::fill_n(mask.mutable_data(), mask.size(), true);
+        values = data.mutable_data();
+        missing = mask.mutable_data();
+        std::fill_n(values, data.size(), 0.0);
+        std::fill_n(missing, mask.size(), true);
     }
 };
 
+// An output's values and mask, made by the first point that gives the output (many come
+// only with an option) and handed to numpy without a copy.
+struct lazy_column {
+    std::unique_ptr<double[]> values;
+    std::unique_ptr<bool[]> missing;
+    std::atomic<bool> made{false};
+    std::mutex guard;
+
+    void make(size_t n) {
+        const std::lock_guard lock(guard);
+        if (made.load(std::memory_order_relaxed)) return;
+        values.reset(new double[n]());
+        missing.reset(new bool[n]);
+        std::fill_n(missing.get(), n, true);
+        made.store(true, std::memory_order_release);
+    }
+};
+
+template <class T>
+py::array_t<T> owned(std::unique_ptr<T[]>& data, const std::vector<py::ssize_t>& shape) {
+    T* p = data.release();
+    const py::capsule free_it(p, [](void* q) { delete[] static_cast<T*>(q); });
+    return py::array_t<T>(shape, p, free_it);
+}
+
 // The complex column re + j im, masked where either part is.
-py::object complex_column(const grid_column& re, const grid_column& im, const std::vector<py::ssize_t>& shape) {
+py::object complex_column(const double* re, const bool* re_missing, const double* im, const bool* im_missing,
+                          const std::vector<py::ssize_t>& shape) {
     auto z = array_of<std::complex<double>>(shape);
     auto mask = array_of<bool>(shape);
+    std::complex<double>* zv = z.mutable_data();
+    bool* zm = mask.mutable_data();
     for (py::ssize_t i = 0; i < z.size(); ++i) {
-        z.mutable_data()[i] = {re.data.data()[i], im.data.data()[i]};
-        mask.mutable_data()[i] = re.mask.data()[i] || im.mask.data()[i];
+        zv[i] = {re[i], im[i]};
+        zm[i] = re_missing[i] || im_missing[i];
     }
     return masked(z, mask);
 }
 
-py::dict sweep_dict(const analysis_desc& a, const request& r, const sweep_store& s) {
-    py::dict d;
+// One table of every point: arrays with a points axis and as many rows as the first
+// point gave, filled in place; a point with more rows waits aside until the end.
+struct table_fill {
+    size_t rows = 0;
+    std::vector<grid_column> columns;
+    std::atomic<bool> any{false};
+    std::atomic<size_t> most{0};
+    std::mutex aside_guard;
+    std::vector<std::pair<size_t, std::vector<std::vector<double>>>> aside;
+};
+
+void raise_to(std::atomic<size_t>& most, size_t v) {
+    size_t now = most.load(std::memory_order_relaxed);
+    while (v > now && !most.compare_exchange_weak(now, v, std::memory_order_relaxed)) {}
+}
+
+// Every point's results put straight into the arrays that are returned (O(output)
+// memory); `take` runs on the sweep's workers, without the GIL.
+struct sweep_fill {
+    const analysis_desc& a;
     std::vector<py::ssize_t> shape;
-    for (const auto& axis : r.sweeps)
-        shape.push_back(static_cast<py::ssize_t>(axis.count));
+    size_t points = 0;
+    std::unique_ptr<lazy_column[]> outputs;  // one per output of the analysis
+    std::vector<std::unique_ptr<table_fill>> tables;
+    std::vector<uint32_t> status;  // into `texts`
+    std::mutex guard;              // texts and notes
+    std::vector<std::string> texts{"ok"};
+    std::vector<std::pair<std::string, size_t>> notes;       // in order of first appearance, with their counts
+    std::vector<std::pair<size_t, model_warning>> warnings;  // (point, warning), put in grid order at the end
+
+    // With the GIL: the arrays, each table as many rows as `first` gives it.
+    sweep_fill(const analysis_desc& an, const std::vector<py::ssize_t>& grid, size_t n, const analysis_result& first)
+        : a(an), shape(grid), points(n), outputs(new lazy_column[an.outputs.size()]), status(n) {
+        for (const auto& td : a.tables) {
+            auto t = std::make_unique<table_fill>();
+            if (const result_table* rt = find_table(first, td.name)) t->rows = rt->rows.size();
+            std::vector<py::ssize_t> table_shape = shape;
+            table_shape.push_back(static_cast<py::ssize_t>(t->rows));
+            for (size_t c = 0; c < td.columns.size(); ++c)
+                t->columns.emplace_back(table_shape);
+            tables.push_back(std::move(t));
+        }
+    }
+
+    size_t output_index(const std::string& name, size_t hint) const {
+        if (hint < a.outputs.size() && a.outputs[hint].name == name) return hint;
+        for (size_t o = 0; o < a.outputs.size(); ++o)
+            if (a.outputs[o].name == name) return o;
+        return a.outputs.size();
+    }
+
+    void take(size_t point, const analysis_result& r) {
+        if (!r.status.ok() || !r.notes.empty() || !r.warnings.empty()) {
+            const std::lock_guard lock(guard);
+            for (const auto& w : r.warnings)
+                warnings.emplace_back(point, w);
+            if (!r.status.ok()) {
+                const std::string text = status_text(r.status);
+                const auto it = std::find(texts.begin(), texts.end(), text);
+                status[point] = static_cast<uint32_t>(it - texts.begin());
+                if (it == texts.end()) texts.push_back(text);
+            }
+            for (const auto& n : r.notes) {
+                auto it = std::find_if(notes.begin(), notes.end(), [&n](const auto& e) { return e.first == n; });
+                if (it == notes.end())
+                    notes.emplace_back(n, 1);
+                else
+                    ++it->second;
+            }
+        }
+        size_t o = 0;
+        for (const auto& v : r.values) {
+            o = output_index(v.name, o);
+            if (o == a.outputs.size()) continue;
+            lazy_column& col = outputs[o];
+            if (!col.made.load(std::memory_order_acquire)) col.make(points);
+            col.values[point] = as_written(v.value, v.single);
+            col.missing[point] = false;
+            ++o;
+        }
+        for (size_t t = 0; t < a.tables.size(); ++t) {
+            const result_table* rt = find_table(r, a.tables[t].name);
+            if (!rt) continue;
+            table_fill& f = *tables[t];
+            if (!f.any.load(std::memory_order_relaxed)) f.any.store(true, std::memory_order_relaxed);
+            raise_to(f.most, rt->rows.size());
+            if (rt->rows.size() > f.rows) {
+                std::vector<std::vector<double>> rows = rt->rows;
+                for (auto& row : rows)
+                    for (double& x : row)
+                        x = as_written(x, true);
+                const std::lock_guard lock(f.aside_guard);
+                f.aside.emplace_back(point, std::move(rows));
+                continue;
+            }
+            for (size_t i = 0; i < rt->rows.size(); ++i) {
+                const auto& row = rt->rows[i];
+                for (size_t c = 0; c < f.columns.size(); ++c) {
+                    const size_t at = point * f.rows + i;
+                    f.columns[c].values[at] = c < row.size() ? as_written(row[c], true) : 0.0;
+                    f.columns[c].missing[at] = c >= row.size();
+                }
+            }
+        }
+    }
+
+    // With the GIL: a table some point gave more rows than the first, laid out again.
+    void widen(table_fill& f) {
+        const size_t rows = f.most.load();
+        if (rows <= f.rows) return;
+        std::vector<py::ssize_t> table_shape = shape;
+        table_shape.push_back(static_cast<py::ssize_t>(rows));
+        for (auto& col : f.columns) {
+            grid_column wide(table_shape);
+            for (size_t p = 0; p < points; ++p)
+                for (size_t i = 0; i < f.rows; ++i) {
+                    wide.values[p * rows + i] = col.values[p * f.rows + i];
+                    wide.missing[p * rows + i] = col.missing[p * f.rows + i];
+                }
+            col = std::move(wide);
+        }
+        f.rows = rows;
+        for (const auto& [point, point_rows] : f.aside)
+            for (size_t i = 0; i < point_rows.size(); ++i)
+                for (size_t c = 0; c < f.columns.size(); ++c) {
+                    const auto& row = point_rows[i];
+                    f.columns[c].values[point * rows + i] = c < row.size() ? row[c] : 0.0;
+                    f.columns[c].missing[point * rows + i] = c >= row.size();
+                }
+        f.aside.clear();
+    }
+
+    // The status of every point as numpy's fixed-width text, written in place.
+    py::object status_array() {
+        std::vector<std::u32string> wide;
+        size_t width = 1;
+        for (const auto& t : texts) {
+            const py::bytes b = py::str(t).attr("encode")("utf-32-le");
+            const std::string bytes = b;
+            std::u32string w(bytes.size() / 4, U'\0');
+            std::memcpy(w.data(), bytes.data(), w.size() * 4);
+            width = std::max(width, w.size());
+            wide.push_back(std::move(w));
+        }
+        py::tuple grid(shape.size());
+        for (size_t i = 0; i < shape.size(); ++i)
+            grid[i] = shape[i];
+        py::array out = numpy().attr("zeros")(grid, py::arg("dtype") = "<U" + std::to_string(width));
+        auto* cells = static_cast<char32_t*>(out.mutable_data());
+        for (size_t p = 0; p < points; ++p) {
+            const std::u32string& w = wide[status[p]];
+            std::copy(w.begin(), w.end(), cells + p * width);
+        }
+        return out;
+    }
+};
+
+py::dict sweep_dict(const analysis_desc& a, const request& r, sweep_fill& s) {
+    py::dict d;
+    const std::vector<py::ssize_t>& shape = s.shape;
     const size_t n = s.points;
     // The swept inputs as numpy.meshgrid(..., indexing="ij") gives them.
     size_t stride = n;
@@ -578,66 +755,48 @@ py::dict sweep_dict(const analysis_desc& a, const request& r, const sweep_store&
             output = output || o.name == axis.name;
         if (output) continue;
         auto values = array_of<double>(shape);
+        double* v = values.mutable_data();
         for (size_t p = 0; p < n; ++p)
-            values.mutable_data()[p] = axis.given[(p / stride) % axis.count];
+            v[p] = axis.given[(p / stride) % axis.count];
         d[py::str(axis.name)] = values;
     }
     const auto pairs = complex_pairs(a.outputs);
-    std::vector<std::optional<grid_column>> outputs(a.outputs.size());
+    // An empty grid has every output, empty; another the outputs of some point.
+    std::vector<const double*> values(a.outputs.size());
+    std::vector<const bool*> missing(a.outputs.size());
     for (size_t o = 0; o < a.outputs.size(); ++o) {
-        const auto first = s.present.begin() + static_cast<std::ptrdiff_t>(o * n);
-        // An empty grid has every output, empty; another the outputs of some point.
-        if (n == 0 ||
-            std::find(first, first + static_cast<std::ptrdiff_t>(n), 1) != first + static_cast<std::ptrdiff_t>(n)) {
-            grid_column col(shape);
-            for (size_t p = 0; p < n; ++p) {
-                col.data.mutable_data()[p] = s.values[o * n + p];
-                col.mask.mutable_data()[p] = !s.present[o * n + p];
-            }
-            d[py::str(a.outputs[o].name)] = masked(col.data, col.mask);
-            outputs[o] = std::move(col);
+        lazy_column& col = s.outputs[o];
+        if (n == 0) col.make(0);
+        if (col.made) {
+            values[o] = col.values.get();
+            missing[o] = col.missing.get();
+            // numpy owns the memory from here; the pointers stay good while `d` holds the arrays.
+            d[py::str(a.outputs[o].name)] = masked(owned(col.values, shape), owned(col.missing, shape));
         }
         for (const auto& p : pairs)
-            if (std::max(p.re, p.im) == o && outputs[p.re] && outputs[p.im])
-                d[py::str(p.name)] = complex_column(*outputs[p.re], *outputs[p.im], shape);
+            if (std::max(p.re, p.im) == o && values[p.re] && values[p.im])
+                d[py::str(p.name)] = complex_column(values[p.re], missing[p.re], values[p.im], missing[p.im], shape);
     }
     for (size_t t = 0; t < a.tables.size(); ++t) {
         const table_desc& td = a.tables[t];
-        size_t rows = 0;
-        bool any = false;
-        for (const auto& point_rows : s.tables[t]) {
-            rows = std::max(rows, point_rows.size());
-            any = any || !point_rows.empty();
-        }
-        if (!any && n > 0) continue;
+        table_fill& f = *s.tables[t];
+        if (!f.any.load() && n > 0) continue;
+        s.widen(f);
         std::vector<py::ssize_t> table_shape = shape;
-        table_shape.push_back(static_cast<py::ssize_t>(rows));
+        table_shape.push_back(static_cast<py::ssize_t>(f.rows));
         const auto column_pairs = complex_pairs(td.columns);
-        std::vector<grid_column> columns;
         py::dict out;
         for (size_t c = 0; c < td.columns.size(); ++c) {
-            grid_column col(table_shape);
-            for (size_t p = 0; p < n; ++p)
-                for (size_t i = 0; i < s.tables[t][p].size(); ++i) {
-                    const auto& row = s.tables[t][p][i];
-                    col.data.mutable_data()[p * rows + i] = c < row.size() ? row[c] : 0.0;
-                    col.mask.mutable_data()[p * rows + i] = c >= row.size();
-                }
-            out[py::str(td.columns[c].name)] = masked(col.data, col.mask);
-            columns.push_back(std::move(col));
+            out[py::str(td.columns[c].name)] = masked(f.columns[c].data, f.columns[c].mask);
             for (const auto& pr : column_pairs)
                 if (std::max(pr.re, pr.im) == c)
-                    out[py::str(pr.name)] = complex_column(columns[pr.re], columns[pr.im], table_shape);
+                    out[py::str(pr.name)] =
+                        complex_column(f.columns[pr.re].values, f.columns[pr.re].missing, f.columns[pr.im].values,
+                                       f.columns[pr.im].missing, table_shape);
         }
         d[py::str(td.name)] = out;
     }
-    py::list status;
-    for (const auto& text : s.status)
-        status.append(py::str(text));
-    py::tuple grid(shape.size());
-    for (size_t i = 0; i < shape.size(); ++i)
-        grid[i] = shape[i];
-    d["status"] = numpy().attr("array")(status, py::arg("dtype") = "str").attr("reshape")(grid);
+    d["status"] = s.status_array();
     return d;
 }
 
@@ -648,10 +807,14 @@ py::dict with_masked_points(const parsed_call& c, const py::dict& d) {
     py::list places;
     py::tuple grid(c.counts.size());
     for (size_t axis = 0; axis < c.kept.size(); ++axis) {
-        py::list kept;
-        for (size_t i : c.kept[axis])
-            kept.append(i);
-        places.append(np.attr("array")(kept, py::arg("dtype") = "intp"));
+        if (c.kept[axis].empty() && c.req.sweeps[axis].count == c.counts[axis]) {
+            places.append(np.attr("arange")(c.counts[axis], py::arg("dtype") = "intp"));
+        } else {
+            py::list kept;
+            for (size_t i : c.kept[axis])
+                kept.append(i);
+            places.append(np.attr("array")(kept, py::arg("dtype") = "intp"));
+        }
         grid[axis] = c.counts[axis];
     }
     const py::object at = np.attr("ix_")(*places);
@@ -688,11 +851,11 @@ py::object sweep_analysis(const std::string& name, const py::kwargs& kwargs) {
     const analysis_desc& a = *r.analysis;
     const size_t n = grid_size(r.sweeps);
     // Every core the process may run on (a taskset or a scheduler's share), not the machine's count.
-    const int jobs = c.jobs > 0 ? c.jobs : hardware_threads();
+    const int jobs = capped_jobs("miran.sweep", c.jobs);
     // As on the command line: an input not swept and refused at the first point is a fault of
     // the call, not of some points.
+    analysis_result first;
     if (n > 0) {
-        analysis_result first;
         {
             py::gil_scoped_release unlocked;
             first = compute_point(a, point_values(r, 0), run_options{});
@@ -702,19 +865,36 @@ py::object sweep_analysis(const std::string& name, const py::kwargs& kwargs) {
             swept = swept || axis.name == first.status.input;
         if (first.status.kind == outcome::refused && !swept) throw refused_error(first.status);
     }
-    sweep_store store(a, n);
-    // In blocks, so that Ctrl-C is seen between them.
-    const size_t block = std::max<size_t>(static_cast<size_t>(jobs) * 256, 4096);
-    for (size_t start = 0; start < n; start += block) {
-        const point_range range{start, 1, std::min(block, n - start)};
-        {
-            py::gil_scoped_release unlocked;
-            point_handlers h;
-            h.take = [&](size_t point, const analysis_result& res) { store.take(a, point, res); };
-            run_points(r, range, jobs, run_options{}, h);
+    std::vector<py::ssize_t> shape;
+    for (const auto& axis : r.sweeps)
+        shape.push_back(static_cast<py::ssize_t>(axis.count));
+    sweep_fill store(a, shape, n, first);
+    bool interrupted = false;
+    if (n > 0) {
+        store.take(0, first);
+        py::gil_scoped_release unlocked;
+        point_handlers h;
+        h.prepare = [&store](size_t point, const analysis_result& res, std::string&) { store.take(point, res); };
+        // Ctrl-C is seen between blocks, a few times a second.
+        auto last = std::chrono::steady_clock::now();
+        h.write = [&](std::string_view) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - last < std::chrono::milliseconds(100)) return true;
+            last = now;
+            const py::gil_scoped_acquire held;
+            interrupted = PyErr_CheckSignals() != 0;
+            return !interrupted;
+        };
+        const batch::sweep_outcome out = run_points(r, point_range{1, 1, n - 1}, jobs, run_options{}, h);
+        if (!interrupted && !out.error.empty()) {
+            const py::gil_scoped_acquire held;
+            throw std::runtime_error(out.error);
         }
-        if (PyErr_CheckSignals() != 0) throw py::error_already_set();
     }
+    if (interrupted) throw py::error_already_set();
+    // A point's warnings stay in their order; the points come in any order from the workers.
+    std::stable_sort(store.warnings.begin(), store.warnings.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
     for (const auto& [note, count] : store.notes)
         warn(count == n ? note : note + " (at " + std::to_string(count) + " of " + std::to_string(n) + " points)");
     // One Python warning per code, the first point's, with the count of points it holds at.

@@ -56,6 +56,26 @@ def test_tables_gain_an_axis_for_their_rows():
         np.testing.assert_array_equal(np.ma.getdata(s["impedance"][column][1]), values)
 
 
+def test_a_table_longer_at_a_later_point_keeps_every_row():
+    # 37 pattern rows at the first point, 91 at the second: the arrays take the longest.
+    horn = dict(freq_ghz=10, e_plane_cm=10, h_plane_cm=12, length_cm=30)
+    s = miran.sweep("pyramidal-horn", **horn, increment_deg=[5, 2])
+    for i, step in enumerate([5, 2]):
+        single = miran.run("pyramidal-horn", **horn, increment_deg=step)["pattern"]
+        rows = len(single["angle_deg"])
+        for column, values in single.items():
+            np.testing.assert_array_equal(np.ma.getdata(s["pattern"][column][i, :rows]), values)
+            assert not np.ma.getmaskarray(s["pattern"][column][i, :rows]).any()
+            assert np.ma.getmaskarray(s["pattern"][column][i, rows:]).all()
+    assert s["pattern"]["angle_deg"].shape == (2, 91)
+
+
+def test_jobs_beyond_the_cores_are_capped_with_a_note(capfd):
+    s = miran.sweep("dipole", freq_ghz=np.linspace(0.8, 1.2, 2001), length_cm=15, radius_cm=0.01, jobs=100000)
+    assert list(s["status"]) == ["ok"] * 2001
+    assert "jobs=100000 is more than the" in capfd.readouterr().err
+
+
 def test_the_number_of_cores_does_not_change_a_value():
     # 40 arrays with their directivity integrals (which an engine spreads over cores itself when alone).
     inputs = dict(elements=np.arange(2, 42), spacing_cm=12, amplitude="taylor", sidelobe_db=25)
