@@ -170,6 +170,26 @@ void kernel(number_reader& r, int which) {
     }
 }
 
+// Now and then a ground under the wires and a metal for them, read after the rest.
+wire_environment environment(number_reader& r) {
+    wire_environment env;
+    const int b = r.byte();
+    if (b % 2 == 1) {
+        env.ground = true;
+        env.height_cm = r.value();
+    }
+    if (b % 4 >= 2) env.conductivity_s_per_m = r.value();
+    return env;
+}
+
+void check_elevation(const elevation_result& e, bool ground) {
+    if (!ground) return;
+    FUZZ_REQUIRE(finite(e.takeoff_deg) && e.takeoff_deg >= 0 && e.takeoff_deg <= 90 && finite(e.peak_gain_dbi));
+    FUZZ_REQUIRE(e.gain_dbi.size() == static_cast<size_t>(elevation_points));
+    for (size_t i = 0; i < e.gain_dbi.size(); ++i)
+        FUZZ_REQUIRE(finite(e.gain_dbi[i]) && e.level_db[i] <= 1e-9 && e.level_db[i] >= -60);
+}
+
 void solutions(number_reader& r, int which) {
     switch (which) {
         case 6: {
@@ -180,10 +200,12 @@ void solutions(number_reader& r, int which) {
             in.modes = r.count();
             in.generator_mode = r.count();
             in.loads_ohm = loads(r, whole(in.modes));
+            in.env = environment(r);
             const dipole_result d = solve_dipole(in);
             check_status(d.status);
             check_lines(d.matrix_lines);
             if (d.status.ok()) FUZZ_REQUIRE(finite(d.input_ohm) && finite(d.gain_db) && finite(d.efficiency_percent));
+            if (d.status.ok()) check_elevation(d.elevation, in.env.ground);
             break;
         }
         case 7: {
@@ -231,11 +253,14 @@ void solutions(number_reader& r, int which) {
                 in.lengths_cm[e] = r.value();
                 in.spacings_cm[e] = r.value();
             }
+            in.env = environment(r);
             const yagi_result y = solve_yagi_array(in, [](int t) { FUZZ_REQUIRE(t >= 0 && t <= 10); });
             check_status(y.status);
             check_lines(y.matrix_lines);
             if (y.status.ok())
-                FUZZ_REQUIRE(finite(y.input_ohm) && finite(y.forward_gain_db) && finite(y.front_to_back_db));
+                FUZZ_REQUIRE(finite(y.input_ohm) && finite(y.forward_gain_db) && finite(y.front_to_back_db) &&
+                             finite(y.efficiency_percent));
+            if (y.status.ok()) check_elevation(y.elevation, in.env.ground);
             break;
         }
         case 10: {
@@ -253,12 +278,18 @@ void solutions(number_reader& r, int which) {
                 in.table[i].y_cm = r.value();
                 in.table[i].feed_v = r.complex();
             }
+            in.env = environment(r);
             const finite_array_solution s = solve_finite_array(in, nullptr);
             check_status(s.status);
             check_lines(s.matrix_lines);
             if (s.status.ok())
                 for (size_t i = 1; i < s.input_ohm.size(); ++i)
                     FUZZ_REQUIRE(finite(s.input_ohm[i]));
+            if (s.status.ok() && in.env.ground) {
+                const elevation_result e = finite_array_elevation(s);
+                check_status(e.status);
+                if (e.status.ok()) check_elevation(e, true);
+            }
             const array_patterns p = finite_array_patterns(s, nullptr);
             check_status(p.status);
             if (!s.status.ok()) FUZZ_REQUIRE(!p.status.ok());
@@ -285,6 +316,7 @@ void analysed_lpda(number_reader& r, std::vector<lpda_dipole> dipoles) {
         }
     }
     a.dipoles = std::move(dipoles);
+    a.env = environment(r);
     const engine_status s = lpda_analysis_status(a);
     check_status(s);
     const lpda_analysis_result z = solve_lpda(a, {});
@@ -292,7 +324,8 @@ void analysed_lpda(number_reader& r, std::vector<lpda_dipole> dipoles) {
     if (!s.ok()) FUZZ_REQUIRE(!z.status.ok());
     if (!z.status.ok()) return;
     FUZZ_REQUIRE(finite(z.input_ohm) && finite(z.forward_gain_db) && finite(z.front_to_back_db));
-    FUZZ_REQUIRE(z.vswr >= 1 && finite(z.vswr));
+    FUZZ_REQUIRE(z.vswr >= 1 && finite(z.vswr) && finite(z.efficiency_percent));
+    check_elevation(z.elevation, a.env.ground);
 }
 
 void designs(number_reader& r, int which) {

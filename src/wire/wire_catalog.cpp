@@ -206,6 +206,11 @@ std::vector<input_desc> straight_wire_inputs() {
     };
 }
 
+template <class T>
+void append(std::vector<T>& to, const std::vector<T>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
+
 // The ground under horizontal elements and, where `metal`, the wires' conductor.
 std::vector<input_desc> environment_inputs(bool metal) {
     std::vector<input_desc> v = {
@@ -569,16 +574,14 @@ std::vector<analysis_desc> build() {
     dipole.inputs.push_back(with_default_note(whole_input("generator", "mode number of generator", 0, "1 to modes"), 0,
                                               "the centre mode, (modes + 1) / 2"));
     dipole.inputs.push_back(loads_input());
-    for (auto& i : environment_inputs(true))
-        dipole.inputs.push_back(i);
+    append(dipole.inputs, environment_inputs(true));
     dipole.outputs = {
         output("zin_re_ohm", "ohm", "input resistance", "####.#"),
         output("zin_im_ohm", "ohm", "input reactance", "####.#"),
         output("gain_db", "dB", "gain (over ground, at the take-off angle)", "##.#"),
         output("efficiency_percent", "%", "efficiency", "###"),
     };
-    for (auto& o : elevation_outputs())
-        dipole.outputs.push_back(o);
+    append(dipole.outputs, elevation_outputs());
     dipole.tables = {elevation_table("normal to the wire")};
     dipole.files = {"zmatrix.dat"};
     dipole.run = run_dipole_converged;
@@ -617,8 +620,7 @@ std::vector<analysis_desc> build() {
         number_input("separation_cm", "cm", "conductor separation", 0, "> radius1_cm + radius2_cm", true),
         whole_input("modes", "number of PWS modes", 1, "1 to 31"),
     };
-    for (auto& i : environment_inputs(false))
-        folded.inputs.push_back(i);
+    append(folded.inputs, environment_inputs(false));
     folded.outputs = {
         output("equivalent_radius_cm", "cm", "equivalent radius", "#.####"),
         output("isolated_re_ohm", "ohm", "isolated dipole resistance", "####.##"),
@@ -627,8 +629,7 @@ std::vector<analysis_desc> build() {
         output("zin_re_ohm", "ohm", "folded dipole input resistance", "####.#"),
         output("zin_im_ohm", "ohm", "folded dipole input reactance", "####.#"),
     };
-    for (auto& o : elevation_outputs())
-        folded.outputs.push_back(o);
+    append(folded.outputs, elevation_outputs());
     folded.tables = {elevation_table("normal to the wire")};
     folded.files = {"zmatrix.dat"};
     folded.run = run_folded_converged;
@@ -658,8 +659,7 @@ std::vector<analysis_desc> build() {
                                            "spacing to director #" + std::to_string(m) + " from the element before", 0,
                                            "any (used when directors >= " + std::to_string(m) + ")"));
     }
-    for (auto& i : environment_inputs(true))
-        yagi.inputs.push_back(i);
+    append(yagi.inputs, environment_inputs(true));
     yagi.outputs = {
         output("zin_re_ohm", "ohm", "input resistance", "####.#"),
         output("zin_im_ohm", "ohm", "input reactance", "#####.#"),
@@ -667,8 +667,7 @@ std::vector<analysis_desc> build() {
         output("front_to_back_db", "dB", "front-to-back ratio (over ground, at the take-off angle)", "##.#"),
         output("efficiency_percent", "%", "efficiency (conductor other than perfect)", "###.#"),
     };
-    for (auto& o : elevation_outputs())
-        yagi.outputs.push_back(o);
+    append(yagi.outputs, elevation_outputs());
     yagi.tables = {elevation_table("along the boom, forwards")};
     yagi.files = {"zmatrix.dat"};
     yagi.run = run_yagi_converged;
@@ -692,8 +691,7 @@ std::vector<analysis_desc> build() {
         number_input("feeder_ohm", "ohm", "characteristic impedance of the two-wire feeder (analyse=yes)", 100, "> 0"),
         whole_input("modes", "PWS modes per dipole (analyse=yes)", 7, "odd, 1 to 31, at most 600 over all dipoles"),
     };
-    for (auto& i : environment_inputs(true))
-        lpda.inputs.push_back(i);
+    append(lpda.inputs, environment_inputs(true));
     lpda.outputs = {
         output("sigma", "", "relative spacing", "#.###"),
         output("tau", "", "scale factor", "#.###"),
@@ -704,8 +702,7 @@ std::vector<analysis_desc> build() {
         output("front_to_back_db", "dB", "front-to-back ratio (analyse=yes)", "##.#"),
         output("efficiency_percent", "%", "efficiency (analyse=yes, conductor other than perfect)", "###.#"),
     };
-    for (auto& o : elevation_outputs())
-        lpda.outputs.push_back(o);
+    append(lpda.outputs, elevation_outputs());
     lpda.files = {"zmatrix.dat"};
     lpda.tables = {{"dipoles",
                     "the dipoles from the longest",
@@ -752,16 +749,14 @@ std::vector<analysis_desc> build() {
           output("h_plane_db", "dB", "H-plane level", "###.##")}},
     };
     finite.inputs.push_back(whole_input("element", "dipole whose impedance is the outputs", 1, "1 to dipoles"));
-    for (auto& i : environment_inputs(true))
-        finite.inputs.push_back(i);
+    append(finite.inputs, environment_inputs(true));
     finite.tables.push_back(elevation_table("at the azimuth of the strongest direction"));
     finite.outputs = {
         output("zin_re_ohm", "ohm", "input resistance of dipole #element", "####.#"),
         output("zin_im_ohm", "ohm", "input reactance of dipole #element", "#####.#"),
         output("efficiency_percent", "%", "efficiency (conductor other than perfect)", "###.#"),
     };
-    for (auto& o : elevation_outputs())
-        finite.outputs.push_back(o);
+    append(finite.outputs, elevation_outputs());
     finite.files = {"zmatrix.dat", "EPAT.DAT", "HPAT.DAT"};
     finite.run = run_finite_converged;
     finite.envelope = parallel_wires_envelope();

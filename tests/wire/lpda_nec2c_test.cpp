@@ -7,16 +7,11 @@
 // segments of under two radii).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <complex>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
+#include "nec2c_run.h"
 #include "wire/lpda.h"
 #include "wire/lpda_moment.h"
 
@@ -33,48 +28,29 @@ struct nec_point {
 // nec2c on the design at freq_mhz: the source's impedance and the total gain along the
 // array axis, forwards (phi 0, towards the shortest dipole) and backwards.
 nec_point nec2c_lpda(const std::vector<lpda_dipole>& dipoles, int segments, double freq_mhz) {
-    const auto dir = std::filesystem::temp_directory_path() / ("miran-lpda-nec2c-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto deck = dir / "lpda.nec", out = dir / "lpda.out";
-    {
-        std::ofstream d(deck);
-        d << "CM designed LPDA, crossed 100-ohm feeder\nCE\n";
-        double x_m = 0;
-        for (size_t i = 0; i < dipoles.size(); ++i) {
-            x_m += dipoles[i].spacing_cm / 100.0;
-            const double half = dipoles[i].length_cm / 200.0;
-            d << "GW " << i + 1 << " " << segments << " " << x_m << " 0 " << -half << " " << x_m << " 0 " << half << " "
-              << dipoles[i].radius_cm / 100.0 << "\n";
-        }
-        d << "GE 0\nEK\n";
-        const int centre = (segments + 1) / 2;
-        for (size_t i = 1; i < dipoles.size(); ++i)
-            d << "TL " << i << " " << centre << " " << i + 1 << " " << centre << " -100 0 0 0 0 0\n";
-        d << "EX 0 " << dipoles.size() << " " << centre << " 0 1 0\n"
-          << "FR 0 1 0 0 " << freq_mhz << " 0\n"
-          << "RP 0 1 2 1000 90 0 0 180\nEN\n";
+    std::ostringstream d;
+    d << "CM designed LPDA, crossed 100-ohm feeder\nCE\n";
+    double x_m = 0;
+    for (size_t i = 0; i < dipoles.size(); ++i) {
+        x_m += dipoles[i].spacing_cm / 100.0;
+        const double half = dipoles[i].length_cm / 200.0;
+        d << "GW " << i + 1 << " " << segments << " " << x_m << " 0 " << -half << " " << x_m << " 0 " << half << " "
+          << dipoles[i].radius_cm / 100.0 << "\n";
     }
-    const std::string cmd = "nec2c -i " + deck.string() + " -o " + out.string() + " >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << "nec2c is missing: scripts/setup.sh installs it for the test build";
-    std::ifstream in(out);
+    d << "GE 0\nEK\n";
+    const int centre = (segments + 1) / 2;
+    for (size_t i = 1; i < dipoles.size(); ++i)
+        d << "TL " << i << " " << centre << " " << i + 1 << " " << centre << " -100 0 0 0 0 0\n";
+    d << "EX 0 " << dipoles.size() << " " << centre << " 0 1 0\n"
+      << "FR 0 1 0 0 " << freq_mhz << " 0\n"
+      << "RP 0 1 2 1000 90 0 0 180\nEN\n";
+    const nec_result r = run_nec2c(d.str());
     nec_point p;
-    for (std::string line; std::getline(in, line);) {
-        if (line.find("ANTENNA INPUT PARAMETERS") != std::string::npos) {
-            for (int skip = 0; skip < 3 && std::getline(in, line); ++skip) {}
-            std::istringstream f(line);
-            double tag = 0, seg = 0, v_re = 0, v_im = 0, i_re = 0, i_im = 0, z_re = 0, z_im = 0;
-            f >> tag >> seg >> v_re >> v_im >> i_re >> i_im >> z_re >> z_im;
-            p.z = {z_re, z_im};
-        }
-        if (line.find("RADIATION PATTERNS") != std::string::npos) {
-            for (int skip = 0; skip < 5 && std::getline(in, line); ++skip) {}
-            double theta = 0, phi = 0, vert = 0, hor = 0;
-            std::istringstream(line) >> theta >> phi >> vert >> hor >> p.gain_forward_dbi;
-            std::getline(in, line);
-            std::istringstream(line) >> theta >> phi >> vert >> hor >> p.gain_backward_dbi;
-        }
+    p.z = r.z;
+    if (r.gain_dbi.size() == 2) {
+        p.gain_forward_dbi = r.gain_dbi[0];
+        p.gain_backward_dbi = r.gain_dbi[1];
     }
-    std::filesystem::remove_all(dir);
     return p;
 }
 
