@@ -29,8 +29,11 @@ const std::vector<const analysis_desc*>& all_analyses() {
 }
 
 const analysis_desc* find_analysis(std::string_view name) {
-    for (const auto* a : all_analyses())
-        if (a->name == name) return a;
+    // Catalogue by catalogue in menu order, so that a run builds the descriptions up to its
+    // own only (all of them cost a one-point run a third of its time).
+    for (const auto catalog : {&wire_catalog, &arrays_catalog, &aperture_catalog, &microstrip_catalog, &lines_catalog})
+        for (const auto& a : catalog())
+            if (a.name == name) return &a;
     return nullptr;
 }
 
