@@ -102,6 +102,7 @@ engine_status lpda_analysis_status(const lpda_analysis_input& in) {
 lpda_analysis_result solve_lpda(const lpda_analysis_input& in, const progress_fn& progress) {
     lpda_analysis_result out;
     if (out.status = lpda_analysis_status(in); !out.status.ok()) return out;
+    ground_warning(out.warnings, in.env, in.dipoles[0].radius_cm, "radius_cm");
     const int elements = static_cast<int>(in.dipoles.size());
     const int p = static_cast<int>(in.modes);
     const int n = elements * p;

@@ -47,8 +47,9 @@ struct lpda_analysis_result {
     double forward_gain_db = 0;
     double front_to_back_db = 0;
     double efficiency_percent = 100;
-    elevation_result elevation;             // over ground: forward gain and front-to-back at its take-off angle
-    std::vector<std::string> matrix_lines;  // the dipoles' impedance matrix, as zmatrix.dat
+    elevation_result elevation;                    // over ground: forward gain and front-to-back at its take-off angle
+    std::vector<numeric::model_warning> warnings;  // where the model may not hold
+    std::vector<std::string> matrix_lines;         // the dipoles' impedance matrix, as zmatrix.dat
 };
 
 lpda_analysis_result solve_lpda(const lpda_analysis_input& in, const numeric::progress_fn& progress);

@@ -216,7 +216,7 @@ std::vector<input_desc> environment_inputs(bool metal) {
     std::vector<input_desc> v = {
         choice_input("ground", "perfect ground plane under the horizontal elements", {"none", "perfect"}, "none"),
         number_input("height_cm", "cm", "height of the elements above the ground (ground=perfect)", 0,
-                     "> 0, at least 3 wire radii (ground=perfect)"),
+                     "above the wire radius (ground=perfect)"),
     };
     if (!metal) return v;
     std::vector<std::string> metals = {"perfect"};
@@ -504,6 +504,7 @@ analysis_result run_lpda(const input_values& in, const run_options& opt) {
         if (opt.progress) opt.progress(tenths / 10.0);
     });
     if (r.status = s.status; !r.status.ok()) return r;
+    r.warnings.insert(r.warnings.end(), s.warnings.begin(), s.warnings.end());
     r.set_double("zin_re_ohm", s.input_ohm.re);
     r.set_double("zin_im_ohm", s.input_ohm.im);
     r.set_double("forward_gain_db", s.forward_gain_db);
@@ -585,7 +586,7 @@ std::vector<analysis_desc> build() {
     dipole.tables = {elevation_table("normal to the wire")};
     dipole.files = {"zmatrix.dat"};
     dipole.run = run_dipole_converged;
-    dipole.envelope = straight_wire_envelope();
+    dipole.envelope = parallel_wires_envelope();  // the spacing: the wire's image over ground
     add_convergence(dipole, true);
     add_reflection(dipole, {.freq_input = "freq_ghz"});
     c.push_back(dipole);
@@ -634,6 +635,7 @@ std::vector<analysis_desc> build() {
     folded.files = {"zmatrix.dat"};
     folded.run = run_folded_converged;
     folded.envelope = folded_dipole_envelope();
+    folded.envelope.push_back(wire_limits().wire_spacing);  // the conductors' image over ground
     add_convergence(folded, false);
     add_reflection(folded, {.freq_input = "freq_ghz"});
     c.push_back(folded);
@@ -709,6 +711,7 @@ std::vector<analysis_desc> build() {
                     {output("dipole", "", "dipole #", "##"), output("spacing_cm", "cm", "spacing", "###.###"),
                      output("length_cm", "cm", "length", "###.##"), output("radius_cm", "cm", "radius", "#.##")}},
                    elevation_table("along the boom, forwards (analyse=yes)")};
+    lpda.envelope = {wire_limits().wire_spacing};  // the dipoles' image over ground
     lpda.run = run_lpda;
     add_reflection(lpda, {.freq_input = "freq_ghz",
                           .z0_follows = "feeder_ohm",

@@ -90,8 +90,8 @@ mutual_impedance parallel_modes(double d, double s, double y, double k) {
 engine_status wire_environment_status(const wire_environment& env, double largest_radius_cm) {
     if (env.ground) {
         if (auto s = positive_status("height_cm", env.height_cm, env.height_cm / 100.0); !s.ok()) return s;
-        if (env.height_cm < min_height_radii * largest_radius_cm)
-            return refuse("height_cm", "must be at least 3 wire radii: closer, the wire all but touches its image");
+        if (!(env.height_cm > largest_radius_cm * (1 + 1e-6)))
+            return refuse("height_cm", "puts the wire into the ground (at most its radius above it)");
     }
     if (!std::isfinite(env.conductivity_s_per_m) || env.conductivity_s_per_m < 0)
         return refuse("conductivity_s_per_m", "must be positive and finite");

@@ -20,10 +20,10 @@ struct wire_environment {
     bool lossy() const { return conductivity_s_per_m > 0; }
 };
 
-// Over ground, height_cm positive, finite and at least min_height_radii times the
-// largest radius (closer, a wire all but touches its image and the thin-wire kernel
-// fails: refused as height_cm). conductivity_s_per_m zero or positive and finite.
-constexpr double min_height_radii = 3;
+// Over ground, height_cm positive, finite and above the largest radius (a wire at its
+// radius or lower lies in the ground: refused as height_cm; a close one is warned of by
+// the wire analyses, as two close parallel wires). conductivity_s_per_m zero or positive
+// and finite.
 numeric::engine_status wire_environment_status(const wire_environment& env, double largest_radius_cm);
 
 // Internal impedance per metre of a round wire: k_c / (2 pi a sigma) J0(k_c a) / J1(k_c a),

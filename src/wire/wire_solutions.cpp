@@ -151,6 +151,12 @@ engine_status spacing_check(std::vector<model_warning>& out, double s_m, double 
 
 }  // namespace
 
+void ground_warning(std::vector<model_warning>& out, const wire_environment& env, double radius_cm,
+                    const std::string& radius_input) {
+    if (env.ground)
+        check_limit(out, wire_limits().wire_spacing, 2.0 * env.height_cm / radius_cm, {"height_cm", radius_input});
+}
+
 const wire_envelope& wire_limits() {
     static const wire_envelope e{
         {"wire_radius_wavelength",
@@ -277,6 +283,7 @@ dipole_result solve_dipole(const dipole_input& in) {
     }
     straight_wire_warnings(out.warnings, k, length_m / (n + 1), in.radius_cm / 100.0, out.short_segments, {"radius_cm"},
                            {"length_cm"}, wire_limits().radius_mode);
+    ground_warning(out.warnings, in.env, in.radius_cm, "radius_cm");
     const auto r = solve_straight_dipole(length_m, in.radius_cm / 100.0, n, static_cast<int>(in.generator_mode), k,
                                          loads_or_none(in.loads_ohm, n), in.keep_matrix_lines, terms.all);
     out.matrix_lines = r.matrix_lines;
@@ -306,7 +313,7 @@ engine_status folded_dipole_status(const folded_dipole_input& in) {
         return refuse("separation_cm", "must exceed the sum of the radii");
     if (!whole_in(in.modes, 1, max_straight_wire_modes)) return refuse("modes", "must be a whole number from 1 to 31");
     if (in.env.lossy()) return refuse("conductor", "the folded dipole's conductors are perfect");
-    return wire_environment_status(in.env, std::fmax(in.separation_cm, 0.0f));
+    return wire_environment_status(in.env, std::fmax(in.radius1_cm, in.radius2_cm));
 }
 
 folded_dipole_result solve_folded_dipole(const folded_dipole_input& in) {
@@ -332,6 +339,8 @@ folded_dipole_result solve_folded_dipole(const folded_dipole_input& in) {
                            {"radius1_cm", "radius2_cm", "separation_cm"}, {"length_cm"},
                            wire_limits().folded_radius_mode);
     centre_feed_warning(out.warnings, n);
+    ground_warning(out.warnings, in.env, std::fmax(in.radius1_cm, in.radius2_cm),
+                   in.radius1_cm >= in.radius2_cm ? "radius1_cm" : "radius2_cm");
 
     // The two-wire stubs; within 0.1 % of resonance they act as an open circuit.
     const double c = std::cos(k * length_m / 2);
@@ -498,6 +507,7 @@ yagi_result solve_yagi_array(const yagi_input& in, const progress_fn& progress) 
                 return ended(out, s);
     }
     centre_feed_warning(out.warnings, p);
+    ground_warning(out.warnings, in.env, in.radius_cm, "radius_cm");
     // Mode g lies on element (g - 1) / p + 1 at terminal z_m[g].
     std::vector<int> element_of(at(n + 1));
     std::vector<double> z_m(at(n + 1));
@@ -636,6 +646,7 @@ finite_array_solution solve_finite_array(const finite_array_input& in, const pro
             if (auto s = spacing_check(out.warnings, dy, a_m, array_dipole_input(i, "y_cm")); !s.ok())
                 return ended(out, s);
         }
+    ground_warning(out.warnings, in.env, in.radius_cm, "radius_cm");
     const double cos_kd = std::cos(k * d);
     const double sin_kd = std::sin(k * d);
     std::vector<double> mx(at(n + 1)), my(at(n + 1));

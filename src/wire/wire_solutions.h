@@ -36,6 +36,10 @@ struct wire_envelope {
     numeric::envelope_limit folded_radius_mode;  // the folded dipole's equivalent radius
 };
 const wire_envelope& wire_limits();
+// A horizontal wire over ground faces its image 2 height_cm away: warned of as two close
+// parallel wires (wire_spacing), naming height_cm and the radius input.
+void ground_warning(std::vector<numeric::model_warning>& out, const wire_environment& env, double radius_cm,
+                    const std::string& radius_input);
 // The limits a straight wire meets (dipole, cross section, finite array, LPDA), and the
 // folded dipole's and the Yagi's, for their catalogue entries.
 std::vector<numeric::envelope_limit> straight_wire_envelope();

@@ -103,7 +103,7 @@ TEST(WireOverGround, HeightsAndMetalsOutsideTheDomainAreRefusedByName) {
     const bad cases[] = {{true, 0, 0, "height_cm"},
                          {true, -5, 0, "height_cm"},
                          {true, NAN, 0, "height_cm"},
-                         {true, 0.29f, 0, "height_cm"},  // under 3 radii of 0.1 cm: all but on its image
+                         {true, 0.1f, 0, "height_cm"},  // the radius: the wire lies in the ground
                          {false, 0, -1, "conductivity_s_per_m"},
                          {false, 0, INFINITY, "conductivity_s_per_m"}};
     for (const bad& c : cases) {
@@ -116,9 +116,28 @@ TEST(WireOverGround, HeightsAndMetalsOutsideTheDomainAreRefusedByName) {
         y.env = d.env;
         EXPECT_EQ(solve_yagi_array(y, {}).status.input, c.input);
     }
-    dipole_input d = half_wave(48, 5);
-    d.env = {true, 0.31f, 0};
-    EXPECT_TRUE(solve_dipole(d).status.ok());
+}
+
+// Its image 2h away is a parallel wire: closer than 10 radii (h under 5) it is warned of as
+// two close wires are, naming height_cm.
+TEST(WireOverGround, AWireCloseToTheGroundIsWarnedOfLikeCloseWires) {
+    auto ground_warnings = [](float height_cm) {
+        dipole_input d = half_wave(48, 5);
+        d.env = {true, height_cm, 0};
+        const dipole_result r = solve_dipole(d);
+        EXPECT_TRUE(r.status.ok()) << height_cm;
+        int n = 0;
+        for (const auto& w : r.warnings)
+            if (w.code == "wire_spacing") {
+                ++n;
+                EXPECT_EQ(w.inputs.front(), "height_cm");
+                EXPECT_NEAR(w.value, 2 * height_cm / 0.1, 1e-5);
+            }
+        return n;
+    };
+    EXPECT_EQ(ground_warnings(0.11f), 1);
+    EXPECT_EQ(ground_warnings(0.45f), 1);
+    EXPECT_EQ(ground_warnings(0.55f), 0);
 }
 
 // A copper half-wave dipole of radius 1 mm at 3.5 MHz: the loss resistance of a
