@@ -15,7 +15,7 @@ fi
 build=${1:-build}
 shift || true
 
-packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libpng-dev libcli11-dev nlohmann-json3-dev libcairo2-dev libhwy-dev libeigen3-dev fonts-dejavu-core
+packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libpng-dev libcli11-dev nlohmann-json3-dev libcairo2-dev libhwy-dev libeigen3-dev libnlopt-cxx-dev fonts-dejavu-core
   python3-dev pybind11-dev python3-numpy)
 case " $* " in
   *" -DMIRAN_TESTS=OFF "*) ;;

@@ -7,6 +7,7 @@
 
 #include "batch/batch_main.h"
 #include "batch/completion.h"
+#include "batch/design_main.h"
 #include "batch/output_file.h"
 #include "batch/suggest.h"
 
@@ -34,6 +35,10 @@ const char* help_text =
     "                            Touchstone file; sweeps, plots, --config FILE\n"
     "                            (miran run --list: the analyses; miran run ANALYSIS --help:\n"
     "                            its inputs and outputs; miran run --help: the options)\n"
+    "  miran optimize ANALYSIS NAME=VALUE ... --vary NAME=LO:HI --goal GOAL ...\n"
+    "                            the inputs that best meet goals on the outputs (miran optimize --help)\n"
+    "  miran tolerance ANALYSIS NAME=VALUE ... --scatter NAME=+-D ...\n"
+    "                            Monte Carlo of scattered inputs: spreads and yield (miran tolerance --help)\n"
     "  miran completion bash|zsh the shell completion script (installed with the program)\n"
     "  miran --help, -h          this text\n"
     "  miran --version, -V       the version\n"
@@ -73,11 +78,13 @@ int command_line_main(int argc, char** argv, bool& handled, const figure_writers
         const std::string_view first = argv[1];
         if (first == "run") return batch_main(argc - 1, argv + 1, figures);
         if (first == "completion") return completion_main(argc - 1, argv + 1);
+        if (first == "optimize") return optimize_main(argc - 1, argv + 1);
+        if (first == "tolerance") return tolerance_main(argc - 1, argv + 1);
         if (first == "--version" || first == "-V") return print(std::string("miran ") + MIRAN_VERSION + "\n");
         if (first == "--help" || first == "-h") return print(help_text);
     }
     // The workbench's own options; anything else is a slip, answered here with the nearest word.
-    const std::vector<std::string> commands = {"run", "completion"};
+    const std::vector<std::string> commands = {"run", "optimize", "tolerance", "completion"};
     const std::vector<std::string> options = {"--headless", "--keys", "--snap-dir", "--help", "--version"};
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];

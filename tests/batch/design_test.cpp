@@ -1,0 +1,192 @@
+// Design to a goal and tolerance: known answers found another way (a bisection over the
+// analysis itself, the design formula), the bounds, repeatability whatever the cores, and
+// the exit statuses of goals that cannot be met or read.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "batch/point_runner.h"
+#include "batch/registry.h"
+#include "batch/request.h"
+#include "batch_run.h"
+
+using namespace miran::numeric;
+using namespace miran::batch;
+
+namespace {
+
+using batch_test::lines_of;
+using batch_test::split;
+
+analysis_result compute(const std::string& analysis, const std::vector<std::string>& words) {
+    const analysis_desc* a = find_analysis(analysis);
+    request r;
+    EXPECT_TRUE(read_request(*a, words, {}, r).ok());
+    run_options o;
+    o.want_tables = false;
+    return compute_point(*a, r.values, o);
+}
+
+double output(const analysis_result& r, const std::string& name) {
+    for (const auto& v : r.values)
+        if (v.name == name) return v.value;
+    ADD_FAILURE() << name;
+    return 0;
+}
+
+nlohmann::json optimize_json(const std::string& args, int want_status = 0) {
+    const auto r = batch_test::run_miran("optimize " + args + " --format json");
+    EXPECT_EQ(r.status, want_status) << args << "\n" << r.err;
+    return r.out.empty() ? nlohmann::json{} : nlohmann::json::parse(r.out);
+}
+
+std::string num(double v) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.9g", v);
+    return b;
+}
+
+TEST(Optimize, DipoleResonantLengthAgreesWithABisection) {
+    const std::vector<std::string> fixed = {"freq_ghz=1", "radius_cm=.01", "modes=5"};
+    auto reactance = [&](double length) {
+        auto w = fixed;
+        w.push_back("length_cm=" + num(length));
+        return output(compute("dipole", w), "zin_im_ohm");
+    };
+    double lo = 12, hi = 16;
+    ASSERT_LT(reactance(lo), 0);
+    ASSERT_GT(reactance(hi), 0);
+    for (int i = 0; i < 60; ++i)
+        (reactance(0.5 * (lo + hi)) < 0 ? lo : hi) = 0.5 * (lo + hi);
+    const auto j = optimize_json("dipole freq_ghz=1 radius_cm=.01 modes=5 --vary length_cm=10:20 --goal zin_im_ohm=0");
+    EXPECT_NEAR(j["inputs"]["length_cm"].get<double>(), lo, 0.01);
+    EXPECT_TRUE(j["goals"][0]["met"].get<bool>());
+}
+
+TEST(Optimize, MicrostripWidthForFiftyOhmsMatchesRunAndTheDesignFormula) {
+    const auto j = optimize_json("microstrip eps_r=4.4 height_cm=.16 --vary width_cm=.02:2 --goal z0_ohm=50");
+    const double w = j["inputs"]["width_cm"].get<double>();
+    EXPECT_NEAR(output(compute("microstrip", {"eps_r=4.4", "height_cm=.16", "width_cm=" + num(w)}), "z0_ohm"), 50,
+                0.01);
+    const double designed =
+        output(compute("microstrip-design", {"eps_r=4.4", "height_cm=.16", "z0_ohm=50"}), "width_cm");
+    EXPECT_NEAR(w, designed, 0.02 * designed);
+    // The answer is a command line that runs as it stands.
+    const std::string cmd = j["command"].get<std::string>();
+    ASSERT_TRUE(cmd.starts_with("miran run "));
+    const auto again = batch_test::run(cmd.substr(10) + " --format json");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_NEAR(nlohmann::json::parse(again.out)["outputs"]["z0_ohm"].get<double>(), 50, 0.01);
+}
+
+TEST(Optimize, BoundsHoldAndAGoalBeyondThemExitsThreeWithTheHistoryWritten) {
+    // Zero reactance needs about 14.4 cm: within 10 to 12 cm it cannot be met.
+    const auto r = batch_test::run_miran(
+        "optimize dipole freq_ghz=1 radius_cm=.01 modes=5 --vary length_cm=10:12 --goal zin_im_ohm=0 --out-dir out");
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("zin_im_ohm=0 missed by"), std::string::npos) << r.err;
+    const auto rows = lines_of(batch_test::slurp(r.dir / "out" / "history.csv"));
+    ASSERT_GT(rows.size(), 5u);
+    const auto head = split(rows[0]);
+    ASSERT_EQ(head[1], "length_cm");
+    EXPECT_EQ(head.back(), "merit");
+    double best = 0;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const double len = std::stod(split(rows[i])[1]);
+        EXPECT_GE(len, 10);
+        EXPECT_LE(len, 12);
+        best = std::max(best, len);
+    }
+    EXPECT_NEAR(best, 12, 1e-6);  // the nearest the bounds allow
+}
+
+TEST(Optimize, SeededStartsGiveOneAnswerWhateverTheCores) {
+    const std::string yagi =
+        "yagi freq_ghz=0.3 directors=1 radius_cm=.5 reflector_length_cm=52 fed_length_cm=48 "
+        "fed_spacing_cm=20 director1_length_cm=45 director1_spacing_cm=20 "
+        "--vary fed_length_cm=40:55 --vary director1_length_cm=38:50 "
+        "--vary reflector_length_cm=45:60 --goal max:forward_gain_db --goal 'front_to_back_db>=15' "
+        "--band freq_ghz=0.295:0.305:0.005 --starts 4 --seed 7 --max-evals 300";
+    const auto one = batch_test::run_miran("optimize " + yagi + " --jobs 1");
+    const auto four = batch_test::run_miran("optimize " + yagi + " --jobs 4");
+    const auto again = batch_test::run_miran("optimize " + yagi + " --jobs 4");
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, four.out);
+    EXPECT_EQ(four.out, again.out);
+    // Another seed starts elsewhere: the seed is used.
+    const auto other = batch_test::run_miran("optimize " + yagi + " --jobs 4 --seed 8");
+    EXPECT_NE(other.out, one.out);
+}
+
+TEST(Optimize, InfeasibleGainExitsThreeNamingTheGoal) {
+    const auto r = batch_test::run_miran(
+        "optimize yagi freq_ghz=0.3 directors=1 radius_cm=.5 reflector_length_cm=52 fed_length_cm=48 "
+        "fed_spacing_cm=20 director1_length_cm=45 director1_spacing_cm=20 --vary fed_length_cm=40:55 "
+        "--vary director1_length_cm=38:50 --vary director1_spacing_cm=5:40 --goal 'forward_gain_db>=20'");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("goal forward_gain_db>=20 missed by"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("missed by"), std::string::npos);  // the best found is still shown
+}
+
+TEST(Optimize, BadGoalsAndVariablesExitTwoNamingThem) {
+    const std::string dipole = "optimize dipole freq_ghz=1 radius_cm=.01 ";
+    const std::pair<std::string, std::string> cases[] = {
+        {"--vary length_cm=10:20 --goal zin_im=0", "\"zin_im\" is no output of dipole"},
+        {"--vary length_cm=20:10 --goal zin_im_ohm=0", "length_cm: the bounds are reversed"},
+        {"length_cm=14 --vary modes=1:9 --goal zin_im_ohm=0", "modes is a whole number"},
+        {"--vary lenght_cm=10:20 --goal zin_im_ohm=0",
+         "\"lenght_cm\" is no input of dipole (did you mean \"length_cm\"?)"},
+        {"--vary length_cm=10:20:30 --goal zin_im_ohm=0", "the start 30 is not within"},
+        {"--vary length_cm=10:20 --goal 'zin_im_ohm<0'", "write <= or >="},
+        {"--vary length_cm=10:20 --goal max:gain_db@-1", "weight"},
+        {"--vary length_cm=10:20 --goal max:gain_db --method newton", "\"newton\" is not local or global"},
+    };
+    for (const auto& [args, says] : cases) {
+        const auto r = batch_test::run_miran(dipole + args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find(says), std::string::npos) << args << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << args;
+    }
+}
+
+TEST(Tolerance, ZeroScatterGivesTheNominalResultInEverySample) {
+    const auto r = batch_test::run_miran(
+        "tolerance microstrip eps_r=4.4 height_cm=.16 width_cm=.3 --scatter width_cm=+-0 --scatter eps_r=+-0%:normal "
+        "--samples 50 --out-dir out --format json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const double nominal = output(compute("microstrip", {"eps_r=4.4", "height_cm=.16", "width_cm=.3"}), "z0_ohm");
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["outputs"]["z0_ohm"]["sd"].get<double>(), 0);
+    EXPECT_EQ(j["outputs"]["z0_ohm"]["p5"].get<double>(), j["outputs"]["z0_ohm"]["p95"].get<double>());
+    const auto rows = lines_of(batch_test::slurp(r.dir / "out" / "samples.csv"));
+    ASSERT_EQ(rows.size(), 51u);
+    const auto head = split(rows[0]);
+    const size_t z0 = static_cast<size_t>(std::find(head.begin(), head.end(), "z0_ohm") - head.begin());
+    ASSERT_LT(z0, head.size());
+    for (size_t i = 1; i < rows.size(); ++i)
+        EXPECT_EQ(std::stof(split(rows[i])[z0]), static_cast<float>(nominal)) << rows[i];
+}
+
+TEST(Tolerance, MicrostripSpreadUnderASmallWidthScatterIsTheLinearisedSpread) {
+    auto z0 = [](double w) {
+        return output(compute("microstrip", {"eps_r=4.4", "height_cm=.16", "width_cm=" + num(w)}), "z0_ohm");
+    };
+    const double w = 0.3, sd = 0.001;
+    const double slope = (z0(w + 0.003) - z0(w - 0.003)) / 0.006;
+    for (const std::string& dist : {std::string(":normal"), std::string("")}) {
+        const auto r =
+            batch_test::run_miran("tolerance microstrip eps_r=4.4 height_cm=.16 width_cm=.3 --scatter width_cm=+-" +
+                                  num(sd) + dist + " --samples 4000 --seed 3 --goal 'z0_ohm>=49' --format json");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto j = nlohmann::json::parse(r.out);
+        // Uniform within +-D: a standard deviation of D / sqrt(3).
+        const double expect = std::abs(slope) * (dist.empty() ? sd / std::sqrt(3.0) : sd);
+        EXPECT_NEAR(j["outputs"]["z0_ohm"]["sd"].get<double>(), expect, 0.05 * expect) << dist;
+        EXPECT_NEAR(j["outputs"]["z0_ohm"]["p50"].get<double>(), z0(w), 0.05);
+        EXPECT_GT(j["yield"].get<double>(), 0);
+        EXPECT_LE(j["yield"].get<double>(), 1);
+    }
+}
+
+}  // namespace
