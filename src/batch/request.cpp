@@ -98,6 +98,10 @@ std::vector<std::string_view> cut(std::string_view text, char sep) {
     }
 }
 
+engine_status too_many_points(const input_desc& in) {
+    return refuse(in.name, "sweep has more than " + std::to_string(max_grid_points) + " points");
+}
+
 engine_status read_sweep_number(const input_desc& in, std::string_view text, double& v) {
     if (!read_number(text, v)) return refuse(in.name, "sweep " + quoted(text) + " does not read as a number");
     return check_number(in, v, text);
@@ -118,8 +122,7 @@ engine_status read_sweep(const input_desc& in, std::string_view text, sweep_axis
             if (auto s = read_sweep_number(in, part, v); !s.ok()) return s;
             out.given.push_back(v);
         }
-        if (out.given.size() > max_grid_points)
-            return refuse(in.name, "sweep has more than " + std::to_string(max_grid_points) + " points");
+        if (out.given.size() > max_grid_points) return too_many_points(in);
         out.count = out.given.size();
         return computed();
     }
@@ -134,14 +137,14 @@ engine_status read_sweep(const input_desc& in, std::string_view text, sweep_axis
         if (!(a > 0 && b > 0)) return refuse(in.name, "log sweep " + quoted(text) + " needs A and B above 0");
         if (n != std::floor(n) || n < 2)
             return refuse(in.name, "log sweep " + quoted(text) + " needs a whole count N of at least 2");
-        if (n > static_cast<double>(max_grid_points))
-            return refuse(in.name, "sweep has more than " + std::to_string(max_grid_points) + " points");
+        if (n > static_cast<double>(max_grid_points)) return too_many_points(in);
         out.logarithmic = true;
         out.start = a;
         out.stop = b;
         out.count = static_cast<size_t>(n);
         return computed();
     }
+    // START:STOP:STEP.
     if (parts.size() != 3)
         return refuse(in.name, "sweep " + quoted(text) + " is not START:STOP:STEP, V1,V2,... or log:A:B:N");
     double start = 0, stop = 0, step = 0;
@@ -153,8 +156,7 @@ engine_status read_sweep(const input_desc& in, std::string_view text, sweep_axis
     const double span = (stop - start) / step;
     // A hair of slack, so that 0.8:1.2:0.01 ends on 1.2 whatever the rounding of the quotient.
     const double count = std::floor(span + 1e-9) + 1;
-    if (!(count <= static_cast<double>(max_grid_points)))
-        return refuse(in.name, "sweep has more than " + std::to_string(max_grid_points) + " points");
+    if (!(count <= static_cast<double>(max_grid_points))) return too_many_points(in);
     out.start = start;
     out.stop = stop;
     out.step = step;
