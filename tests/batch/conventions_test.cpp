@@ -221,6 +221,40 @@ TEST(BatchConventions, BashCompletesAnalysesInputsChoicesAndTables) {
         EXPECT_EQ(offered[i], lines[i].second) << lines[i].first;
 }
 
+// What zsh offers, through the script's own function with zsh's builtins standing in
+// (compadd prints what it would offer; zsh itself then matches it to the word typed).
+TEST(BatchConventions, ZshCompletesAnalysesInputsChoicesAndTables) {
+    if (std::system("command -v zsh > /dev/null") != 0) GTEST_SKIP() << "no zsh";
+    const fs::path script = write_temp("_miran", batch_test::run_miran("completion zsh").out);
+    const std::vector<std::pair<std::string, std::string>> lines = {
+        {"miran r", "run completion --headless --keys --snap-dir --help --version"},
+        {"miran completion ", "bash zsh"},
+        {"miran run dipole --table ", "elevation"},
+        {"miran run dipole --format ", "text json csv s1p"},
+        {"miran run linear-array amplitude=ch", "uniform chebyshev taylor pedestal file"},
+        {"miran run dipole --out ", "files"},
+    };
+    std::string test = "compadd() { if [[ $1 == -a ]]; then print -r -- \"${(P)2}\"; else "
+                       "while [[ $1 != -- ]]; do shift; done; shift; print -r -- \"$*\"; fi }\n"
+                       "_files() { print files }\ncompset() { : }\nsource '" +
+                       script.string() + "' 2>/dev/null\n";
+    for (const auto& [line, _] : lines)
+        test += "words=(\"${(@s: :)$(print -r -- '" + line + "')}\"); CURRENT=${#words}; _miran_complete\n";
+    const fs::path t = write_temp("complete.zsh", test);
+    const auto r = batch_test::run_miran("--version > /dev/null; zsh '" + t.string() + "' > stdout.txt; true");
+    auto offered = batch_test::lines_of(batch_test::slurp(r.dir / "stdout.txt"));
+    offered.erase(offered.begin());  // the script's own run at its end, with no line
+    ASSERT_EQ(offered.size(), lines.size()) << r.err;
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(offered[i], lines[i].second) << lines[i].first;
+    // NAME= completes with no space after it: the inputs are offered with -S ''.
+    const fs::path u = write_temp("inputs.zsh", "compadd() { print -r -- \"$*\" }\nsource '" + script.string() +
+                                                    "' 2>/dev/null\nwords=(miran run dipole len); CURRENT=4; "
+                                                    "_miran_complete\n");
+    const auto inputs = batch_test::run_miran("--version > /dev/null; zsh '" + u.string() + "' > stdout.txt; true");
+    EXPECT_NE(batch_test::slurp(inputs.dir / "stdout.txt").find("-S  -- freq_ghz= length_cm= "), std::string::npos);
+}
+
 // The bar shows on a terminal, and --quiet (or quiet = true in a file) keeps it off.
 TEST(BatchConventions, QuietKeepsTheProgressBarOff) {
     if (std::system("command -v script > /dev/null") != 0) GTEST_SKIP() << "no script(1) for a terminal";
