@@ -30,18 +30,23 @@
 
 namespace {
 
-enum class draw { real, positive_log, whole, odd };
+enum class draw { real, positive_log, whole };
 
 struct input_spec {
     std::string name;
     double lo, hi;
     draw how = draw::real;
+    int step = 1;  // whole: lo, lo + step, ... up to hi
 };
 
+// A row whose outputs the batch does not give (a mode the slab does not have)
+// must show no numbers after its label.
 struct printed_row {
     int row;
     std::string after;                // the label the numbers follow on that row
     std::vector<std::string> values;  // batch outputs, in the order printed
+    bool leading = false;             // only the row's first numbers are these (more may follow)
+    int from_col = 1;                 // where the row's part with the numbers starts
 };
 
 struct analysis_spec {
@@ -112,7 +117,7 @@ std::vector<analysis_spec> specs() {
                  {{"freq_ghz", 0.5, 2},
                   {"length_cm", 10, 20},
                   {"radius_cm", 0.005, 0.2, draw::positive_log},
-                  {"modes", 0, 1, draw::odd},
+                  {"modes", 1, 3, draw::whole, 2},
                   {"generator_ohm", -50, 100},
                   {"dipole1_x_cm", -20, 20},
                   {"dipole1_y_cm", -20, -5},
@@ -179,6 +184,231 @@ std::vector<analysis_spec> specs() {
         ap.printed.push_back({22, "Approx. bandwidth (VSWR=2) =", {"bandwidth_percent"}});
         s.push_back(ap);
     }
+    s.push_back({"dipole",
+                 wire_menu + "<Enter>{freq_ghz}<Enter>{length_cm}<Enter>{radius_cm}<Enter><Backspace>{modes}<Enter>"
+                             "<Enter><Enter><Snap>",
+                 {{"freq_ghz", 0.3, 3, draw::positive_log},
+                  {"length_cm", 5, 30},
+                  {"radius_cm", 0.002, 0.2, draw::positive_log},
+                  {"modes", 1, 9, draw::whole}},
+                 "",
+                 {{17, "Dipole input impedance=", {"zin_re_ohm", "zin_im_ohm"}},
+                  {18, "Dipole gain=", {"gain_db"}},
+                  {19, "Efficiency=", {"efficiency_percent"}}}});
+    s.push_back({"dipole-rcs",
+                 wire_menu + "<Down><Enter>{freq_ghz}<Enter>{length_cm}<Enter>{radius_cm}<Enter><Backspace>{modes}"
+                             "<Enter>N<Enter>{incidence_deg}<Enter>{scattering_deg}<Enter><Snap>",
+                 {{"freq_ghz", 0.3, 3, draw::positive_log},
+                  {"length_cm", 5, 30},
+                  {"radius_cm", 0.002, 0.2, draw::positive_log},
+                  {"modes", 1, 9, draw::whole},
+                  {"incidence_deg", -180, 180},
+                  {"scattering_deg", -180, 180}},
+                 "",
+                 {{19, "Dipole RCS =", {"rcs_dbsm"}}, {20, "Dipole RCS =", {"rcs_db_per_wvl"}}}});
+    const std::string horn_menu = "<Down><Down><Enter>";
+    const std::vector<printed_row> sectoral_rows = {{19, "Maximum phase error is", {"phase_error_deg"}},
+                                                    {20, "Optimum ", {}},
+                                                    {21, "The directivity is", {"directivity_db"}}};
+    {
+        analysis_spec e{"e-sectoral-horn",
+                        horn_menu + "<Enter>{freq_ghz}<Enter>{e_plane_cm}<Enter>{h_plane_cm}<Enter>{length_cm}"
+                                    "<Enter><Enter><Snap>",
+                        {{"freq_ghz", 8, 12}, {"e_plane_cm", 5, 14}, {"h_plane_cm", 2, 2.5}, {"length_cm", 20, 45}},
+                        "",
+                        sectoral_rows};
+        e.printed[1] = {20, "Optimum E-plane dimension is", {"optimum_e_cm"}};
+        s.push_back(e);
+        analysis_spec h{"h-sectoral-horn",
+                        horn_menu + "<Down><Enter>{freq_ghz}<Enter>{e_plane_cm}<Enter>{h_plane_cm}<Enter>{length_cm}"
+                                    "<Enter><Enter><Snap>",
+                        {{"freq_ghz", 8, 12}, {"e_plane_cm", 0.9, 1.2}, {"h_plane_cm", 6, 16}, {"length_cm", 20, 45}},
+                        "",
+                        sectoral_rows};
+        h.printed[1] = {20, "Optimum H-plane dimension is", {"optimum_h_cm"}};
+        s.push_back(h);
+    }
+    s.push_back({"pyramidal-horn",
+                 horn_menu + "<Down><Down><Enter>{freq_ghz}<Enter>{e_plane_cm}<Enter>{h_plane_cm}<Enter>{length_cm}"
+                             "<Enter><Enter><Snap>",
+                 {{"freq_ghz", 8, 12}, {"e_plane_cm", 6, 12}, {"h_plane_cm", 8, 15}, {"length_cm", 20, 45}},
+                 "",
+                 {{19, "Maximum E-plane phase error is", {"phase_error_e_deg"}},
+                  {20, "Maximum H-plane phase error is", {"phase_error_h_deg"}},
+                  {21, "Optimum E-plane dimension is", {"optimum_e_cm"}},
+                  {22, "Optimum H-plane dimension is", {"optimum_h_cm"}},
+                  {23, "The directivity is", {"directivity_db"}}}});
+    for (const auto& [name, downs] : {std::pair<std::string, std::string>{"conical-horn", "<Down><Down><Down>"},
+                                      {"corrugated-horn", "<Down><Down><Down><Down>"}})
+        s.push_back({name,
+                     horn_menu + downs + "<Enter>{freq_ghz}<Enter>{radius_cm}<Enter>{length_cm}<Enter><Enter><Snap>",
+                     {{"freq_ghz", 8, 12}, {"radius_cm", 3, 6}, {"length_cm", 15, 40}},
+                     "",
+                     {{19, "Maximum phase error is", {"phase_error_deg"}},
+                      {20, "Optimum aperture radius is", {"optimum_radius_cm"}},
+                      {21, "The directivity is", {"directivity_db"}}}});
+    s.push_back({"reflector",
+                 horn_menu + "<Down><Down><Down><Down><Down><Enter>{freq_ghz}<Enter>{f_over_d}<Enter>{diameter_cm}"
+                             "<Enter><Backspace>{roughness_cm}<Enter><Enter>{exponent_n}<Enter><Snap>",
+                 {{"freq_ghz", 2, 20},
+                  {"f_over_d", 0.25, 1},
+                  {"diameter_cm", 30, 300, draw::positive_log},
+                  {"roughness_cm", 0, 0.1},
+                  {"exponent_n", 2, 8, draw::whole, 2}},
+                 "feed=cos",
+                 {{17, "Spillover efficiency =", {"spillover"}},
+                  {18, "Taper efficiency =", {"taper"}},
+                  {19, "Roughness efficiency =", {"roughness"}},
+                  {20, "Aperture efficiency =", {"aperture"}},
+                  {21, "Directivity =", {"directivity_db"}},
+                  {22, "3 dB beamwidth =", {"beamwidth_deg"}}}});
+    const std::string lines_menu = "<Down><Down><Down><Down><Enter>";
+    const std::vector<printed_row> loss_rows = {{14, "Atten. due to conductor =", {"conductor_loss_db_per_cm"}},
+                                                {15, "Atten. due to dielectric=", {"dielectric_loss_db_per_cm"}},
+                                                {16, "Total attenuation       =", {"total_loss_db_per_cm"}}};
+    {
+        analysis_spec m{"microstrip",
+                        lines_menu + "<Enter><Enter>{eps_r}<Enter>{height_cm}<Enter>{width_cm}<Enter><Backspace>Y"
+                                     "<Enter>{freq_ghz}<Enter>{tan_delta}<Enter><Enter><Snap>",
+                        {{"eps_r", 1, 12},
+                         {"height_cm", 0.02, 0.3, draw::positive_log},
+                         {"width_cm", 0.01, 2, draw::positive_log},
+                         {"freq_ghz", 0.5, 20, draw::positive_log},
+                         {"tan_delta", 0, 0.01}},
+                        "attenuation=yes",
+                        {{7, "The effective dielectric constant is", {"eps_eff"}},
+                         {8, "The characteristic impedance is", {"z0_ohm"}}}};
+        m.printed.insert(m.printed.end(), loss_rows.begin(), loss_rows.end());
+        s.push_back(m);
+    }
+    s.push_back(
+        {"stripline",
+         lines_menu + "<Down><Enter><Enter>{eps_r}<Enter>{spacing_cm}<Enter>{width_cm}<Enter>"
+                      "{thickness_cm}<Enter><Enter><Snap>",
+         {{"eps_r", 1, 12},
+          {"spacing_cm", 0.1, 0.6},
+          {"width_cm", 0.02, 1, draw::positive_log},
+          {"thickness_cm", 0.001, 0.02, draw::positive_log}},
+         "",
+         {{8, "The characteristic impedance is", {"z0_ohm"}}, {9, "Higher order mode cutoff at", {"cutoff_ghz"}}}});
+    {
+        analysis_spec c{
+            "coaxial-line",
+            lines_menu + "<Down><Down><Enter>{eps_r}<Enter>{inner_radius_cm}<Enter>{outer_radius_cm}<Enter>"
+                         "<Backspace>Y<Enter>{freq_ghz}<Enter>{tan_delta}<Enter><Enter><Snap>",
+            {{"eps_r", 1, 10},
+             {"inner_radius_cm", 0.01, 0.1, draw::positive_log},
+             {"outer_radius_cm", 0.15, 1, draw::positive_log},
+             {"freq_ghz", 0.1, 10, draw::positive_log},
+             {"tan_delta", 0, 0.01}},
+            "attenuation=yes",
+            {{7, "The characteristic impedance is", {"z0_ohm"}}, {8, "Higher order mode cutoff at", {"cutoff_ghz"}}}};
+        c.printed.insert(c.printed.end(), loss_rows.begin(), loss_rows.end());
+        s.push_back(c);
+    }
+    {
+        analysis_spec d{"microstrip-design",
+                        lines_menu + "<Enter><Down><Enter>{eps_r}<Enter>{height_cm}<Enter>{z0_ohm}<Enter><Backspace>Y"
+                                     "<Enter>{freq_ghz}<Enter>{tan_delta}<Enter><Enter><Snap>",
+                        {{"eps_r", 1, 12},
+                         {"height_cm", 0.02, 0.3, draw::positive_log},
+                         {"z0_ohm", 20, 120},
+                         {"freq_ghz", 0.5, 20, draw::positive_log},
+                         {"tan_delta", 0, 0.01}},
+                        "attenuation=yes",
+                        {{7, "Effective dielectric constant=", {"eps_eff"}}, {8, "The line width is", {"width_cm"}}}};
+        d.printed.insert(d.printed.end(), loss_rows.begin(), loss_rows.end());
+        s.push_back(d);
+    }
+    s.push_back({"microstrip-full-wave",
+                 lines_menu + "<Enter><Down><Down><Enter>{eps_r}<Enter>{height_cm}<Enter>{width_cm}<Enter>{freq_ghz}"
+                              "<Enter><Snap>",
+                 {{"eps_r", 1.5, 12},
+                  {"height_cm", 0.02, 0.3, draw::positive_log},
+                  {"width_cm", 0.02, 1, draw::positive_log},
+                  {"freq_ghz", 1, 30, draw::positive_log}},
+                 "",
+                 {{8, "The effective dielectric constant is", {"eps_eff"}},
+                  {9, "The characteristic impedance is", {"z0_ohm"}}}});
+    s.push_back({"stripline-design",
+                 lines_menu + "<Down><Enter><Down><Enter>{eps_r}<Enter>{spacing_cm}<Enter>{thickness_cm}<Enter>"
+                              "{z0_ohm}<Enter><Enter><Snap>",
+                 {{"eps_r", 1, 12},
+                  {"spacing_cm", 0.1, 0.6},
+                  {"thickness_cm", 0.001, 0.02, draw::positive_log},
+                  {"z0_ohm", 20, 120}},
+                 "",
+                 {{8, "The line width is", {"width_cm"}}, {9, "Higher order mode cutoff at", {"cutoff_ghz"}}}});
+    s.push_back({"two-wire-line",
+                 lines_menu + "<Down><Down><Down><Enter>{eps_r}<Enter>{diameter_cm}<Enter>{separation_cm}<Enter>"
+                              "<Enter><Snap>",
+                 {{"eps_r", 1, 10}, {"diameter_cm", 0.05, 0.5, draw::positive_log}, {"separation_cm", 0.6, 5}},
+                 "",
+                 {{7, "The characteristic impedance is", {"z0_ohm"}}}});
+    {
+        // The five lowest modes; the phase constant is printed only where the mode propagates.
+        analysis_spec w{"waveguide",
+                        lines_menu + "<Down><Down><Down><Down><Enter>{width_cm}<Enter>{height_cm}<Enter>{eps_r}<Enter>"
+                                     "{freq_ghz}<Enter><Enter><Snap>",
+                        {{"width_cm", 0.5, 5}, {"height_cm", 0.2, 2.5}, {"eps_r", 1, 4}, {"freq_ghz", 2, 40}},
+                        "",
+                        {}};
+        for (int i = 1; i <= 5; ++i) {
+            const std::string r = "modes/" + std::to_string(i) + "/";
+            w.printed.push_back({8 + i, "", {r + "m", r + "n", r + "cutoff_ghz"}, true});
+        }
+        s.push_back(w);
+    }
+    {
+        analysis_spec sw{"surface-wave",
+                         lines_menu + "<Down><Down><Down><Down><Down><Enter>{eps_r}<Enter>{thickness_cm}<Enter>"
+                                      "{freq_ghz}<Enter><Snap>",
+                         {{"eps_r", 1.5, 12}, {"thickness_cm", 0.05, 2, draw::positive_log}, {"freq_ghz", 1, 20}},
+                         "",
+                         {{7, "There ", {"mode_count"}}}};
+        for (int i = 1; i <= 12; ++i)
+            sw.printed.push_back({7 + i, "ko=", {"modes/" + std::to_string(i) + "/beta_over_k0"}});
+        s.push_back(sw);
+    }
+    {
+        // Twelve dipoles shown, the rest scrolled; sigma and tau beside the table.
+        analysis_spec l{
+            "lpda",
+            wire_menu + "<Down><Down><Down><Down><Enter>{lower_freq_ghz}<Enter>{upper_freq_ghz}<Enter>"
+                        "{gain_db}<Enter>{radius_cm}<Enter><Snap>",
+            {{"lower_freq_ghz", 0.2, 1}, {"upper_freq_ghz", 1.2, 3}, {"gain_db", 8, 12}, {"radius_cm", 0.1, 1}},
+            "",
+            {{18, "\u03c3 =", {"sigma"}, true}, {19, "\u03c4 =", {"tau"}, true}}};
+        for (int i = 1; i <= 12; ++i) {
+            const std::string r = "dipoles/" + std::to_string(i) + "/";
+            l.printed.push_back(
+                {12 + i, "", {r + "dipole", r + "spacing_cm", r + "length_cm", r + "radius_cm"}, false, 33});
+        }
+        s.push_back(l);
+    }
+    {
+        // Up to seven scan angles shown (a step of 15 degrees or more).
+        analysis_spec ia{"infinite-array",
+                         "<Down><Enter><Down><Down><Down><Down><Enter>{e_spacing_cm}<Enter>{h_spacing_cm}<Enter>"
+                         "{length_cm}<Enter>{width_cm}<Enter>{thickness_cm}<Enter>{eps_r}<Enter>{freq_ghz}<Enter>"
+                         "{phi_deg}<Enter>{step_deg}<Enter><Snap>",
+                         {{"e_spacing_cm", 10, 20},
+                          {"h_spacing_cm", 10, 20},
+                          {"length_cm", 8, 14},
+                          {"width_cm", 0.05, 0.5, draw::positive_log},
+                          {"thickness_cm", 0.5, 3},
+                          {"eps_r", 1, 4},
+                          {"freq_ghz", 0.7, 1.2},
+                          {"phi_deg", -90, 90},
+                          {"step_deg", 15, 90}},
+                         "",
+                         {}};
+        for (int i = 1; i <= 7; ++i) {
+            const std::string r = "scan_impedance/" + std::to_string(i) + "/";
+            ia.printed.push_back({17 + i, "", {r + "theta_deg", r + "zin_re_ohm", r + "zin_im_ohm"}});
+        }
+        s.push_back(ia);
+    }
     return s;
 }
 
@@ -215,12 +445,10 @@ std::string typed_form(double v, std::mt19937_64& rng) {
 std::string draw_value(const input_spec& in, std::mt19937_64& rng) {
     std::uniform_real_distribution<double> u(0, 1);
     switch (in.how) {
-        case draw::whole:
-            return std::to_string(static_cast<int>(in.lo) +
-                                  static_cast<int>(rng() % static_cast<unsigned>(in.hi - in.lo + 1)));
-        case draw::odd:
-            return std::to_string(
-                2 * (static_cast<int>(in.lo) + static_cast<int>(rng() % static_cast<unsigned>(in.hi - in.lo + 1))) + 1);
+        case draw::whole: {
+            const auto choices = static_cast<unsigned>((in.hi - in.lo) / in.step) + 1;
+            return std::to_string(static_cast<int>(in.lo) + in.step * static_cast<int>(rng() % choices));
+        }
         case draw::positive_log: return typed_form(in.lo * std::pow(in.hi / in.lo, u(rng)), rng);
         case draw::real: break;
     }
@@ -302,6 +530,16 @@ std::vector<std::string> numbers_after(const std::string& row, const std::string
     return found;
 }
 
+// A snapshot row from a column on (the rows are UTF-8: a column is a character).
+std::string from_column(const std::string& row, int col) {
+    size_t at = 0;
+    for (int c = 1; c < col && at < row.size(); ++c)
+        do
+            ++at;
+        while (at < row.size() && (static_cast<unsigned char>(row[at]) & 0xC0) == 0x80);
+    return row.substr(at);
+}
+
 int case_count() {
     if (const char* n = std::getenv("MIRAN_AGREE_CASES")) return std::max(1, std::atoi(n));
 #if defined(__SANITIZE_ADDRESS__)
@@ -343,10 +581,18 @@ TEST_P(ScreenBatchAgree, EveryPrintedNumberIsTheBatchResult) {
         ASSERT_EQ(screen.exit_status, 0);
         ASSERT_GE(screen.snaps.size(), 1u);
         for (const auto& p : spec.printed) {
-            const std::string& row = screen.snaps[0].at(static_cast<size_t>(p.row - 1));
+            const std::string row = from_column(screen.snaps[0].at(static_cast<size_t>(p.row - 1)), p.from_col);
             const auto shown = numbers_after(row, p.after);
-            ASSERT_EQ(shown.size(), p.values.size()) << "row " << p.row << ": " << row << "\n" << screen.screen(0);
-            for (size_t i = 0; i < shown.size(); ++i) {
+            if (batch.printed.count(p.values.front()) == 0) {
+                EXPECT_TRUE(shown.empty()) << "row " << p.row << " shows what the batch does not: " << row;
+                continue;
+            }
+            if (p.leading) {
+                ASSERT_GE(shown.size(), p.values.size()) << "row " << p.row << ": " << row << "\n" << screen.screen(0);
+            } else {
+                ASSERT_EQ(shown.size(), p.values.size()) << "row " << p.row << ": " << row << "\n" << screen.screen(0);
+            }
+            for (size_t i = 0; i < p.values.size(); ++i) {
                 const auto b = batch.printed.find(p.values[i]);
                 ASSERT_NE(b, batch.printed.end()) << p.values[i];
                 EXPECT_EQ(shown[i], b->second) << p.values[i] << " on row " << p.row << ": " << row;
