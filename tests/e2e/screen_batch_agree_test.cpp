@@ -21,7 +21,6 @@
 #include <functional>
 #include <map>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -515,17 +514,42 @@ batch_result run_batch(const std::string& args, const std::filesystem::path& dir
 }
 
 // The numbers of a screen row after its label, as printed ("%" marks a field
-// too narrow: the batch widens the field instead).
+// too narrow: the batch widens the field instead). A number: a sign, digits with
+// one point (or a point and digits), an E exponent.
 std::vector<std::string> numbers_after(const std::string& row, const std::string& label) {
     const size_t at = row.find(label);
     if (at == std::string::npos) return {};
-    static const std::regex number(R"(%?[-+]?(\d+\.?\d*|\.\d+)(E[-+]?\d+)?)");
+    const std::string t = row.substr(at + label.size());
+    auto digit = [&](size_t i) { return i < t.size() && t[i] >= '0' && t[i] <= '9'; };
     std::vector<std::string> found;
-    const std::string rest = row.substr(at + label.size());
-    for (auto it = std::sregex_iterator(rest.begin(), rest.end(), number); it != std::sregex_iterator(); ++it) {
-        std::string n = it->str();
-        if (n[0] == '%') n.erase(0, 1);
-        found.push_back(n);
+    for (size_t i = 0; i < t.size();) {
+        size_t j = i;
+        if (j < t.size() && (t[j] == '-' || t[j] == '+')) ++j;
+        const size_t digits_from = j;
+        while (digit(j))
+            ++j;
+        bool any = j > digits_from;
+        if (j < t.size() && t[j] == '.' && (any || digit(j + 1))) {
+            ++j;
+            while (digit(j))
+                ++j;
+            any = true;
+        }
+        if (!any) {
+            ++i;
+            continue;
+        }
+        if (j < t.size() && t[j] == 'E') {
+            size_t k = j + 1;
+            if (k < t.size() && (t[k] == '-' || t[k] == '+')) ++k;
+            if (digit(k)) {
+                while (digit(k))
+                    ++k;
+                j = k;
+            }
+        }
+        found.push_back(t.substr(i, j - i));
+        i = j;
     }
     return found;
 }
