@@ -45,7 +45,8 @@ struct printed_row {
     std::string after;                // the label the numbers follow on that row
     std::vector<std::string> values;  // batch outputs, in the order printed
     bool leading = false;             // only the row's first numbers are these (more may follow)
-    int from_col = 1;                 // where the row's part with the numbers starts
+    int from_col = 1;                 // the columns of the row that hold the numbers
+    int to_col = 80;
 };
 
 struct analysis_spec {
@@ -408,6 +409,61 @@ std::vector<analysis_spec> specs() {
         }
         s.push_back(ia);
     }
+    {
+        // Size and frequency, a Chebyshev distribution, then the coefficients as Type A / P lists them.
+        analysis_spec la{
+            "linear-array",
+            "<Down><Enter><Enter><Enter><Enter><Backspace><Backspace>{elements}<Enter><Backspace>"
+            "<Backspace>{spacing_cm}<Enter><Backspace>{freq_ghz}<Enter><Enter><Down><Enter><Backspace>"
+            "<Backspace><Backspace><Backspace>{sidelobe_db}<Enter><Down><Down><Down><Enter><Down><Down>"
+            "<Enter>",
+            {{"elements", 2, 15, draw::whole}, {"spacing_cm", 5, 25}, {"freq_ghz", 0.5, 2}, {"sidelobe_db", 15, 40}},
+            "amplitude=chebyshev",
+            {}};
+        for (int i = 1; i <= 15; ++i) {
+            const std::string r = "coefficients/" + std::to_string(i) + "/";
+            la.printed.push_back(
+                {5 + i, "", {r + "element", r + "amplitude", r + "level_db", r + "phase_deg"}, false, 26, 60});
+        }
+        s.push_back(la);
+    }
+    {
+        // Sizes and spacings, scanned to (theta, phi), then the coefficients.
+        analysis_spec pa{"planar-array",
+                         "<Down><Enter><Down><Enter><Enter><Enter><Backspace>{elements_x}<Enter><Backspace>{elements_y}"
+                         "<Enter><Backspace><Backspace>{spacing_x_cm}<Enter><Backspace><Backspace>{spacing_y_cm}<Enter>"
+                         "<Backspace>{freq_ghz}<Enter><Down><Enter><Down><Enter><Backspace>{scan_theta_deg}<Enter><"
+                         "Backspace>{scan_phi_deg}"
+                         "<Enter><Down><Down><Enter><Down><Down><Enter>",
+                         {{"elements_x", 1, 4, draw::whole},
+                          {"elements_y", 1, 3, draw::whole},
+                          {"spacing_x_cm", 5, 25},
+                          {"spacing_y_cm", 5, 25},
+                          {"freq_ghz", 0.5, 2},
+                          {"scan_theta_deg", -60, 60},
+                          {"scan_phi_deg", -180, 180}},
+                         "phase=scan",
+                         {}};
+        for (int i = 1; i <= 12; ++i) {
+            const std::string r = "coefficients/" + std::to_string(i) + "/";
+            pa.printed.push_back(
+                {5 + i, "", {r + "element", r + "amplitude", r + "level_db", r + "phase_deg"}, false, 26, 60});
+        }
+        s.push_back(pa);
+    }
+    // The surface-wave circle from a slab, and the cursor's direction cosines where it starts.
+    s.push_back({"grating-lobe",
+                 "<Down><Enter><Down><Down><Enter>{e_spacing_wl}<Enter>{h_spacing_wl}<Enter><Backspace><Backspace>"
+                 "{grid_angle_deg}<Enter><Backspace>Y<Enter><Enter>{eps_r}<Enter>{thickness_cm}<Enter>{freq_ghz}"
+                 "<Enter><Snap>",
+                 {{"e_spacing_wl", 0.3, 1.5},
+                  {"h_spacing_wl", 0.3, 1.5},
+                  {"grid_angle_deg", 30, 150},
+                  {"eps_r", 1.5, 10},
+                  {"thickness_cm", 0.05, 1, draw::positive_log},
+                  {"freq_ghz", 2, 20}},
+                 "surface_waves=calculate",
+                 {{18, "/ko=", {"beta_over_k0"}}, {22, "u=", {"u", "v"}}}});
     return s;
 }
 
@@ -554,14 +610,18 @@ std::vector<std::string> numbers_after(const std::string& row, const std::string
     return found;
 }
 
-// A snapshot row from a column on (the rows are UTF-8: a column is a character).
-std::string from_column(const std::string& row, int col) {
-    size_t at = 0;
-    for (int c = 1; c < col && at < row.size(); ++c)
-        do
-            ++at;
-        while (at < row.size() && (static_cast<unsigned char>(row[at]) & 0xC0) == 0x80);
-    return row.substr(at);
+// Columns from..to of a snapshot row (the rows are UTF-8: a column is a character).
+std::string columns(const std::string& row, int from, int to) {
+    auto byte_of = [&](int col) {
+        size_t at = 0;
+        for (int c = 1; c < col && at < row.size(); ++c)
+            do
+                ++at;
+            while (at < row.size() && (static_cast<unsigned char>(row[at]) & 0xC0) == 0x80);
+        return at;
+    };
+    const size_t a = byte_of(from);
+    return row.substr(a, byte_of(to + 1) - a);
 }
 
 int case_count() {
@@ -604,17 +664,19 @@ TEST_P(ScreenBatchAgree, EveryPrintedNumberIsTheBatchResult) {
         ++computed;
         ASSERT_EQ(screen.exit_status, 0);
         ASSERT_GE(screen.snaps.size(), 1u);
+        // The snapshot at the script's end: a list printed at a reading pace is whole there.
+        const auto& snap = screen.snaps.back();
         for (const auto& p : spec.printed) {
-            const std::string row = from_column(screen.snaps[0].at(static_cast<size_t>(p.row - 1)), p.from_col);
+            const std::string row = columns(snap.at(static_cast<size_t>(p.row - 1)), p.from_col, p.to_col);
             const auto shown = numbers_after(row, p.after);
             if (batch.printed.count(p.values.front()) == 0) {
                 EXPECT_TRUE(shown.empty()) << "row " << p.row << " shows what the batch does not: " << row;
                 continue;
             }
             if (p.leading) {
-                ASSERT_GE(shown.size(), p.values.size()) << "row " << p.row << ": " << row << "\n" << screen.screen(0);
+                ASSERT_GE(shown.size(), p.values.size()) << "row " << p.row << ": " << row << "\n" << screen.last();
             } else {
-                ASSERT_EQ(shown.size(), p.values.size()) << "row " << p.row << ": " << row << "\n" << screen.screen(0);
+                ASSERT_EQ(shown.size(), p.values.size()) << "row " << p.row << ": " << row << "\n" << screen.last();
             }
             for (size_t i = 0; i < p.values.size(); ++i) {
                 const auto b = batch.printed.find(p.values[i]);
