@@ -127,6 +127,88 @@ engine_status check_conductivity(float conductivity_s_per_m) {
     return positive(conductivity_s_per_m) ? computed() : must_be_positive("conductivity_s_per_m");
 }
 
+const lines_envelope& lines_limits() {
+    const std::string fit =
+        "the closed forms' stated fit: within 1 % for 0.05 <= w/h <= 20 and eps_r <= 16 (I. J. Bahl and D. K. "
+        "Trivedi, A designer's guide to microstrip line, Microwaves, 1977)";
+    static const lines_envelope e{
+        {"microstrip_narrow",
+         "w / h",
+         false,
+         0.05,
+         {"width_cm", "height_cm"},
+         "The strip is narrower than the closed form was fitted to.",
+         fit},
+        {"microstrip_wide",
+         "w / h",
+         true,
+         20,
+         {"width_cm", "height_cm"},
+         "The strip is wider than the closed form was fitted to.",
+         fit},
+        {"microstrip_eps_r",
+         "eps_r",
+         true,
+         16,
+         {"eps_r"},
+         "The substrate's permittivity lies above the closed form's fit.",
+         fit},
+        {"designed_narrow",
+         "designed w / h",
+         false,
+         0.05,
+         {"z0_ohm", "eps_r"},
+         "The width found is narrower than the analysis formula covers: the line would not have this impedance "
+         "to the formula's accuracy.",
+         fit},
+        {"designed_wide",
+         "designed w / h",
+         true,
+         20,
+         {"z0_ohm", "eps_r"},
+         "The width found is wider than the analysis formula covers: the line would not have this impedance to "
+         "the formula's accuracy.",
+         fit},
+        {"width_unbuildable",
+         "designed width, cm",
+         false,
+         1E-4,
+         {"z0_ohm", "height_cm"},
+         "The width found is below a micrometre: no etching or thin-film process makes such a line.",
+         "the finest lines of thin-film lithography, about a micrometre"},
+        {"microstrip_surface_wave",
+         "frequency / surface-wave coupling frequency",
+         true,
+         1,
+         {"freq_ghz", "height_cm", "eps_r"},
+         "Above this frequency the strip couples to the substrate's lowest surface wave: the quasi-static line "
+         "and its losses no longer describe it.",
+         "c atan(eps_r) / (sqrt 2 pi h sqrt(eps_r - 1)) (Bahl and Trivedi, 1977)"},
+        {"coaxial_te11",
+         "frequency / TE11 cut-off",
+         true,
+         1,
+         {"freq_ghz", "inner_radius_cm", "outer_radius_cm"},
+         "Above the TE11 cut-off the coaxial line carries a second mode: the TEM impedance and losses are not the "
+         "whole story.",
+         "the TE11 cut-off the analysis prints (cutoff_ghz), c / (pi (a + b) / 2 sqrt(eps_r))"},
+        {"waveguide_cutoff",
+         "frequency / TE10 cut-off",
+         false,
+         1,
+         {"freq_ghz", "width_cm"},
+         "Below the TE10 cut-off no mode propagates: the guide only attenuates.",
+         "the TE10 cut-off, c / (2 a sqrt(eps_r))"},
+    };
+    return e;
+}
+
+double microstrip_surface_wave_ghz(float eps_r, float height_m) {
+    if (!(eps_r > 1) || !(height_m > 0)) return HUGE_VAL;
+    const double er = eps_r;
+    return 0.3 * std::atan(er) / (std::sqrt(2.0) * M_PI * height_m * std::sqrt(er - 1));
+}
+
 microstrip_line microstrip_analysis(float eps_r, float height_m, float width_m) {
     microstrip_line l;
     if (const engine_status st = check_eps_r(eps_r); !st.ok()) return refused<microstrip_line>(st);

@@ -13,6 +13,20 @@
 
 namespace miran::lines {
 
+// Where the closed forms hold. A result beyond a limit is computed and carries its warning.
+struct lines_envelope {
+    numeric::envelope_limit microstrip_narrow, microstrip_wide, microstrip_eps_r;  // the analysis formula's fit
+    numeric::envelope_limit designed_narrow, designed_wide;                        // a designed width against that fit
+    numeric::envelope_limit buildable_width;          // a designed width that can be etched
+    numeric::envelope_limit microstrip_surface_wave;  // quasi-TEM below the first surface wave's coupling
+    numeric::envelope_limit coaxial_te11;             // TEM below the first higher mode
+    numeric::envelope_limit waveguide_cutoff;         // TE10 above its cut-off
+};
+const lines_envelope& lines_limits();
+// The frequency (GHz) from which microstrip couples strongly to its substrate's lowest
+// surface wave: c atan(eps_r) / (sqrt 2 pi h sqrt(eps_r - 1)); infinite for eps_r = 1.
+double microstrip_surface_wave_ghz(float eps_r, float height_m);
+
 struct conductor {
     std::string name;
     float conductivity_s_per_m;  // 0 for the user entry

@@ -17,6 +17,7 @@ namespace miran::lines {
 
 using numeric::analysis_desc;
 using numeric::analysis_result;
+using numeric::check_limit;
 using numeric::choice_input;
 using numeric::computed;
 using numeric::engine_status;
@@ -239,6 +240,14 @@ engine_status add_coupled_field_check(result& r, const run_options& opt, const c
 // Appends a step's refusal to a result that was computed so far.
 result then(result r, const engine_status& s) { return s.ok() ? r : failed(s); }
 
+// Where the frequency is given: the quasi-static line against the substrate's first surface wave.
+void surface_wave_warning(result& r, const input_values& in, float eps_r, float h_cm) {
+    const double f = in.number_double("freq_ghz");
+    if (f > 0)
+        check_limit(r.warnings, lines_limits().microstrip_surface_wave,
+                    f / microstrip_surface_wave_ghz(eps_r, h_cm / 100));
+}
+
 result run_microstrip(const input_values& in, const run_options& opt) {
     const float eps_r = in.number("eps_r"), h_cm = in.number("height_cm"), w_cm = in.number("width_cm");
     const double t_cm = in.number_double("thickness_cm");
@@ -260,6 +269,11 @@ result run_microstrip(const input_values& in, const run_options& opt) {
         r.set_double("eps_eff", thick.eps_eff);
         r.set_double("z0_ohm", thick.z0_ohm);
     }
+    const lines_envelope& e = lines_limits();
+    check_limit(r.warnings, e.microstrip_narrow, line.u);
+    check_limit(r.warnings, e.microstrip_wide, line.u);
+    check_limit(r.warnings, e.microstrip_eps_r, eps_r);
+    surface_wave_warning(r, in, eps_r, h_cm);
     r = with_losses(r, in, [&](const loss_inputs& l) { return microstrip_attenuation(line, eps_r, l); });
     if (!r.status.ok()) return r;
     if (auto s = add_length(r, in, {{"physical_length_cm", line.eps_eff}}); !s.ok()) return failed(s);
@@ -286,6 +300,12 @@ result run_microstrip_design(const input_values& in, const run_options&) {
     result r;
     r.set("eps_eff", line.eps_eff);
     r.set("width_cm", line.width_m * 100);
+    const lines_envelope& e = lines_limits();
+    check_limit(r.warnings, e.designed_narrow, line.u);
+    check_limit(r.warnings, e.designed_wide, line.u);
+    check_limit(r.warnings, e.microstrip_eps_r, eps_r);
+    check_limit(r.warnings, e.buildable_width, line.width_m * 100.0);
+    surface_wave_warning(r, in, eps_r, h_cm);
     r = of_designed_width(
         with_losses(r, in, [&](const loss_inputs& l) { return microstrip_attenuation(line, eps_r, l); }), "height_cm");
     return r.status.ok() ? then(r, add_length(r, in, {{"physical_length_cm", line.eps_eff}})) : r;
@@ -349,6 +369,8 @@ result run_coaxial(const input_values& in, const run_options& opt) {
     result r;
     r.set("z0_ohm", line.z0_ohm);
     r.set("cutoff_ghz", line.cutoff_ghz);
+    if (const double f = in.number_double("freq_ghz"); f > 0)
+        check_limit(r.warnings, lines_limits().coaxial_te11, f / line.cutoff_ghz);
     r = with_losses(r, in, [&](const loss_inputs& l) {
         return coaxial_attenuation(eps_r, a_cm / 100, b_cm / 100, line.z0_ohm, l);
     });
@@ -463,6 +485,8 @@ result run_waveguide(const input_values& in, const run_options&) {
     for (const waveguide_mode& m : modes.modes)
         t.rows.push_back({static_cast<double>(m.m), static_cast<double>(m.n), m.cutoff_ghz, m.propagates ? 1.0 : 0.0,
                           m.propagates ? m.beta_rad_per_m : 0.0f});
+    if (!modes.modes.empty())
+        check_limit(r.warnings, lines_limits().waveguide_cutoff, f_ghz / modes.modes.front().cutoff_ghz);
     if (!wants_losses(in)) return r;
     const attenuation_db_per_m w = waveguide_te10_attenuation(a, b, eps_r, losses_of(in, f_ghz));
     if (w.status.kind == outcome::unsolvable) {
@@ -666,6 +690,7 @@ std::vector<analysis_desc> build() {
                   {output("m", "", "m", "#"), output("n", "", "n", "#"),
                    output("cutoff_ghz", "GHz", "cut-off", "###.###"), output("propagates", "", "1: above cut-off", "#"),
                    output("beta_rad_per_m", "rad/m", "phase constant (0 when cut off)", "####.##")}}};
+    wg.envelope = {lines_limits().waveguide_cutoff};
     c.push_back(wg);
     analysis_desc sw = make("surface-wave", "Surface Waveguide", "surface-wave modes of a grounded dielectric slab",
                             {eps_r_input(), number_input("thickness_cm", "cm", "substrate thickness", 0, "> 0", true),
@@ -677,6 +702,16 @@ std::vector<analysis_desc> build() {
                    output("beta_over_k0", "", "normalised propagation constant", "##.######")}}};
     c.push_back(sw);
     add_board_lines(c);
+    // The closed forms' own ranges beside the field check's.
+    const lines_envelope& e = lines_limits();
+    auto add = [&c](const char* name, std::initializer_list<envelope_limit> limits) {
+        auto& env = named(c, name).envelope;
+        env.insert(env.end(), limits);
+    };
+    add("microstrip", {e.microstrip_narrow, e.microstrip_wide, e.microstrip_eps_r, e.microstrip_surface_wave});
+    add("microstrip-design",
+        {e.designed_narrow, e.designed_wide, e.microstrip_eps_r, e.buildable_width, e.microstrip_surface_wave});
+    add("coaxial-line", {e.coaxial_te11});
     return c;
 }
 

@@ -88,6 +88,47 @@ TEST(WireEnvelope, EachLimitJustInsideAndJustOutside) {
     }
 }
 
+TEST(LinesEnvelope, EachLimitJustInsideAndJustOutside) {
+    const std::string loss = " attenuation=yes tan_delta=.0002 conductor=copper freq_ghz=";
+    const std::string fr4 = "microstrip eps_r=4.4 height_cm=.16 width_cm=.3";
+    const std::string coax = "coaxial-line eps_r=2.25 inner_radius_cm=.05 outer_radius_cm=.175";
+    const std::string guide = "waveguide width_cm=2.286 height_cm=1.016 eps_r=1 freq_ghz=";
+    const limit_case cases[] = {
+        {"microstrip eps_r=2.2 height_cm=1 width_cm=.051", "", {}},
+        {"microstrip eps_r=2.2 height_cm=1 width_cm=.049", "microstrip_narrow", {"width_cm", "height_cm"}},
+        {"microstrip eps_r=2.2 height_cm=1 width_cm=19.9", "", {}},
+        {"microstrip eps_r=2.2 height_cm=1 width_cm=20.1", "microstrip_wide", {"width_cm", "height_cm"}},
+        {"microstrip eps_r=16 height_cm=1 width_cm=1", "", {}},
+        {"microstrip eps_r=16.5 height_cm=1 width_cm=1", "microstrip_eps_r", {"eps_r"}},
+        // The first surface wave couples in at 30.84 GHz on 1.6 mm of eps_r 4.4.
+        {fr4 + loss + "30.5", "", {}},
+        {fr4 + loss + "31.2", "microstrip_surface_wave", {"freq_ghz", "height_cm", "eps_r"}},
+        {"microstrip-design eps_r=4.4 height_cm=.16 z0_ohm=150", "", {}},
+        // TE11 at 28.29 GHz.
+        {coax + loss + "28", "", {}},
+        {coax + loss + "28.6", "coaxial_te11", {"freq_ghz", "inner_radius_cm", "outer_radius_cm"}},
+        // TE10 at 6.557 GHz.
+        {guide + "6.6", "", {}},
+        {guide + "6.5", "waveguide_cutoff", {"freq_ghz", "width_cm"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto j = run_json(c.args);
+        if (c.code.empty()) {
+            EXPECT_TRUE(j["warnings"].empty()) << j["warnings"].dump();
+            continue;
+        }
+        ASSERT_EQ(j["warnings"].size(), 1u) << j["warnings"].dump();
+        EXPECT_EQ(j["warnings"][0]["code"], c.code);
+        EXPECT_EQ(j["warnings"][0]["inputs"].get<std::vector<std::string>>(), c.inputs);
+    }
+    // A design beyond what the formula covers or can be made: 1.4E-12 cm for 1000 ohm.
+    const auto d = run_json("microstrip-design eps_r=4.4 height_cm=.16 z0_ohm=1000");
+    ASSERT_EQ(d["warnings"].size(), 2u);
+    EXPECT_EQ(d["warnings"][0]["code"], "designed_narrow");
+    EXPECT_EQ(d["warnings"][1]["code"], "width_unbuildable");
+}
+
 TEST(WireEnvelope, TheUnitSlipAndTheFatWireWarn) {
     auto codes = [](const std::string& args) {
         std::vector<std::string> out;
