@@ -114,12 +114,12 @@ TEST(BatchSweep, ShardsTogetherGiveTheWholeSweepAndJobsDoNotChangeIt) {
 }
 
 TEST(BatchSweep, JobsBeyondTheCoresAreCappedWithANote) {
-    // Long enough that the points go out to workers.
-    const std::string study = "microstrip eps_r=4.4 height_cm=0.16 --sweep width_cm=0.001:1:0.0001";
+    // Long enough that the points go out to workers; every width within the closed form's fit.
+    const std::string study = "microstrip eps_r=4.4 height_cm=0.16 --sweep width_cm=0.008:1:0.0001";
     const auto one = batch_test::run(study + " --jobs 1");
     const auto capped = batch_test::run(study + " --jobs 100000");
     ASSERT_EQ(capped.status, 0) << capped.err;
-    EXPECT_EQ(batch_test::lines_of(capped.out).size(), 1u + 9991);
+    EXPECT_EQ(batch_test::lines_of(capped.out).size(), 1u + 9921);
     EXPECT_EQ(capped.out, one.out);
     EXPECT_NE(capped.err.find("--jobs 100000 is more than the"), std::string::npos) << capped.err;
     EXPECT_EQ(one.err, "");
