@@ -86,10 +86,10 @@ const char* usage = "Usage: miran run ANALYSIS NAME=VALUE ... [options]\n"
                     "       miran run --version\n"
                     "\n"
                     "Options:\n"
-                    "  --format text|json|csv|s1p\n"
+                    "  --format text|json|csv|s1p|nec\n"
                     "                           output form (text for one computation, csv for a sweep;\n"
                     "                           s1p: Touchstone file of the input impedance, the frequency\n"
-                    "                           the only input swept)\n"
+                    "                           the only input swept; nec: NEC-2 deck of a wire antenna)\n"
                     "  --sweep NAME=START:STOP:STEP | NAME=V1,V2,... | NAME=log:A:B:N\n"
                     "                           sweep an input: a step, the values listed, or N values\n"
                     "                           from A to B evenly spaced in their logarithm (repeat for\n"
@@ -487,6 +487,38 @@ int run_sweep(const request& r, const batch_options& o, const row_shape& shape, 
     return o.strict ? exit_warned : exit_ok;
 }
 
+// Most frequencies one NEC deck sweeps.
+constexpr size_t max_nec_frequencies = 10'000;
+
+// The analysis's geometry as a NEC-2 deck at its frequency, or its swept frequencies.
+int run_nec_deck(const request& r, const batch_options& o) {
+    const analysis_desc& a = *r.analysis;
+    if (!a.nec_deck) return refused(refuse("--format", "nec: " + a.name + " has no wire geometry with a feed"));
+    if (!o.plot.empty()) return refused(refuse("--plot", "is not drawn with --format nec"));
+    std::vector<double> freqs;
+    if (r.sweeps.empty())
+        freqs.push_back(r.values.number_double("freq_ghz"));
+    else if (r.sweeps.size() > 1 || r.sweeps[0].name != "freq_ghz")
+        return refused(refuse("--sweep", "a NEC deck is one geometry: it sweeps freq_ghz alone"));
+    else if (r.sweeps[0].count > max_nec_frequencies)
+        return refused(
+            refuse("--sweep", "a NEC deck takes at most " + std::to_string(max_nec_frequencies) + " frequencies"));
+    else
+        for (size_t i = 0; i < r.sweeps[0].count; ++i)
+            freqs.push_back(r.sweeps[0].value(i));
+    std::string deck, error;
+    const engine_status st = a.nec_deck(r.values, freqs, deck);
+    if (st.kind == outcome::refused) return refused(st);
+    if (!st.ok()) return fail(exit_unsolvable, a.name + ": " + st.reason);
+    sink s;
+    if (!open_sink(o.out_file, s, error)) return fail(exit_io, error);
+    if (!put(s, deck)) {
+        if (s.to_file) atomic_discard(s.atomic);
+        return fail(exit_io, s.error);
+    }
+    return close_sink(s, error) ? exit_ok : fail(exit_io, error);
+}
+
 int run_request(batch_options o, const figure_writers& figures) {
     if (o.version) return print(std::string("miran ") + MIRAN_VERSION + "\n");
     if (o.list) {
@@ -515,9 +547,10 @@ int run_request(batch_options o, const figure_writers& figures) {
             if (!w.empty()) words.push_back(w);  // a bare --feed-reflector arrives as one empty word
     }
     if (o.help) return print(help_text(*a));
-    if (!o.format.empty() && o.format != "text" && o.format != "json" && o.format != "csv" && o.format != "s1p")
-        return refused(refuse("--format", "\"" + o.format + "\" is not text, json, csv or s1p" +
-                                              did_you_mean(o.format, {"text", "json", "csv", "s1p"})));
+    if (!o.format.empty() && o.format != "text" && o.format != "json" && o.format != "csv" && o.format != "s1p" &&
+        o.format != "nec")
+        return refused(refuse("--format", "\"" + o.format + "\" is not text, json, csv, s1p or nec" +
+                                              did_you_mean(o.format, {"text", "json", "csv", "s1p", "nec"})));
     if (o.jobs < 0) return refused(refuse("--jobs", "must be at least 1"));
     if (o.jobs > hardware_threads()) {
         std::fprintf(stderr, "miran run: --jobs %d is more than the %d cores this process may run on: %d used\n",
@@ -527,6 +560,7 @@ int run_request(batch_options o, const figure_writers& figures) {
     request r;
     if (auto s = read_request(*a, words, o.sweeps, r); !s.ok()) return refused(s);
     if (auto s = read_input_files(*a, r.values); !s.ok()) return refused(s);
+    if (o.format == "nec") return run_nec_deck(r, o);
     row_shape shape;
     if (!make_row_shape(r, o.table, shape)) {
         std::vector<std::string> tables;

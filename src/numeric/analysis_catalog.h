@@ -160,6 +160,9 @@ struct analysis_desc {
     // The model's validity envelope: a result beyond a limit is computed and warned.
     std::vector<envelope_limit> envelope;
     std::function<analysis_result(const input_values&, const run_options&)> run;
+    // The geometry as a NEC-2 deck at the frequencies given (GHz); unset where there is none.
+    std::function<engine_status(const input_values&, const std::vector<double>& freqs_ghz, std::string& deck)>
+        nec_deck{};
 
     const input_desc* input(std::string_view input_name) const;
     // Every input at its default.

@@ -11,6 +11,7 @@
 #include "wire/infinite_array.h"
 #include "wire/lpda.h"
 #include "wire/lpda_moment.h"
+#include "wire/nec_deck.h"
 #include "wire/pws_kernel.h"
 #include "wire/wire_solutions.h"
 
@@ -564,6 +565,155 @@ analysis_result run_finite_converged(const input_values& in, const run_options& 
     return with_convergence(in, opt, run_finite_array, finite_array_most, "");
 }
 
+// The deck's frame: in free space the wires lie along z and stand apart along x; over the
+// ground they lie along y at the height, apart along x (their place across the axis).
+nec_wire nec_element(const wire_environment& env, int segments, double across_m, double centre_m, double length_m,
+                     double radius_m) {
+    nec_wire w;
+    w.segments = segments;
+    w.radius = radius_m;
+    w.x1 = w.x2 = across_m;
+    double& from = env.ground ? w.y1 : w.z1;
+    double& to = env.ground ? w.y2 : w.z2;
+    from = centre_m - length_m / 2;
+    to = centre_m + length_m / 2;
+    if (env.ground) w.z1 = w.z2 = env.height_cm / 100.0;
+    return w;
+}
+
+int centre(const nec_wire& w) { return nec_segment_at(w.segments, 0.5); }
+
+// The least segments a wire gets in the deck are those the validation against nec2c found
+// enough: 51 for the dipole, 31 for the folded dipole's and the array's, 21 for the Yagi's
+// and 15 (extended kernel) for the LPDA's thick dipoles.
+engine_status nec_dipole(const input_values& in, double top_ghz, nec_model& m) {
+    wire_environment env;
+    if (auto s = environment_of(in, true, env); !s.ok()) return s;
+    const double length = in.number_double("length_cm") / 100;
+    m.wires = {nec_element(env, nec_segments(51, length, top_ghz), 0, 0, length, in.number_double("radius_cm") / 100)};
+    const int n = modes_for_loads(in, max_straight_wire_modes);
+    std::vector<complex_f> loads;
+    if (auto s = parse_loads(in.text("loads"), n, loads); !s.ok()) return s;
+    // A mode's terminals lie at mode / (modes + 1) along the wire.
+    auto at = [&](int mode) { return nec_segment{1, nec_segment_at(m.wires[0].segments, mode / (n + 1.0))}; };
+    const int generator = in.whole("generator");
+    m.sources = {{n > 0 && generator > 0 ? at(generator) : nec_segment{1, centre(m.wires[0])}}};
+    for (int i = 1; i <= n; ++i)
+        if (const complex_f z = loads[static_cast<size_t>(i)]; z.re != 0 || z.im != 0)
+            m.loads.push_back({at(i), {z.re, z.im}});
+    m.ground = env.ground;
+    m.conductivity_s_per_m = env.conductivity_s_per_m;
+    return computed();
+}
+
+engine_status nec_folded_dipole(const input_values& in, double top_ghz, nec_model& m) {
+    wire_environment env;
+    if (auto s = environment_of(in, false, env); !s.ok()) return s;
+    const folded_dipole_input f = folded_dipole_of(in);
+    const double length = f.length_cm / 100.0;
+    const int n = nec_segments(31, length, top_ghz);
+    const nec_wire a = nec_element(env, n, 0, 0, length, f.radius1_cm / 100.0);
+    const nec_wire b = nec_element(env, n, f.separation_cm / 100.0, 0, length, f.radius2_cm / 100.0);
+    const double r = std::min(a.radius, b.radius);
+    m.wires = {a, b, {1, a.x2, a.y2, a.z2, b.x2, b.y2, b.z2, r}, {1, a.x1, a.y1, a.z1, b.x1, b.y1, b.z1, r}};
+    m.sources = {{{1, centre(a)}}};
+    m.ground = env.ground;
+    return computed();
+}
+
+engine_status nec_yagi(const input_values& in, double top_ghz, nec_model& m) {
+    wire_environment env;
+    if (auto s = environment_of(in, true, env); !s.ok()) return s;
+    const yagi_input y = yagi_of(in);
+    const int count = in.whole("directors") + 2;
+    if (count < 2 || count > max_yagi_elements)
+        return refuse("directors", "is not 0 to " + std::to_string(max_directors));
+    double longest = 0, x = 0;
+    for (int e = 1; e <= count; ++e)
+        longest = std::max(longest, static_cast<double>(y.lengths_cm[static_cast<size_t>(e)]) / 100);
+    const int n = nec_segments(21, longest, top_ghz);
+    for (int e = 1; e <= count; ++e) {
+        if (e > 1) x += y.spacings_cm[static_cast<size_t>(e - 1)] / 100.0;
+        m.wires.push_back(nec_element(env, n, x, 0, y.lengths_cm[static_cast<size_t>(e)] / 100.0, y.radius_cm / 100.0));
+    }
+    m.sources = {{{2, centre(m.wires[1])}}};
+    m.ground = env.ground;
+    m.conductivity_s_per_m = env.conductivity_s_per_m;
+    return computed();
+}
+
+engine_status nec_finite_array(const input_values& in, double top_ghz, nec_model& m) {
+    wire_environment env;
+    if (auto s = environment_of(in, true, env); !s.ok()) return s;
+    const finite_array_input a = finite_array_of(in);
+    const int count = in.whole("dipoles");
+    if (count < 1 || count > max_array_dipoles)
+        return refuse("dipoles", "is not 1 to " + std::to_string(max_array_dipoles));
+    const double length = a.length_cm / 100.0;
+    const int n = nec_segments(31, length, top_ghz);
+    for (int i = 1; i <= count; ++i) {
+        const array_dipole& d = a.table[static_cast<size_t>(i)];
+        m.wires.push_back(nec_element(env, n, d.y_cm / 100.0, d.x_cm / 100.0, length, a.radius_cm / 100.0));
+        const nec_segment feed{i, centre(m.wires.back())};
+        if (d.feed_v.re != 0 || d.feed_v.im != 0) m.sources.push_back({feed, {d.feed_v.re, d.feed_v.im}});
+        // nec2c's input impedance then holds the generator's, which the analysis leaves out.
+        if (a.generator_ohm != 0) m.loads.push_back({feed, {a.generator_ohm, 0}});
+    }
+    m.ground = env.ground;
+    m.conductivity_s_per_m = env.conductivity_s_per_m;
+    return computed();
+}
+
+engine_status nec_lpda(const input_values& in, double top_ghz, nec_model& m) {
+    if (in.text("analyse") != "yes") return refuse("analyse", "must be yes: the deck is the analysed antenna's");
+    wire_environment env;
+    if (auto s = environment_of(in, true, env); !s.ok()) return s;
+    const lpda_design d = design_lpda(lpda_of(in));
+    if (!d.status.ok()) return d.status;
+    double longest = 0, x = 0;
+    for (const auto& dip : d.dipoles)
+        longest = std::max(longest, static_cast<double>(dip.length_cm) / 100);
+    const int n = nec_segments(15, longest, top_ghz);
+    for (const auto& dip : d.dipoles) {
+        x += dip.spacing_cm / 100.0;
+        m.wires.push_back(nec_element(env, n, x, 0, dip.length_cm / 100.0, dip.radius_cm / 100.0));
+    }
+    const int c = centre(m.wires[0]);
+    const int count = static_cast<int>(m.wires.size());
+    for (int i = 1; i < count; ++i)
+        m.lines.push_back({{i, c}, {i + 1, c}, -in.number_double("feeder_ohm")});  // crossed
+    m.sources = {{{count, c}}};                                                    // at the shortest dipole
+    m.extended_kernel = true;
+    m.ground = env.ground;
+    m.conductivity_s_per_m = env.conductivity_s_per_m;
+    return computed();
+}
+
+using nec_builder = engine_status (*)(const input_values&, double, nec_model&);
+
+// The analysis refuses its inputs at the deck's lowest and highest frequencies as it would
+// compute them, so that a deck is only written of what it computes.
+void add_nec_deck(analysis_desc& a, nec_builder build) {
+    a.nec_deck = [build, name = a.name, run = a.run](const input_values& in, const std::vector<double>& freqs,
+                                                     std::string& deck) {
+        if (freqs.empty()) return refuse("freq_ghz", "is required");
+        const auto [lo, hi] = std::minmax_element(freqs.begin(), freqs.end());
+        run_options quick;
+        quick.want_tables = false;
+        for (const double f : {*lo, *hi}) {
+            input_values at = in;
+            at.numbers["freq_ghz"] = f;
+            at.texts["converge"] = "no";
+            if (const analysis_result r = run(at, quick); !r.status.ok()) return r.status;
+        }
+        nec_model m;
+        if (auto s = build(in, *hi, m); !s.ok()) return s;
+        m.comments = {"MIRAN " + name + " geometry, metres", "frequencies scaled by 299.8 / 300: the same wavelength"};
+        deck = nec_deck_text(m, freqs);
+        return computed();
+    };
+}
+
 std::vector<analysis_desc> build() {
     std::vector<analysis_desc> c;
 
@@ -589,6 +739,7 @@ std::vector<analysis_desc> build() {
     dipole.envelope = parallel_wires_envelope();  // the spacing: the wire's image over ground
     add_convergence(dipole, true);
     add_reflection(dipole, {.freq_input = "freq_ghz"});
+    add_nec_deck(dipole, nec_dipole);
     c.push_back(dipole);
 
     analysis_desc rcs;
@@ -638,6 +789,7 @@ std::vector<analysis_desc> build() {
     folded.envelope.push_back(wire_limits().wire_spacing);  // the conductors' image over ground
     add_convergence(folded, false);
     add_reflection(folded, {.freq_input = "freq_ghz"});
+    add_nec_deck(folded, nec_folded_dipole);
     c.push_back(folded);
 
     analysis_desc yagi;
@@ -676,6 +828,7 @@ std::vector<analysis_desc> build() {
     yagi.envelope = parallel_wires_envelope();
     add_convergence(yagi, true);
     add_reflection(yagi, {.freq_input = "freq_ghz"});
+    add_nec_deck(yagi, nec_yagi);
     c.push_back(yagi);
 
     analysis_desc lpda;
@@ -717,6 +870,7 @@ std::vector<analysis_desc> build() {
                           .z0_follows = "feeder_ohm",
                           .panels = {{"forward_gain_db", "Forward gain (dBi)", "gain_db", "design gain"},
                                      {"front_to_back_db", "Front-to-back (dB)"}}});
+    add_nec_deck(lpda, nec_lpda);
     c.push_back(lpda);
 
     analysis_desc finite;
@@ -766,6 +920,7 @@ std::vector<analysis_desc> build() {
     add_convergence(finite, false);
     add_reflection(finite, {.freq_input = "freq_ghz"});
     add_reflection_columns(finite, "input_impedance");
+    add_nec_deck(finite, nec_finite_array);
     c.push_back(finite);
 
     analysis_desc infinite;
