@@ -5,7 +5,6 @@
 namespace miran::batch {
 
 using numeric::input_kind;
-using numeric::run_options;
 
 namespace {
 
@@ -41,13 +40,32 @@ std::string words_function() {
     return out + "    esac\n}\n";
 }
 
-// Options of `miran run` that take a value, and all of them.
-const std::string run_value_options =
-    "--sweep --format --out --out-dir --table --shard --jobs --plot --plot-style --plot-size --plot-range --config";
-const std::string run_options =
-    "--sweep --feed-reflector --format --out --out-dir --table --shard --jobs --plot "
-    "--plot-style --plot-size --plot-range --config --quiet --strict --list --help --version";
-const std::string top_words = "run completion --headless --keys --snap-dir --help --version";
+// Per command that names an analysis (run, optimize, tolerance): its options that take a
+// value, and all of them; the scripts set `vopts` and `opts` from these.
+struct command_options {
+    const char* name;
+    const char* value_options;
+    const char* options;
+};
+const command_options commands[] = {
+    {"run",
+     "--sweep --format --out --out-dir --table --shard --jobs --plot --plot-style --plot-size --plot-range --config",
+     "--sweep --feed-reflector --format --out --out-dir --table --shard --jobs --plot --plot-style --plot-size "
+     "--plot-range --config --quiet --strict --list --help --version"},
+    {"optimize", "--goal --format --out-dir --seed --jobs --vary --band --method --starts --max-evals",
+     "--goal --format --out-dir --seed --jobs --allow-warnings --help --vary --band --method --starts --max-evals"},
+    {"tolerance", "--goal --format --out-dir --seed --jobs --scatter --samples",
+     "--goal --format --out-dir --seed --jobs --allow-warnings --help --scatter --samples"},
+};
+const std::string top_words = "run optimize tolerance completion --headless --keys --snap-dir --help --version";
+
+// `case WORD in run) opts=...; vopts=... ;; ... esac`: empty for no such command.
+std::string options_case(const std::string& word, const std::string& indent) {
+    std::string out = indent + "local opts='' vopts=''\n" + indent + "case " + word + " in\n";
+    for (const auto& c : commands)
+        out += indent + "    " + c.name + ") opts='" + c.options + "'; vopts='" + c.value_options + "' ;;\n";
+    return out + indent + "esac\n";
+}
 
 // The analysis named on the line: the first word after `run` that is no option, no
 // option's value and no NAME=VALUE. Both shells run it on an array `w` of the words before
@@ -59,9 +77,7 @@ std::string analysis_finder(const std::string& first, const std::string& last) {
            "; i++)); do\n"
            "        local x=${w[i]}\n"
            "        if ((skip)); then skip=0; continue; fi\n"
-           "        case \" " +
-           run_value_options +
-           " \" in *\" $x \"*) skip=1; continue ;; esac\n"
+           "        case \" $vopts \" in *\" $x \"*) skip=1; continue ;; esac\n"
            "        case $x in -*|*=*) continue ;; esac\n"
            "        analysis=$x; break\n"
            "    done\n";
@@ -77,8 +93,9 @@ std::string bash_script() {
            "    local -a w reply=()\n"
            "    read -ra w <<< \"${line%\"$cur\"}\"\n"
            "    local n=${#w[@]} prev=${w[${#w[@]}-1]}\n"
-           "    COMPREPLY=()\n"
-           "    if [[ ${w[1]} != run ]]; then\n"
+           "    COMPREPLY=()\n" +
+           options_case("${w[1]}", "    ") +
+           "    if [[ -z $opts ]]; then\n"
            "        case $prev in\n"
            "            --keys) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
            "            --snap-dir) COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n"
@@ -94,14 +111,14 @@ std::string bash_script() {
            "            --plot-style) reply=(polar rect) ;;\n"
            "            --out|--plot|--config) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
            "            --out-dir) COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n"
-           "            --jobs|--shard|--plot-size|--plot-range) return ;;\n"
+           "            --jobs|--shard|--plot-size|--plot-range|--goal|--seed|--band|--method|--starts|--max-evals|"
+           "--samples) return ;;\n"
+           "            --vary|--scatter) reply=($(_miran_words \"$analysis\" numbers)) ;;\n"
            "            --table) reply=($(_miran_words \"$analysis\" tables)) ;;\n"
            "            --sweep) reply=($(_miran_words \"$analysis\" numbers)) ;;\n"
            "            *)\n"
            "                if [[ -z $analysis ]]; then\n"
-           "                    reply=($(_miran_words '' analyses) " +
-           run_options +
-           ")\n"
+           "                    reply=($(_miran_words '' analyses) $opts)\n"
            "                elif [[ $cur == *=* ]]; then\n"
            "                    local name=${cur%%=*} value\n"
            "                    local values=$(_miran_words \"$analysis\" \"choice:$name\")\n"
@@ -115,9 +132,7 @@ std::string bash_script() {
            "                    for value in \"${reply[@]}\"; do COMPREPLY+=(\"$name=$value\"); done\n"
            "                    return\n"
            "                else\n"
-           "                    reply=($(_miran_words \"$analysis\" inputs) " +
-           run_options +
-           ")\n"
+           "                    reply=($(_miran_words \"$analysis\" inputs) $opts)\n"
            "                fi ;;\n"
            "        esac\n"
            "    fi\n"
@@ -135,8 +150,9 @@ std::string zsh_script() {
     out += words_function();
     out += "_miran_complete() {\n"
            "    local cur=${words[CURRENT]} prev=${words[CURRENT-1]}\n"
-           "    local -a w reply\n"
-           "    if [[ ${words[2]} != run ]]; then\n"
+           "    local -a w reply\n" +
+           options_case("${words[2]}", "    ") +
+           "    if [[ -z $opts ]]; then\n"
            "        case $prev in\n"
            "            --keys) _files; return ;;\n"
            "            --snap-dir) _files -/; return ;;\n"
@@ -158,14 +174,14 @@ std::string zsh_script() {
            "        --plot-style) reply=(polar rect) ;;\n"
            "        --out|--plot|--config) _files; return ;;\n"
            "        --out-dir) _files -/; return ;;\n"
-           "        --jobs|--shard|--plot-size|--plot-range) return ;;\n"
+           "        --jobs|--shard|--plot-size|--plot-range|--goal|--seed|--band|--method|--starts|--max-evals|"
+           "--samples) return ;;\n"
+           "        --vary|--scatter) compadd -S '' -- ${=$(_miran_words \"$analysis\" numbers)}; return ;;\n"
            "        --table) reply=(${=$(_miran_words \"$analysis\" tables)}) ;;\n"
            "        --sweep) compadd -S '' -- ${=$(_miran_words \"$analysis\" numbers)}; return ;;\n"
            "        *)\n"
            "            if [[ -z $analysis ]]; then\n"
-           "                reply=(${=$(_miran_words '' analyses)} " +
-           run_options +
-           ")\n"
+           "                reply=(${=$(_miran_words '' analyses)} ${=opts})\n"
            "            elif [[ $cur == *=* ]]; then\n"
            "                local name=${cur%%=*}\n"
            "                local values=$(_miran_words \"$analysis\" \"choice:$name\")\n"
@@ -174,9 +190,7 @@ std::string zsh_script() {
            "                return\n"
            "            else\n"
            "                compadd -S '' -- ${=$(_miran_words \"$analysis\" inputs)}\n"
-           "                reply=(" +
-           run_options +
-           ")\n"
+           "                reply=(${=opts})\n"
            "            fi ;;\n"
            "    esac\n"
            "    compadd -a reply\n"

@@ -209,6 +209,11 @@ TEST(BatchConventions, BashCompletesAnalysesInputsChoicesAndTables) {
         {"miran run dipole --sweep fr", "freq_ghz="},
         {"miran run linear-array amplitude=ch", "chebyshev"},  // bash splits the word at '='
         {"miran completion ", "bash zsh"},
+        // The commands that join run name an analysis too, with their own options.
+        {"miran optimize dip", "dipole dipole-rcs"},
+        {"miran optimize dipole --vary len", "length_cm="},
+        {"miran tolerance --seed 3 dipole --scatter fr", "freq_ghz="},
+        {"miran tolerance dipole --sam", "--samples"},
     };
     std::string test = "source '" + script.string() + "'\n";
     for (const auto& [line, _] : lines)
@@ -227,7 +232,7 @@ TEST(BatchConventions, ZshCompletesAnalysesInputsChoicesAndTables) {
     if (std::system("command -v zsh > /dev/null") != 0) GTEST_SKIP() << "no zsh";
     const fs::path script = write_temp("_miran", batch_test::run_miran("completion zsh").out);
     const std::vector<std::pair<std::string, std::string>> lines = {
-        {"miran r", "run completion --headless --keys --snap-dir --help --version"},
+        {"miran r", "run optimize tolerance completion --headless --keys --snap-dir --help --version"},
         {"miran completion ", "bash zsh"},
         {"miran run dipole --table ", "elevation"},
         {"miran run dipole --format ", "text json csv s1p"},
