@@ -8,6 +8,7 @@
 
 #include "lines/line_calculators.h"
 #include "numeric/format.h"
+#include "numeric/reflection.h"
 #include "wire/infinite_array.h"
 #include "wire/lpda.h"
 #include "wire/lpda_moment.h"
@@ -478,6 +479,57 @@ lpda_input lpda_of(const input_values& in) {
     return {in.number("lower_freq_ghz"), in.number("upper_freq_ghz"), in.number("gain_db"), in.number("radius_cm")};
 }
 
+// Does the analysed design hold its band? Its match against the reference and its gain
+// against the design's, at band_check_points frequencies from the lower to the upper.
+constexpr int band_check_points = 11;
+
+const envelope_limit& lpda_match_limit() {
+    static const envelope_limit l{
+        "lpda_band_missed",
+        "share of the band within VSWR 2, percent",
+        false,
+        90,
+        {"lower_freq_ghz", "upper_freq_ghz", "gain_db", "feeder_ohm"},
+        "The designed antenna, solved with its feeder, is not matched across the band it was designed for.",
+        "the design's own claim: VSWR 2 across its band, 90 % leaving room for the ripple at the band edges"};
+    return l;
+}
+
+const envelope_limit& lpda_gain_limit() {
+    static const envelope_limit l{
+        "lpda_gain_shortfall",
+        "largest shortfall of the forward gain under the design gain across the band, dB",
+        true,
+        1,
+        {"gain_db", "lower_freq_ghz", "upper_freq_ghz"},
+        "The designed antenna, solved, falls short of the gain it was designed for somewhere in its band.",
+        "the design table gives the gain to about 1 dB"};
+    return l;
+}
+
+void lpda_band_check(analysis_result& r, const input_values& in, const lpda_analysis_input& a) {
+    const double lower = in.number_double("lower_freq_ghz"), upper = in.number_double("upper_freq_ghz");
+    const double z0 = in.number_double("z0_ohm") > 0 ? in.number_double("z0_ohm") : a.feeder_ohm;
+    int solved = 0, matched = 0;
+    double shortfall = -1e300;
+    for (int i = 0; i < band_check_points; ++i) {
+        lpda_analysis_input b = a;
+        b.keep_matrix_lines = false;
+        b.freq_ghz = static_cast<float>(lower + (upper - lower) * i / (band_check_points - 1));
+        const lpda_analysis_result s = solve_lpda(b, nullptr);
+        if (!s.status.ok()) continue;
+        ++solved;
+        if (numeric::vswr(numeric::reflection_coefficient({s.input_ohm.re, s.input_ohm.im}, z0)) <= 2) ++matched;
+        shortfall = std::max(shortfall, in.number_double("gain_db") - s.forward_gain_db);
+    }
+    if (solved == 0) return;
+    const double share = 100.0 * matched / solved;
+    r.set_double("band_vswr2_percent", share);
+    r.set_double("gain_shortfall_db", shortfall);
+    check_limit(r.warnings, lpda_match_limit(), share);
+    check_limit(r.warnings, lpda_gain_limit(), shortfall);
+}
+
 analysis_result run_lpda(const input_values& in, const run_options& opt) {
     analysis_result r;
     const lpda_design d = design_lpda(lpda_of(in));
@@ -513,6 +565,7 @@ analysis_result run_lpda(const input_values& in, const run_options& opt) {
     if (a.env.lossy()) r.set_double("efficiency_percent", s.efficiency_percent);
     add_elevation(r, a.env, s.elevation);
     if (opt.want_files) r.files.push_back({"zmatrix.dat", s.matrix_lines});
+    if (in.text("band_check") == "yes") lpda_band_check(r, in, a);
     return r;
 }
 
@@ -845,6 +898,8 @@ std::vector<analysis_desc> build() {
         number_input("freq_ghz", "GHz", "frequency", 0, "> 0 (analyse=yes: the frequency of the analysis)"),
         number_input("feeder_ohm", "ohm", "characteristic impedance of the two-wire feeder (analyse=yes)", 100, "> 0"),
         whole_input("modes", "PWS modes per dipole (analyse=yes)", 7, "odd, 1 to 31, at most 600 over all dipoles"),
+        choice_input("band_check", "analyse=yes: also solve the design at 11 frequencies across its band (match, gain)",
+                     {"yes", "no"}, "yes"),
     };
     append(lpda.inputs, environment_inputs(true));
     lpda.outputs = {
@@ -856,6 +911,8 @@ std::vector<analysis_desc> build() {
         output("forward_gain_db", "dB", "forward gain, towards the shortest dipole (analyse=yes)", "##.#"),
         output("front_to_back_db", "dB", "front-to-back ratio (analyse=yes)", "##.#"),
         output("efficiency_percent", "%", "efficiency (analyse=yes, conductor other than perfect)", "###.#"),
+        output("band_vswr2_percent", "%", "share of the design band within VSWR 2 (band_check)", "###"),
+        output("gain_shortfall_db", "dB", "largest shortfall under the design gain across the band", "##.#"),
     };
     append(lpda.outputs, elevation_outputs());
     lpda.files = {"zmatrix.dat"};
@@ -864,7 +921,8 @@ std::vector<analysis_desc> build() {
                     {output("dipole", "", "dipole #", "##"), output("spacing_cm", "cm", "spacing", "###.###"),
                      output("length_cm", "cm", "length", "###.##"), output("radius_cm", "cm", "radius", "#.##")}},
                    elevation_table("along the boom, forwards (analyse=yes)")};
-    lpda.envelope = {wire_limits().wire_spacing};  // the dipoles' image over ground
+    lpda.envelope = {wire_limits().wire_spacing, lpda_match_limit(),
+                     lpda_gain_limit()};  // spacing: the dipoles' image over ground
     lpda.run = run_lpda;
     add_reflection(lpda, {.freq_input = "freq_ghz",
                           .z0_follows = "feeder_ohm",

@@ -129,6 +129,25 @@ TEST(LinesEnvelope, EachLimitJustInsideAndJustOutside) {
     EXPECT_EQ(d["warnings"][1]["code"], "width_unbuildable");
 }
 
+TEST(LpdaDesignCheck, TheAnalysedDesignReportsItsBandAndWarnsWhenItMissesIt) {
+    // The worked design, 1 to 2 GHz at 8 dB, with its 100-ohm feeder: VSWR over 2 on half the
+    // band, up to 2.7 dB under its design gain.
+    const std::string design = "lpda lower_freq_ghz=1 upper_freq_ghz=2 gain_db=8 radius_cm=0.5 ";
+    const auto j = run_json(design + "analyse=yes freq_ghz=1.5");
+    const auto& o = j["outputs"];
+    EXPECT_NEAR(o["band_vswr2_percent"].get<double>(), 100.0 * 5 / 11, 1e-9);
+    EXPECT_NEAR(o["gain_shortfall_db"].get<double>(), 2.7, 0.05);
+    ASSERT_EQ(j["warnings"].size(), 2u) << j["warnings"].dump();
+    EXPECT_EQ(j["warnings"][0]["code"], "lpda_band_missed");
+    EXPECT_EQ(j["warnings"][1]["code"], "lpda_gain_shortfall");
+    // Against the reference given: 9 of the 11 frequencies within VSWR 2 of 60 ohm.
+    EXPECT_NEAR(run_json(design + "analyse=yes freq_ghz=1.5 z0_ohm=60")["outputs"]["band_vswr2_percent"].get<double>(),
+                100.0 * 9 / 11, 1e-9);
+    // The design alone, or the check declined: nothing solved across the band.
+    EXPECT_TRUE(run_json(design)["warnings"].empty());
+    EXPECT_FALSE(run_json(design + "analyse=yes freq_ghz=1.5 band_check=no")["outputs"].contains("band_vswr2_percent"));
+}
+
 TEST(WireEnvelope, TheUnitSlipAndTheFatWireWarn) {
     auto codes = [](const std::string& args) {
         std::vector<std::string> out;
