@@ -444,7 +444,8 @@ int tolerance_main(int argc, char** argv) {
         goals.push_back(g);
     }
     numeric::run_options options;
-    options.want_tables = false;
+    options.want_tables =
+        std::any_of(goals.begin(), goals.end(), [](const design_goal& g) { return !g.table.empty(); });
     const analysis_result nominal = compute_point(a, r.values, options);
     if (nominal.status.kind == numeric::outcome::refused) return refused(who, nominal.status);
 

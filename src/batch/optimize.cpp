@@ -59,11 +59,58 @@ const numeric::result_value* find_value(const analysis_result& r, const std::str
     return nullptr;
 }
 
+// The goal's column of a point's table, its one row or every row; false when it is not there.
+bool table_values(const analysis_result& r, const design_goal& g, std::vector<double>& out) {
+    for (const auto& t : r.tables) {
+        if (t.name != g.table) continue;
+        if (g.row > t.rows.size() || t.rows.empty()) return false;
+        for (size_t i = 0; i < t.rows.size(); ++i)
+            if ((g.row == 0 || i + 1 == g.row) && g.column < t.rows[i].size()) out.push_back(t.rows[i][g.column]);
+        return true;
+    }
+    return false;
+}
+
 uint64_t splitmix(uint64_t x) {
     x += 0x9E3779B97F4A7C15ULL;
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
     return x ^ (x >> 31);
+}
+
+}  // namespace
+
+namespace {
+
+// TABLE.COLUMN[ROW]: a column of one of the analysis's tables, one row or every row.
+engine_status read_table_goal(const analysis_desc& a, std::string name, size_t dot, design_goal& out) {
+    out.table = name.substr(0, dot);
+    name = name.substr(dot + 1);
+    if (const size_t br = name.find('['); br != std::string::npos) {
+        double row = 0;
+        if (!name.ends_with("]") || !read_number(std::string_view(name).substr(br + 1, name.size() - br - 2), row) ||
+            row < 1 || row != std::floor(row) || row > 1e6)
+            return refuse("--goal", out.text + ": the row in [ ] is no whole number from 1");
+        out.row = static_cast<size_t>(row);
+        name.resize(br);
+    }
+    const auto t = std::find_if(a.tables.begin(), a.tables.end(),
+                                [&](const numeric::table_desc& d) { return d.name == out.table; });
+    std::vector<std::string> tables, columns;
+    for (const auto& d : a.tables)
+        tables.push_back(d.name);
+    if (t == a.tables.end())
+        return refuse("--goal",
+                      out.text + ": \"" + out.table + "\" is no table of " + a.name + did_you_mean(out.table, tables));
+    for (const auto& c : t->columns)
+        columns.push_back(c.name);
+    const auto c = std::find(columns.begin(), columns.end(), name);
+    if (c == columns.end())
+        return refuse("--goal", out.text + ": \"" + name + "\" is no column of " + a.name + "'s " + out.table +
+                                    " table" + did_you_mean(name, columns));
+    out.column = static_cast<size_t>(c - columns.begin());
+    out.output = name;
+    return computed();
 }
 
 }  // namespace
@@ -104,13 +151,12 @@ engine_status read_goal(const analysis_desc& a, std::string_view text, design_go
         out.mean = true;
         name = name.substr(5);
     }
+    if (const size_t dot = name.find('.'); dot != std::string::npos) return read_table_goal(a, name, dot, out);
     out.output = name;
     const auto names = output_names(a);
-    const auto it = std::find(names.begin(), names.end(), name);
-    if (it == names.end())
+    if (std::find(names.begin(), names.end(), name) == names.end())
         return refuse("--goal", out.text + ": \"" + name + "\" is no output of " + a.name + did_you_mean(name, names) +
                                     " (miran run " + a.name + " --help names them)");
-    out.output_index = static_cast<size_t>(it - names.begin());
     return computed();
 }
 
@@ -157,11 +203,20 @@ std::vector<goal_outcome> goal_outcomes(const std::vector<design_goal>& goals,
     std::vector<goal_outcome> out;
     for (const auto& g : goals) {
         std::vector<double> v;
-        for (const auto& p : points)
-            if (p.status.ok())
-                if (const auto* x = find_value(p, g.output)) v.push_back(x->value);
+        bool missing = false;
+        for (const auto& p : points) {
+            if (!p.status.ok()) {
+                missing = true;
+            } else if (g.table.empty()) {
+                const auto* x = find_value(p, g.output);
+                missing = missing || !x;
+                if (x) v.push_back(x->value);
+            } else {
+                missing = missing || !table_values(p, g, v);
+            }
+        }
         goal_outcome o;
-        if (v.empty() || v.size() < points.size()) {
+        if (v.empty() || missing) {
             o.met = false;
             o.shortfall = std::numeric_limits<double>::infinity();
             o.value = v.empty() ? 0 : v.front();
@@ -250,7 +305,8 @@ design_eval evaluate_design(const design_problem& p, const std::vector<double>& 
     request r = p.base;
     r.values = design_values(p, x);
     run_options options;
-    options.want_tables = false;
+    options.want_tables =
+        std::any_of(p.goals.begin(), p.goals.end(), [](const design_goal& g) { return !g.table.empty(); });
     options.threads = jobs == 1 ? 1 : 0;
     if (r.sweeps.empty()) {
         e.points.push_back(compute_point(*r.analysis, r.values, options));

@@ -17,7 +17,9 @@ enum class goal_kind { maximize, minimize, equal, at_most, at_least };
 struct design_goal {
     std::string text;    // as typed: forward_gain_db>=20@2
     std::string output;  // forward_gain_db
-    size_t output_index = 0;
+    std::string table;   // a table's column (impedance.zin_re_ohm): empty for an output
+    size_t row = 0;      // that table's row, from 1; 0: every row (the worst counts)
+    size_t column = 0;   // the column's place in its table
     goal_kind kind = goal_kind::maximize;
     bool mean = false;  // on the band's mean, not its worst point
     double target = 0;
@@ -26,7 +28,8 @@ struct design_goal {
 };
 
 // max:OUTPUT, min:OUTPUT, OUTPUT=VALUE, OUTPUT<=VALUE, OUTPUT>=VALUE, each with @WEIGHT;
-// OUTPUT may be mean:OUTPUT. An unknown output is refused naming it.
+// OUTPUT may be mean:OUTPUT, or TABLE.COLUMN[ROW] (every row without [ROW]). An unknown
+// output is refused naming it.
 numeric::engine_status read_goal(const numeric::analysis_desc& a, std::string_view text, design_goal& out);
 
 struct design_variable {

@@ -80,6 +80,22 @@ TEST(Optimize, MicrostripWidthForFiftyOhmsMatchesRunAndTheDesignFormula) {
     EXPECT_NEAR(nlohmann::json::parse(again.out)["outputs"]["z0_ohm"].get<double>(), 50, 0.01);
 }
 
+TEST(Optimize, PatchMatchedAtItsCentreFrequencyThroughATableRow) {
+    const std::string fixed = "rect-patch width_cm=3.7 eps_r=4.4 height_cm=.16 centre_freq_ghz=2.45";
+    const auto j = optimize_json(fixed + " --vary length_cm=2.5:3.2:2.9 --vary probe_cm=0:1:.5 "
+                                         "--goal 'impedance.zin_re_ohm[4]=50' --goal 'impedance.zin_im_ohm[4]=0'");
+    const auto r = batch_test::run(j["command"].get<std::string>().substr(10) + " --format json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto t = nlohmann::json::parse(r.out)["tables"]["impedance"];
+    EXPECT_NEAR(t["freq_ghz"][3].get<double>(), 2.45, 1e-6);
+    EXPECT_NEAR(t["zin_re_ohm"][3].get<double>(), 50, 0.05);
+    EXPECT_NEAR(t["zin_im_ohm"][3].get<double>(), 0, 0.05);
+    // A column that is not in the table is named.
+    const auto bad = batch_test::run_miran("optimize " + fixed + " --vary length_cm=2.5:3.2 --goal impedance.zin=50");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("\"zin\" is no column of rect-patch's impedance table"), std::string::npos) << bad.err;
+}
+
 TEST(Optimize, BoundsHoldAndAGoalBeyondThemExitsThreeWithTheHistoryWritten) {
     // Zero reactance needs about 14.4 cm: within 10 to 12 cm it cannot be met.
     const auto r = batch_test::run_miran(
@@ -141,6 +157,7 @@ TEST(Optimize, BadGoalsAndVariablesExitTwoNamingThem) {
         {"--vary length_cm=10:20 --goal 'zin_im_ohm<0'", "write <= or >="},
         {"--vary length_cm=10:20 --goal max:gain_db@-1", "weight"},
         {"--vary length_cm=10:20 --goal max:gain_db --method newton", "\"newton\" is not local or global"},
+        {"--vary length_cm=10:20 --goal 'patern.e_plane_db>=0'", "\"patern\" is no table of dipole"},
     };
     for (const auto& [args, says] : cases) {
         const auto r = batch_test::run_miran(dipole + args);
