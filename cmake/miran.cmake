@@ -169,7 +169,7 @@ endfunction()
 
 # miran_test_program(target LIBS lib... SOURCES file...): one gtest program.
 function(miran_test_program target)
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "LIBS;SOURCES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest_main Threads::Threads)
@@ -179,16 +179,17 @@ function(miran_test_program target)
   miran_warnings(${target})
   add_dependencies(${target} miran)
   gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS ${ARG_LABEL})
 endfunction()
 
-# miran_tests(name LIBS lib...): the *_test.cpp files of the folder. Those that
+# miran_tests(name [LABEL label] LIBS lib...): the *_test.cpp files of the folder. Those that
 # include nothing but the folder's engine headers and numeric/ form
 # miran_<name>_tests, linked with the engine library alone; the rest form
 # miran_<name>_screen_tests, linked with LIBS. (Editing a test re-runs CMake,
-# so a test that gains a screen include moves to the screen program.)
+# so a test that gains a screen include moves to the screen program.) Their ctest
+# labels are engine and screen, or LABEL for both.
 function(miran_tests name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
   file(GLOB test_src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT test_src)
     return()
@@ -223,7 +224,12 @@ function(miran_tests name)
     endif()
   endforeach()
   if(engine_tests)
-    miran_test_program(miran_${name}_tests LIBS ${engine_lib} SOURCES ${engine_tests})
+    if(NOT ARG_LABEL)
+      set(label engine)
+    else()
+      set(label ${ARG_LABEL})
+    endif()
+    miran_test_program(miran_${name}_tests LABEL ${label} LIBS ${engine_lib} SOURCES ${engine_tests})
   endif()
   if(screen_tests)
     set(target miran_${name}_tests)
@@ -234,6 +240,11 @@ function(miran_tests name)
     if(with_platform)
       list(APPEND screen_tests ${CMAKE_SOURCE_DIR}/tests/data_dir.cpp)
     endif()
-    miran_test_program(${target} LIBS ${ARG_LIBS} SOURCES ${screen_tests})
+    if(NOT ARG_LABEL)
+      set(label screen)
+    else()
+      set(label ${ARG_LABEL})
+    endif()
+    miran_test_program(${target} LABEL ${label} LIBS ${ARG_LIBS} SOURCES ${screen_tests})
   endif()
 endfunction()
