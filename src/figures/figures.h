@@ -4,6 +4,7 @@
 // further curves against frequency). One drawing code, anti-aliased, for PNG, SVG
 // and PDF; the result is the file's bytes, so the caller decides where they go.
 #include <complex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,20 @@ struct impedance_figure {
 // The label of a marker at x ("best 0.9635 GHz" without "best "): to the MHz, or with as
 // many decimals as the figure's points need to read as computed (a step of 0.0005 GHz: four).
 std::string marker_x_text(const impedance_figure& fig, double x);
+
+// The impedance chart's geometry on the reflection plane (the unit circle about the
+// origin), apart from the drawing, so that lines too thin for an image comparison are held.
+struct plane_circle {
+    double cx = 0, cy = 0, radius = 0;
+};
+// Where the resistance normalised to the reference is r (r >= 0).
+plane_circle smith_resistance_circle(double r);
+// Where the normalised reactance is x (either sign, not 0); the chart shows its arc inside
+// the unit circle.
+plane_circle smith_reactance_circle(double x);
+// The VSWR panel's line where a match is usually said to end (VSWR 2, |S11| = 1/3), when
+// the panel's axis reaches above it.
+std::optional<double> vswr_match_line(double axis_top);
 
 // Any geometry the inputs cannot give (no points, a size below 64 pixels or above
 // 8192) is refused with `error` set and an empty result.

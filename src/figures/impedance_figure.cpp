@@ -29,15 +29,15 @@ void draw_smith_grid(canvas& c, double cx, double cy, double radius, double font
     c.line_width(1);
     c.set_colour({0.78, 0.78, 0.78});
     const double values[] = {0.2, 0.5, 1.0, 2.0, 5.0};
-    for (double r : values) {
+    auto circle = [&](plane_circle p) {
         cairo_new_sub_path(cr);
-        cairo_arc(cr, cx + radius * r / (1 + r), cy, radius / (1 + r), 0, 2 * M_PI);
-    }
+        cairo_arc(cr, cx + radius * p.cx, cy - radius * p.cy, radius * p.radius, 0, 2 * M_PI);
+    };
+    for (double r : values)
+        circle(smith_resistance_circle(r));
     for (double x : values)
-        for (double sign : {1.0, -1.0}) {
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, cx + radius, cy - sign * radius / x, radius / x, 0, 2 * M_PI);
-        }
+        for (double sign : {1.0, -1.0})
+            circle(smith_reactance_circle(sign * x));
     cairo_stroke(cr);
     cairo_restore(cr);
 
@@ -153,6 +153,16 @@ int x_decimals(const impedance_figure& fig) {
 }
 
 }  // namespace
+
+plane_circle smith_resistance_circle(double r) { return {r / (1 + r), 0, 1 / (1 + r)}; }
+
+plane_circle smith_reactance_circle(double x) { return {1, 1 / x, 1 / std::fabs(x)}; }
+
+std::optional<double> vswr_match_line(double axis_top) {
+    constexpr double limit = 2;
+    if (axis_top > limit) return limit;
+    return std::nullopt;
+}
 
 std::string marker_x_text(const impedance_figure& fig, double x) {
     return figures::x_text(x, fig.x_unit, figures::x_decimals(fig));
@@ -307,8 +317,9 @@ std::string render_impedance_figure(const impedance_figure& fig, image_format fo
         const bool last = pi + 1 == panels.size();
         const axes_map m = draw_axes(c, left, top, right, top + ph, f_lo, f_hi, f_step, lo, hi, step,
                                      last ? fig.x_label : "", p.y_label, font_px * 0.9);
-        // VSWR 2, where a match is usually said to end (the patches' bandwidth).
-        if (pi == 0 && hi > 2) draw_curve(c, m, {f_lo, f_hi}, {2, 2}, {0.45, 0.45, 0.45}, 1, 1);
+        // Where a match is usually said to end (the patches' bandwidth).
+        if (const std::optional<double> limit = vswr_match_line(hi); pi == 0 && limit)
+            draw_curve(c, m, {f_lo, f_hi}, {*limit, *limit}, {0.45, 0.45, 0.45}, 1, 1);
         if (pi < 2) {
             for (size_t t = 0; t < p.ys.size(); ++t) {
                 const std::vector<double>& x = curves[t].f;

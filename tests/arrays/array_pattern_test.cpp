@@ -48,6 +48,30 @@ array_setup planar(int nx, int ny, float d_m, float psi_x_deg = 0, float psi_y_d
     return a;
 }
 
+TEST(ElementFields, GroundImagesByPolarization) {
+    // Image theory over a perfect ground at height h: a vertical dipole's image is in
+    // phase (factor cos(k h cos theta)), a horizontal one's in antiphase (sin); the
+    // factor multiplies the free-space field.
+    const float k = k_1ghz;
+    const struct {
+        char polarization;
+        float height_m;
+        float theta_deg;
+    } cases[] = {{'Z', 0.075f, 60}, {'Z', 0.15f, 60}, {'Z', 0.1f, 35},
+                 {'X', 0.075f, 60}, {'X', 0.15f, 60}, {'Y', 0.1f, 35}};
+    for (const auto& c : cases) {
+        const float th = c.theta_deg * 3.14159265f / 180, st = std::sin(th), ct = std::cos(th);
+        const float sp = 0.6f, cp = 0.8f;
+        float et0 = 0, ep0 = 0, et = 0, ep = 0;
+        ASSERT_TRUE(dipfld(c.polarization, st, ct, sp, cp, 0.15f, k, 0, et0, ep0).ok());
+        ASSERT_TRUE(dipfld(c.polarization, st, ct, sp, cp, 0.15f, k, c.height_m, et, ep).ok());
+        const float g = k * c.height_m * ct;
+        const float image = c.polarization == 'Z' ? std::cos(g) : std::sin(g);
+        EXPECT_NEAR(et, et0 * image, 1e-5f) << c.polarization << " at " << c.height_m << " m, theta " << c.theta_deg;
+        EXPECT_NEAR(ep, ep0 * image, 1e-5f) << c.polarization << " at " << c.height_m << " m, theta " << c.theta_deg;
+    }
+}
+
 TEST(ElementFields, SingularDirectionsAndUnknownLetters) {
     const float k = k_1ghz;
     float et = 7, ep = 7;

@@ -278,6 +278,23 @@ TEST(FastDirectivity, LargestSeparableArrayAgreesOnEveryUnit) {
         EXPECT_NEAR(fast_on(u, a, 0, 0).directivity_db, plain.directivity_db, 0.005) << vector_unit_name(u);
 }
 
+TEST(FastDirectivity, LongRowsAtWideSpacingKeepTheirSines) {
+    if (sanitized) GTEST_SKIP() << "a thousand elements against the reference: the plain build's check";
+    // At two wavelengths the phases k d cos(theta) reach 12.6 rad and the factor's
+    // sin(n x / 2) some 6000: the vector sines need x reduced first (without, a linear
+    // 1000 printed 32.84 dB for 30.10).
+    array_setup linear = closed(1000, 1, 0.6f, 0, 0);
+    linear.planar = false;
+    for (const array_setup& a : {linear, closed(1, 1024, 0.6f, 0, 0), closed(1024, 1, 0.6f, 0, 0)}) {
+        const float peak = compute_pattern_cut(a, 0, 1).peak;
+        const directivity_result ref = compute_directivity_reference(a, peak);
+        ASSERT_TRUE(ref.status.ok());
+        for (vector_unit u : units_here())
+            EXPECT_NEAR(fast_on(u, a, peak, 0).directivity_db, ref.directivity_db, 0.005)
+                << a.nx << " x " << a.ny << (a.planar ? " planar " : " linear ") << vector_unit_name(u);
+    }
+}
+
 TEST(FastDirectivity, ExtremeButAcceptedInputsStayFinite) {
     // Spacings of 1E5 radians and phases of 1E30 degrees: meaningless patterns, but
     // the reductions keep every sine within its range, so a number (or a refusal) comes back.

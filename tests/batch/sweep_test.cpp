@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "batch/request.h"
 #include "batch/registry.h"
@@ -111,6 +112,27 @@ TEST(BatchSweep, ShardsTogetherGiveTheWholeSweepAndJobsDoNotChangeIt) {
     const auto json8 = batch_test::run(study + " --format json --jobs 8");
     EXPECT_EQ(json1.out, json8.out);
     EXPECT_EQ(batch_test::lines_of(json1.out).size(), 41u * 3);
+}
+
+TEST(BatchSweep, ShardKOfNTakesPointKAndEveryNthAfter) {
+    // Part K of N computes points K, K + N, K + 2N, ... (counted from 1); a part past
+    // the grid's end has only the header.
+    const std::string seven = dipole + "--sweep freq_ghz=1:1.6:0.1 --shard ";
+    const struct {
+        const char* shard;
+        std::vector<int> points;
+    } cases[] = {{"1/3", {1, 4, 7}}, {"2/3", {2, 5}}, {"3/3", {3, 6}}, {"1/1", {1, 2, 3, 4, 5, 6, 7}},
+                 {"7/7", {7}},       {"8/9", {}}};
+    for (const auto& c : cases) {
+        const auto part = batch_test::run(seven + c.shard);
+        ASSERT_EQ(part.status, 0) << c.shard << ": " << part.err;
+        const auto rows = batch_test::lines_of(part.out);
+        ASSERT_FALSE(rows.empty()) << c.shard;
+        std::vector<int> points;
+        for (size_t i = 1; i < rows.size(); ++i)
+            points.push_back(std::stoi(rows[i]));
+        EXPECT_EQ(points, c.points) << c.shard;
+    }
 }
 
 TEST(BatchSweep, JobsBeyondTheCoresAreCappedWithANote) {

@@ -286,6 +286,26 @@ TEST(Figures, MarkerLabelsHaveTheDigitsTheStepNeeds) {
         EXPECT_EQ(marker_x_text(c.fig, c.x), c.label) << c.x;
 }
 
+TEST(Figures, ChartGeometryOnTheReflectionPlane) {
+    // Every impedance r + jx maps to S11 = (z - 1) / (z + 1) on its resistance circle and
+    // on its reactance circle.
+    auto on = [](plane_circle c, std::complex<double> z) {
+        const std::complex<double> g = (z - 1.0) / (z + 1.0);
+        return std::abs(g - std::complex<double>(c.cx, c.cy)) - c.radius;
+    };
+    for (double r : {0.0, 0.2, 0.5, 1.0, 2.0, 5.0})
+        for (double x : {-5.0, -1.0, -0.3, 0.0, 0.4, 2.0, 10.0})
+            EXPECT_NEAR(on(smith_resistance_circle(r), {r, x}), 0, 1e-12) << "r " << r << ", x " << x;
+    for (double x : {-5.0, -1.0, -0.2, 0.2, 0.5, 2.0})
+        for (double r : {0.0, 0.3, 1.0, 4.0})
+            EXPECT_NEAR(on(smith_reactance_circle(x), {r, x}), 0, 1e-12) << "x " << x << ", r " << r;
+    // The match line at VSWR (1 + 1/3) / (1 - 1/3), shown once the axis reaches beyond it.
+    EXPECT_FALSE(vswr_match_line(1.5));
+    EXPECT_FALSE(vswr_match_line(2));
+    ASSERT_TRUE(vswr_match_line(3));
+    EXPECT_NEAR(*vswr_match_line(3), (1 + 1.0 / 3) / (1 - 1.0 / 3), 1e-12);
+}
+
 TEST(Figures, FormatFromTheFileName) {
     image_format f{};
     EXPECT_TRUE(image_format_for("d.png", f) && f == image_format::png);

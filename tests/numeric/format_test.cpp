@@ -92,6 +92,8 @@ TEST(format, numeric_fields) {
         {"##.#", -0.04, " 0.0"},  // rounds to zero: no minus
         {"#####", 2.5, "    2"},  // no decimals: rounds to a whole number
         {"##.#", 1e20, "%1E+20"},
+        {"##.#", 1e15, "%1E+15"},  // from 1E15 on, the overflow shows the exponent form
+        {"##.#", 9.99e14, "%999000000000000.0"},
         {"#.###^^^^", 5.8e7f, "5.800E+07"},
         {"##.##^^^^", 234.56, " 2.35E+02"},
         {"#.###^^^^", 1.5e-12, "1.500E-12"},

@@ -102,3 +102,19 @@ TEST(WireScreens, ScrollingListsLeaveTheBottomOutlines) {
                });
     EXPECT_EQ(runs, std::vector<int>(4, 2));
 }
+
+TEST(WireScreens, DipoleGeneratorDefaultsToTheWholePartOfHalfTheModesPlusOne) {
+    // INT((N + 1) / 2): the centre mode for an odd N, the lower of the two middle
+    // modes for an even N (rounding the half to even would give 4 for N = 6).
+    const struct {
+        int modes;
+        const char* shown;
+    } cases[] = {{2, "1"}, {3, "2"}, {6, "3"}, {8, "4"}};
+    for (const auto& c : cases) {
+        std::string row9;
+        run_probed("1<Enter>15<Enter>.1<Enter><Backspace>" + std::to_string(c.modes) + "<Enter><Snap>",
+                   run_dipole_analysis, [&] { row9 = screen_row(9); });
+        EXPECT_NE(row9.find(std::string("Enter mode number of generator: ") + c.shown + " "), std::string::npos)
+            << c.modes << " modes: " << row9;
+    }
+}
