@@ -6,6 +6,7 @@
 #include <string>
 
 #include "aperture/aperture_steps.h"
+#include "numeric/constants.h"
 
 namespace miran::aperture {
 
@@ -13,10 +14,9 @@ using numeric::computed;
 using numeric::engine_status;
 using numeric::refuse;
 
-namespace {
+namespace konst = numeric::konst;
 
-constexpr double pi = 3.14159265358979323846;
-constexpr double deg = pi / 180;
+namespace {
 
 // One plane folded onto 0..180 degrees: ascending angles, power as a ratio.
 struct folded_plane {
@@ -28,7 +28,7 @@ const char* file_of(bool e_plane) { return e_plane ? "feed_e_file" : "feed_h_fil
 
 std::string degrees_text(double rad) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", rad / deg);
+    std::snprintf(buf, sizeof buf, "%.1f", rad / konst::deg_to_rad_exact);
     return buf;
 }
 
@@ -55,7 +55,7 @@ engine_status fold(const feed_plane& plane, bool e_plane, folded_plane& out) {
         while (j < points.size() && points[j].angle == points[i].angle)
             sum += points[j++].power;
         const double power = sum / static_cast<double>(j - i);
-        out.angle_rad.push_back(points[i].angle * deg);
+        out.angle_rad.push_back(points[i].angle * konst::deg_to_rad_exact);
         out.level_db.push_back(10 * std::log10(std::max(power, 1e-300)));
         i = j;
     }

@@ -49,6 +49,7 @@ using screen::print_at;
 using screen::print_using;
 using screen::set_menu_window;
 using screen::show_file_not_found;
+using screen::show_fixed_message;
 using screen::show_input_error;
 using screen::show_message_box;
 using screen::show_progress;
@@ -95,14 +96,6 @@ const std::vector<std::string>& select_entry_menu() {
 namespace {
 const std::string blank46(46, ' ');
 
-// The fixed-message box of the screen kit for the arrays' own messages.
-void show_array_message(const std::vector<std::string>& lines) {
-    display_image saved = display_get(25, 12, 52, 18);
-    beep();
-    show_message_box(12, 25, 25, 4, lines, light_green, 2);
-    display_put(25, 12, saved, put_mode::pset);
-    display_color(white);
-}
 }  // namespace
 
 bool enter_data_file_name(float row, float col, std::string& name) {
@@ -345,10 +338,10 @@ void show_directivity(const array_setup& setup, float peak) {
 
 // The settings file keeps a name in double quotes, with no escape for one inside.
 void show_unstorable_name() {
-    show_array_message({"     No \" In A File Name", " ", "        Re-enter Filename", " "});
+    show_fixed_message({"     No \" In A File Name", " ", "        Re-enter Filename", " "});
 }
 
-void show_no_pattern() { show_array_message({"     No Pattern On Hand", " ", "  Choose Compute Pattern", " "}); }
+void show_no_pattern() { show_fixed_message({"     No Pattern On Hand", " ", "  Choose Compute Pattern", " "}); }
 
 bool write_file_or_report(const std::string& name, const std::vector<std::string>& lines) {
     if (file_write_lines(name, lines)) return true;

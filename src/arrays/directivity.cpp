@@ -11,6 +11,7 @@
 #include "numeric/format.h"
 #include "numeric/math_functions.h"
 #include "numeric/thread_pool.h"
+#include "numeric/constants.h"
 
 namespace miran::arrays {
 
@@ -21,13 +22,12 @@ using numeric::progress_fn;
 using numeric::refuse;
 using numeric::report;
 using numeric::round_half_even;
+using numeric::simpson_weight;
 using numeric::unsolvable;
 
-namespace {
-constexpr float deg = 0.0174533f;
-constexpr double pi_d = 3.14159265;
+namespace konst = numeric::konst;
 
-int simpson_weight(int index, int last) { return index == 1 || index == last ? 1 : 3 + (index % 2 == 0 ? 1 : -1); }
+namespace {
 
 bool doubles_ground(const element_desc& e) {
     return (e.kind == element_dipole && e.height_m > 0) || e.kind == element_rect_patch || e.kind == element_circ_patch;
@@ -50,7 +50,7 @@ grid directivity_grid(const array_setup& a) {
     const bool full = !symmetric_about_xz(a);
     g.n_phi = (full ? 4 : 2) * g.n_theta;
     g.d_theta = 1.570796325 / g.n_theta;
-    g.d_phi = (full ? 2 * pi_d : pi_d) / g.n_phi;
+    g.d_phi = (full ? 2 * konst::pi_d : konst::pi_d) / g.n_phi;
     g.scale = (full ? 2.0 : 4.0) * g.d_theta * g.d_phi / 9;
     return g;
 }
@@ -72,7 +72,7 @@ directivity_result finish_directivity(const array_setup& a, double peak, double 
         r.status = unsolvable("the excitation is zero: nothing radiates");
         return r;
     }
-    float d = float(peak * 4 * pi_d / t);
+    float d = float(peak * 4 * konst::pi_d / t);
     if (doubles_ground(a.element)) d *= 2;
     r.directivity_db = 10 * log10_approx(d);
     if (!std::isfinite(r.directivity_db) || !std::isfinite(r.peak)) {
@@ -85,8 +85,9 @@ directivity_result finish_directivity(const array_setup& a, double peak, double 
 float beam_peak(const array_setup& a, float peak) {
     if (!a.beam_known) return peak;
     float pt = 0, pp = 0;
-    array_direction_power(a, std::sin(a.beam_theta_deg * deg), std::cos(a.beam_theta_deg * deg),
-                          std::sin(a.beam_phi_deg * deg), std::cos(a.beam_phi_deg * deg), pt, pp);
+    array_direction_power(
+        a, std::sin(a.beam_theta_deg * konst::deg_to_rad_f), std::cos(a.beam_theta_deg * konst::deg_to_rad_f),
+        std::sin(a.beam_phi_deg * konst::deg_to_rad_f), std::cos(a.beam_phi_deg * konst::deg_to_rad_f), pt, pp);
     return std::max(peak, pt + pp);
 }
 }  // namespace
@@ -149,7 +150,7 @@ namespace {
 using cplx = std::complex<double>;
 
 // x reduced to -pi..pi in double: the closed factors are periodic in their phase.
-float reduced_phase(double x) { return float(std::remainder(x, 2 * 3.141592653589793)); }
+float reduced_phase(double x) { return float(std::remainder(x, konst::two_pi_exact)); }
 
 // The fast path's factor: the closed form where it applies, else the element sums,
 // separable into an x and a y line where the excitation is a product.
@@ -172,7 +173,7 @@ row_factor make_row_factor(const array_setup& a, bool& in_is_x) {
     size_t pivot = 0;
     for (size_t m = 0; m < c.size(); ++m) {
         const double amplitude = a.amplitude[m + 1];
-        const double phase = double(a.phase_deg[m + 1] * deg);
+        const double phase = double(a.phase_deg[m + 1] * konst::deg_to_rad_f);
         c[m] = cplx(amplitude * std::cos(phase), amplitude * std::sin(phase));
         if (std::abs(c[m]) > std::abs(c[pivot])) pivot = m;
     }

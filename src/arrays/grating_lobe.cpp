@@ -19,7 +19,6 @@ namespace key = numeric::key;
 namespace konst = numeric::konst;
 
 namespace {
-constexpr float pi_here = konst::pi_written_f;
 
 bool spacing_ok(float s) { return s >= min_spacing_wl && std::isfinite(s); }
 }  // namespace
@@ -64,7 +63,7 @@ lobe_centres grating_lobe_centres(const grating_lobe_inputs& in) {
     if (!out.status.ok()) return out;
     float t = 1e7f;  // a rectangular grid: the skew term vanishes
     if (in.grid_angle_deg != 90) {
-        const float a = in.grid_angle_deg * pi_here / 180;
+        const float a = in.grid_angle_deg * konst::pi_written_f / 180;
         t = std::sin(a) / std::cos(a);
     }
     for (int m = -2; m <= 2; ++m)
@@ -93,8 +92,8 @@ crosshair_state crosshair_after_key(crosshair_state s, const std::string& key) {
 }
 
 void crosshair_uv(const crosshair_state& s, float& u, float& v) {
-    const float t = s.theta_deg * pi_here / 180;
-    const float p = s.phi_deg * pi_here / 180;
+    const float t = s.theta_deg * konst::pi_written_f / 180;
+    const float p = s.phi_deg * konst::pi_written_f / 180;
     u = std::sin(t) * std::cos(p);
     v = std::sin(t) * std::sin(p);
 }

@@ -16,6 +16,7 @@ using numeric::bessel_j0;
 using numeric::computed;
 using numeric::engine_status;
 using numeric::refuse;
+using numeric::simpson_weight;
 using numeric::unsolvable;
 
 namespace konst = numeric::konst;
@@ -25,12 +26,6 @@ constexpr float pi = konst::pi_f;
 constexpr float two_pi = konst::two_pi_k_f;
 
 bool positive(float v) { return std::isfinite(v) && v > 0; }
-
-// Simpson weight of point j of 1..last.
-float simpson_weight(int j, int last) {
-    if (j == 1 || j == last) return 1;
-    return j % 2 == 0 ? 4.0f : 2.0f;
-}
 
 // Closed-form integral of the subtracted large-kx asymptote (1 + sin(w kx)) / (kx^2 + k0^2) from
 // 0 to infinity, with the exact exponential integrals: the four-term series stands only for

@@ -14,12 +14,11 @@ using numeric::computed;
 using numeric::engine_status;
 using numeric::log10_approx;
 using numeric::refuse;
+using numeric::simpson_weight;
 
 namespace konst = numeric::konst;
 
 namespace {
-constexpr double pi = konst::pi_written;
-constexpr double two_pi = konst::two_pi_written;
 
 float f(double v) { return static_cast<float>(v); }
 bool finite(float v) { return std::isfinite(v); }
@@ -44,10 +43,9 @@ engine_status permittivity_entry(const char* name, float er) {
 // Edge extension of a microstrip patch edge for the ratio u = width / height.
 float edge_extension(float da, float ea, float u) {
     return f(da * 0.5f * (u + 0.366f) / (u + 0.556f) * ((std::log(u + 2.518f) + 0.274f) * (ea + 1.0f) / ea + 0.28f) /
-             pi);
+             konst::pi_written);
 }
 
-float simpson_weight(int i, int last) { return (i == 1 || i == last) ? 1.0f : (i % 2 == 0 ? 4.0f : 2.0f); }
 }  // namespace
 
 engine_status aperture_patch_check(const aperture_patch_inputs& in) {
@@ -91,14 +89,14 @@ aperture_patch_static aperture_patch_statics(const aperture_patch_inputs& in) {
     if (uf > 1)
         s.z0f = 377.0f / (std::sqrt(s.eef) * (uf + 1.393f + 0.667f * std::log(uf + 1.444f)));
     else
-        s.z0f = f(377.0f * std::log(8.0f / uf + 0.25f * uf) / (two_pi * std::sqrt(s.eef)));
+        s.z0f = f(377.0f * std::log(8.0f / uf + 0.25f * uf) / (konst::two_pi_written * std::sqrt(s.eef)));
     s.wfe_m = f(376.9911198 * in.df_m / (std::sqrt(s.eef) * s.z0f));
     s.eea = (in.ea + 1.0f) / 2.0f + (in.ea - 1.0f) / (2.0f * std::sqrt(1.0f + 10.0f * in.da_m / in.width_m));
     s.le_m = in.length_m + 2.0f * edge_extension(in.da_m, in.ea, in.width_m / in.da_m);
     s.we_m = in.width_m + 2.0f * edge_extension(in.da_m, in.ea, in.length_m / in.da_m);
     s.fr_hz = 3E8f / (2.0f * in.length_m * std::sqrt(in.ea));
-    s.kr = f(two_pi * s.fr_hz / 3E8);
-    s.lr_m = f(two_pi / s.kr);
+    s.kr = f(konst::two_pi_written * s.fr_hz / 3E8);
+    s.lr_m = f(konst::two_pi_written / s.kr);
     const float cp = in.ea * 8.85E-12f * in.length_m * in.width_m / (4.0f * in.da_m);
     s.xb = (in.slot_length_m / s.lr_m) * (in.slot_length_m / s.lr_m) / 360.0f;
 
@@ -125,7 +123,7 @@ aperture_patch_static aperture_patch_statics(const aperture_patch_inputs& in) {
     if (const engine_status at = patch_field(g, s.kr, 0, 1, 0, 1, et0, ep0); field.ok()) field = at;
     const float integral = sum / (et0 * et0 + ep0 * ep0) * 4.0f * step * step / 9.0f;
     s.grad = integral * s.kr * s.kr * in.width_m * in.width_m / 7441.68177f;
-    const float qr = f(two_pi * s.fr_hz * cp / s.grad);
+    const float qr = f(konst::two_pi_written * s.fr_hz * cp / s.grad);
     const float qc = 15.1f * in.da_m * std::sqrt(s.fr_hz);  // copper
     s.q = 1.0f / (1.0f / qr + 1.0f / qc + 0.001f);
     s.step_hz = s.fr_hz / (1.2f * s.q);
@@ -155,7 +153,7 @@ engine_status aperture_table_check(const aperture_patch_static& s, float centre_
 
 bool aperture_stub_reactance(const aperture_patch_inputs& in, const aperture_patch_static& s, float freq_hz,
                              float& xst_ohm) {
-    const float k0 = f(two_pi * (freq_hz / 1E9f) / 0.3);
+    const float k0 = f(konst::two_pi_written * (freq_hz / 1E9f) / 0.3);
     const float bl = std::sqrt(s.eef) * k0 * in.stub_length_m;
     const float sin_bl = std::sin(bl);
     if (sin_bl == 0) return false;
@@ -168,7 +166,7 @@ aperture_row aperture_patch_impedance(const aperture_patch_inputs& in, const ape
     row.freq_ghz = freq_hz / 1E9f;
     const float ls = in.slot_length_m, ws = in.slot_width_m, da = in.da_m;
     const float le = s.le_m, we = s.we_m;
-    const float k0 = f(two_pi * row.freq_ghz / 0.3);
+    const float k0 = f(konst::two_pi_written * row.freq_ghz / 0.3);
     const float ks = k0 * std::sqrt((in.ea + in.ef) / 2.0f);
     const float ca = std::cos(ks * ls / 2.0f);
     const float sa = std::sin(ks * ls / 2.0f);
@@ -180,17 +178,17 @@ aperture_row aperture_patch_impedance(const aperture_patch_inputs& in, const ape
     float hm[11];
     for (int i = 0; i <= 10; ++i) {
         const int m = 2 * i;
-        const float mw = f(m * pi / we);
+        const float mw = f(m * konst::pi_written / we);
         const float den = ws * (mw * mw - ks * ks) * sa;
         if (den == 0) return row;
-        const float sm = f(2.0f * ks * (std::cos(m * pi * ls / (2.0f * we)) - ca)) / den;
+        const float sm = f(2.0f * ks * (std::cos(m * konst::pi_written * ls / (2.0f * we)) - ca)) / den;
         hm[i] = sm * sm;
     }
 
     // Dominant mode in double: w wr is near 1E19 at a few GHz and its square
     // overflows single precision.
     const double wr = 942477799.5 / (std::sqrt(static_cast<double>(s.eea)) * le);
-    const double w = two_pi * static_cast<double>(freq_hz);
+    const double w = konst::two_pi_written * static_cast<double>(freq_hz);
     const double q = s.q;
     const double p = w * wr - wr * wr * (1.0 - 1.0 / (4.0 * q * q));
     const double r = w * wr / (2.0 * q) - wr * wr / q;
@@ -207,14 +205,14 @@ aperture_row aperture_patch_impedance(const aperture_patch_inputs& in, const ape
     const float e2 = k0 * k0 * s.eea;
     float sum = 0;
     for (int n = 1; n <= 49; n += 2) {
-        const float npw = f(n * pi * ws);
-        const float an_root = f(2.0f * le * std::sin(n * pi * ws / (2.0f * le))) / npw;
+        const float npw = f(n * konst::pi_written * ws);
+        const float an_root = f(2.0f * le * std::sin(n * konst::pi_written * ws / (2.0f * le))) / npw;
         const float an = an_root * an_root;
-        const float nl = f(n * pi / le);
+        const float nl = f(n * konst::pi_written / le);
         for (int i = 0; i <= 10; ++i) {
             const int m = 2 * i;
             if (n == 1 && m == 0) continue;
-            const float mw = f(m * pi / we);
+            const float mw = f(m * konst::pi_written / we);
             const float g_sq = nl * nl - e2 + mw * mw;
             if (!(g_sq > 0)) return row;  // no real value: far above resonance
             const float gm = std::sqrt(g_sq);

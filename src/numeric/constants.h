@@ -8,6 +8,10 @@ namespace konst {
 
 // pi in single precision, as most of the field and pattern formulas carry it.
 constexpr float pi_f = 3.14159265f;
+// pi to eight decimals in double, as the directivity integral and the pattern plot carry it.
+constexpr double pi_d = 3.14159265;
+// pi to double precision, where the reflector's feed tables work in double.
+constexpr double pi_exact = 3.14159265358979323846;
 // pi as the line, surface-wave, grating-lobe, reflector and patch formulas write it
 // (a 6 for a 5 at the ninth decimal): the same float as pi_f, but not the same double.
 constexpr double pi_written = 3.141592665;
@@ -18,6 +22,9 @@ constexpr double half_pi_written = 1.5707963325;
 constexpr float half_pi_7 = 1.570796f;
 // pi/2 as the array pattern cut writes it.
 constexpr double half_pi_array = 1.570796325;
+// pi/2 to five digits: the broadside angle at which the moment-method analyses evaluate a
+// mode's pattern factor (the gains they print carry it).
+constexpr double half_pi_5 = 1.5708;
 // pi/2 to six digits, as the kernel's sine integral writes its large-argument form
 // (the kernel works in double, so the value is the double nearest 1.57079).
 constexpr double half_pi_6 = 1.57079;
@@ -47,6 +54,11 @@ constexpr float eta0_pi_design_f = 1184.380434705f;
 // the double form for the moment-method analyses, which work in double.
 constexpr float deg_to_rad_f = 0.0174533f;
 constexpr double deg_to_rad = 0.0174533;
+// Five digits, as the polar plot's grid spokes write a degree and ten degrees.
+constexpr double deg_to_rad_5 = 0.017453;
+constexpr double ten_deg_to_rad_5 = 0.17453;
+// Exact, where the reflector's feed tables work in double.
+constexpr double deg_to_rad_exact = pi_exact / 180;
 
 // Free-space wave impedance: the rounded 377 ohm most formulas use, and the
 // 120 pi value the microstrip line and aperture-coupled formulas use.

@@ -1,6 +1,9 @@
 #pragma once
 
 namespace miran::numeric {
+
+// Simpson's weight of point i of 1..last (last odd): 1 at the ends, then 4 and 2 in turn.
+constexpr int simpson_weight(int i, int last) { return i == 1 || i == last ? 1 : (i % 2 == 0 ? 4 : 2); }
 // Special functions shared by the analyses. The fixed approximations and their
 // coefficients are part of the program's printed results: do not swap them for
 // library routines of higher accuracy.

@@ -8,6 +8,7 @@
 #include "platform/fontb.h"
 #include "platform/keyboard.h"
 #include "screen/screen.h"
+#include "numeric/constants.h"
 
 namespace miran::plot {
 
@@ -54,12 +55,13 @@ using screen::print_using;
 using screen::set_menu_window;
 using screen::show_input_error;
 
+namespace konst = numeric::konst;
+
 namespace key = numeric::key;
 
 namespace {
 
 constexpr uint16_t dashed = 0xCCCC;
-constexpr double pi = 3.14159265;
 const char* const arrows_picture = "Use \\ \\to move cursor";
 const char* const arrows = "\x1b\x1a";
 const char* const readout_picture = "\\     \\ = ###.## dB";
@@ -212,7 +214,7 @@ void draw_circle(float cx, float cy, float radius, int style) {
     if (style == 1) step_deg = std::max(1, static_cast<int>(std::floor(5.0f / radius)));
     const float steps = 360.0f / static_cast<float>(step_deg);
     for (int i = 1; static_cast<float>(i) <= steps; ++i) {
-        const double a = i * step_deg * pi / 180.0;
+        const double a = i * step_deg * konst::pi_d / 180.0;
         const float x = cx + radius * static_cast<float>(std::cos(a));
         const float y = cy + radius * static_cast<float>(std::sin(a));
         if (style == 0 || i % 2 == 1)
@@ -256,11 +258,12 @@ void plot_polar_pattern(const pattern& p1, const pattern& p2, int pattern_count,
 
     const float r_in = r_out * (1.0f - 0.1f / q_rings);
     for (int m = 0; m <= 5; ++m) {
-        const double a = 30.0 * m * 0.017453;
+        const double a = 30.0 * m * konst::deg_to_rad_5;
         const float ca = static_cast<float>(std::cos(a)), sa = static_cast<float>(std::sin(a));
         display_line(r_out * ca, r_out * sa, -r_out * ca, -r_out * sa, -1, dashed);
         for (int j = 1; j <= 4; ++j) {
-            const double b = j <= 2 ? a + 0.17453 * j : a + pi + 0.17453 * (j - 2);
+            const double b =
+                j <= 2 ? a + konst::ten_deg_to_rad_5 * j : a + konst::pi_d + konst::ten_deg_to_rad_5 * (j - 2);
             const float cb = static_cast<float>(std::cos(b)), sb = static_cast<float>(std::sin(b));
             display_line(r_out * cb, r_out * sb, r_in * cb, r_in * sb);
         }
@@ -268,7 +271,7 @@ void plot_polar_pattern(const pattern& p1, const pattern& p2, int pattern_count,
 
     auto polar_map = [&](float angle_deg, float level_db, float& x, float& y) {
         const float r = std::max(0.0f, r_out * (1.0f + level_db / (10.0f * q_rings)));
-        const double theta = angle_deg * pi / 180.0;
+        const double theta = angle_deg * konst::pi_d / 180.0;
         x = r * static_cast<float>(std::sin(theta));
         y = r * static_cast<float>(std::cos(theta));
     };
@@ -279,7 +282,7 @@ void plot_polar_pattern(const pattern& p1, const pattern& p2, int pattern_count,
     print_help_lines(20, 2);
 
     run_cursor(p1, p2, pattern_count, -10.0f * q_rings, two ? 16 : 17, 2, plot_area, [&](int p) {
-        const double theta = at(p1.angles_deg, p) * pi / 180.0;
+        const double theta = at(p1.angles_deg, p) * konst::pi_d / 180.0;
         const float ex = 3.1f * static_cast<float>(std::sin(theta));
         const float ey = 3.1f * static_cast<float>(std::cos(theta));
         saved_area under = save_area(std::min(0.0f, ex), std::min(0.0f, ey), std::max(0.0f, ex), std::max(0.0f, ey));

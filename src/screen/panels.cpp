@@ -54,8 +54,8 @@ void wait_seconds(double delay) {
     }
 }
 
-// The fixed messages: the box over (25, 12)-(52, 18), 2 seconds, then the
-// screen as it was.
+}  // namespace
+
 void show_fixed_message(const std::vector<std::string>& lines) {
     display_image saved = display_get(25, 12, 52, 18);
     beep();
@@ -63,7 +63,6 @@ void show_fixed_message(const std::vector<std::string>& lines) {
     display_put(25, 12, saved, put_mode::pset);
     display_color(white);
 }
-}  // namespace
 
 float centred_text_x(float left, float right, const std::string& text) {
     int left_px = 0, right_px = 0, py = 0;

@@ -43,6 +43,8 @@ void draw_picture_box(float left, float bottom, float right, float top);
 void show_progress(float top, float left, int step);
 void show_message_box(float top, float left, float width, int count, const std::vector<std::string>& lines, int fill,
                       float delay);
+// The fixed messages: the box over (25, 12)-(52, 18), 2 seconds, then the screen as it was.
+void show_fixed_message(const std::vector<std::string>& lines);
 void show_input_error();
 void show_read_error(int lines_read, int lines_needed);
 void show_file_not_found();

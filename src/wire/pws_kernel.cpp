@@ -376,7 +376,7 @@ straight_dipole_result solve_straight_dipole(double length_m, double radius_m, i
         const double a = complex_abs(c);
         loss += a * a * loads_ohm[static_cast<size_t>(i)].re;
     }
-    const double f = mode_pattern(k, d, 1.5708);
+    const double f = mode_pattern(k, d, konst::half_pi_5);
     const double field = 60 * f * complex_abs(sum);
     double g = field * field * konst::four_pi_kernel / (ig.re * konst::eta0_377_f);
     if (g < 0.000001) g = 0.000001;

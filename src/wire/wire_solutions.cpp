@@ -571,7 +571,7 @@ yagi_result solve_yagi_array(const yagi_input& in, const progress_fn& progress) 
     complex_d forward, backward;
     for (int g = 1; g <= n; ++g) {
         const int e = element_of[at(g)];
-        const pattern_factor f = pws_mode_pattern(k, d_m[at(e)], 1.5708);
+        const pattern_factor f = pws_mode_pattern(k, d_m[at(e)], konst::half_pi_5);
         if (!f.status.ok()) return ended(out, as_unsolvable(f.status));
         const double phi = k * x_m[at(e)];
         complex_d c = v[at(g)];
@@ -742,7 +742,7 @@ array_patterns finite_array_patterns(const finite_array_solution& s, const progr
     const double k = s.k;
     std::vector<double> e_field(at(points + 1)), h_field(at(points + 1));
     double peak = 0;
-    const pattern_factor fh = pws_mode_pattern(k, s.segment_m, 1.5708);
+    const pattern_factor fh = pws_mode_pattern(k, s.segment_m, konst::half_pi_5);
     if (!fh.status.ok()) return ended(out, as_unsolvable(fh.status));
     for (int j = 1; j <= points; ++j) {
         const double t = (j - 91) * konst::deg_to_rad;
@@ -754,7 +754,7 @@ array_patterns finite_array_patterns(const finite_array_solution& s, const progr
             se = complex_add(se, complex_mul(s.currents[at(m)], {std::cos(pe), std::sin(pe)}));
             sh = complex_add(sh, complex_mul(s.currents[at(m)], {std::cos(ph), std::sin(ph)}));
         }
-        const pattern_factor fe = pws_mode_pattern(k, s.segment_m, t + 1.5708);
+        const pattern_factor fe = pws_mode_pattern(k, s.segment_m, t + konst::half_pi_5);
         if (!fe.status.ok()) return ended(out, as_unsolvable(fe.status));
         complex_scale(fe.value, se);
         complex_scale(fh.value, sh);
