@@ -22,7 +22,7 @@ YAGI = ("yagi freq_ghz=1 directors=5 radius_cm=.1 modes=3 reflector_length_cm=15
         " ".join(f"director{i}_length_cm=13" for i in range(3, 6)))
 SWEEPS = [
     ("dipole, 9 modes", "dipole length_cm=15 radius_cm=0.01 modes=9 --sweep freq_ghz=0.1:3:0.00002", 145001),
-    ("microstrip", "microstrip eps_r=4.4 height_cm=0.16 --sweep width_cm=0.001:1:0.000001", 999001),
+    ("microstrip", "microstrip eps_r=4.4 height_cm=0.16 --sweep width_cm=0.008:1:0.000001", 992001),
     ("pyramidal horn", "pyramidal-horn e_plane_cm=10 h_plane_cm=12 length_cm=30 --sweep freq_ghz=8:12:0.0002",
      20001),
     ("Yagi, 7 elements, 3 modes",
@@ -102,7 +102,7 @@ def returned(v):
     return a.nbytes + (np.ma.getmaskarray(a).nbytes if np.ma.isMaskedArray(v) else 0)
 def peak():
     return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
-width = np.linspace(0.001, 1, 1_000_000)
+width = np.linspace(0.008, 1, 1_000_000)  # within the closed forms' fit (w/h >= 0.05): no warnings
 def numpy_microstrip(eps_r, h, w):
     # The engine's formulas, in single precision as it computes them.
     u = (w / h).astype(np.float32)
