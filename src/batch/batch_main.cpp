@@ -20,6 +20,7 @@
 #include "batch/registry.h"
 #include "batch/request.h"
 #include "batch/suggest.h"
+#include "batch/touchstone.h"
 #include "batch/writers.h"
 #include "figures/figures.h"
 #include "numeric/thread_pool.h"
@@ -42,6 +43,7 @@ using numeric::input_kind;
 using numeric::outcome;
 using numeric::output_desc;
 using numeric::read_number;
+using numeric::reference_impedance;
 using numeric::refuse;
 using numeric::run_options;
 using numeric::table_desc;
@@ -86,10 +88,11 @@ const char* usage = "Usage: miran run ANALYSIS NAME=VALUE ... [options]\n"
                     "       miran run --version\n"
                     "\n"
                     "Options:\n"
-                    "  --format text|json|csv|s1p|nec\n"
+                    "  --format text|json|csv|s1p|snp|nec\n"
                     "                           output form (text for one computation, csv for a sweep;\n"
                     "                           s1p: Touchstone file of the input impedance, the frequency\n"
-                    "                           the only input swept; nec: NEC-2 deck of a wire antenna)\n"
+                    "                           the only input swept; snp: Touchstone N-port of the finite\n"
+                    "                           array; nec: NEC-2 deck of a wire antenna)\n"
                     "  --sweep NAME=START:STOP:STEP | NAME=V1,V2,... | NAME=log:A:B:N\n"
                     "                           sweep an input: a step, the values listed, or N values\n"
                     "                           from A to B evenly spaced in their logarithm (repeat for\n"
@@ -487,8 +490,35 @@ int run_sweep(const request& r, const batch_options& o, const row_shape& shape, 
     return o.strict ? exit_warned : exit_ok;
 }
 
-// Most frequencies one NEC deck sweeps.
-constexpr size_t max_nec_frequencies = 10'000;
+// Most frequencies one NEC deck or N-port file sweeps.
+constexpr size_t max_file_frequencies = 10'000;
+
+// The frequencies of a file of one geometry: the point's, or freq_ghz swept alone.
+engine_status file_frequencies(const request& r, const std::string& format, std::vector<double>& freqs) {
+    if (r.sweeps.empty()) {
+        freqs.push_back(r.values.number_double("freq_ghz"));
+        return computed();
+    }
+    if (r.sweeps.size() > 1 || r.sweeps[0].name != "freq_ghz")
+        return refuse("--sweep", "--format " + format + " is one geometry: it sweeps freq_ghz alone");
+    if (r.sweeps[0].count > max_file_frequencies)
+        return refuse("--sweep",
+                      "--format " + format + " takes at most " + std::to_string(max_file_frequencies) + " frequencies");
+    for (size_t i = 0; i < r.sweeps[0].count; ++i)
+        freqs.push_back(r.sweeps[0].value(i));
+    return computed();
+}
+
+int write_text(const batch_options& o, const std::string& text) {
+    std::string error;
+    sink s;
+    if (!open_sink(o.out_file, s, error)) return fail(exit_io, error);
+    if (!put(s, text)) {
+        if (s.to_file) atomic_discard(s.atomic);
+        return fail(exit_io, s.error);
+    }
+    return close_sink(s, error) ? exit_ok : fail(exit_io, error);
+}
 
 // The analysis's geometry as a NEC-2 deck at its frequency, or its swept frequencies.
 int run_nec_deck(const request& r, const batch_options& o) {
@@ -496,27 +526,55 @@ int run_nec_deck(const request& r, const batch_options& o) {
     if (!a.nec_deck) return refused(refuse("--format", "nec: " + a.name + " has no wire geometry with a feed"));
     if (!o.plot.empty()) return refused(refuse("--plot", "is not drawn with --format nec"));
     std::vector<double> freqs;
-    if (r.sweeps.empty())
-        freqs.push_back(r.values.number_double("freq_ghz"));
-    else if (r.sweeps.size() > 1 || r.sweeps[0].name != "freq_ghz")
-        return refused(refuse("--sweep", "a NEC deck is one geometry: it sweeps freq_ghz alone"));
-    else if (r.sweeps[0].count > max_nec_frequencies)
-        return refused(
-            refuse("--sweep", "a NEC deck takes at most " + std::to_string(max_nec_frequencies) + " frequencies"));
-    else
-        for (size_t i = 0; i < r.sweeps[0].count; ++i)
-            freqs.push_back(r.sweeps[0].value(i));
-    std::string deck, error;
+    if (auto st = file_frequencies(r, "nec", freqs); !st.ok()) return refused(st);
+    std::string deck;
     const engine_status st = a.nec_deck(r.values, freqs, deck);
     if (st.kind == outcome::refused) return refused(st);
     if (!st.ok()) return fail(exit_unsolvable, a.name + ": " + st.reason);
-    sink s;
-    if (!open_sink(o.out_file, s, error)) return fail(exit_io, error);
-    if (!put(s, deck)) {
-        if (s.to_file) atomic_discard(s.atomic);
-        return fail(exit_io, s.error);
+    return write_text(o, deck);
+}
+
+// The impedance matrix of an analysis's ports as a Touchstone N-port file over its frequencies.
+int run_nport(const request& r, const batch_options& o) {
+    const analysis_desc& a = *r.analysis;
+    const auto has_matrix = [&a] {
+        for (const auto& t : a.tables)
+            if (t.name == "impedance_matrix") return true;
+        return false;
+    };
+    if (!has_matrix()) return refused(refuse("--format", "snp: " + a.name + " has no impedance matrix of ports"));
+    if (!o.plot.empty()) return refused(refuse("--plot", "is not drawn with --format snp"));
+    std::vector<double> freqs;
+    if (auto st = file_frequencies(r, "snp", freqs); !st.ok()) return refused(st);
+    const double z0 = reference_impedance(a, r.values);
+    std::vector<touchstone_nport_point> points;
+    size_t ports = 0;
+    for (size_t i = 0; i < freqs.size(); ++i) {
+        const analysis_result res = compute_point(a, r.sweeps.empty() ? r.values : point_values(r, i), {});
+        if (res.status.kind == outcome::refused) return refused(res.status);
+        if (!res.status.ok())
+            return fail(exit_unsolvable, a.name + " at " + number_text(freqs[i], false) + " GHz: " + res.status.reason);
+        std::vector<std::complex<double>> z;
+        for (const auto& t : res.tables)
+            if (t.name == "impedance_matrix")
+                for (const auto& row : t.rows)
+                    z.emplace_back(row[2], row[3]);
+        ports = static_cast<size_t>(std::lround(std::sqrt(static_cast<double>(z.size()))));
+        std::vector<std::complex<double>> sm = s_from_z(z, ports, z0);
+        if (sm.empty())
+            return fail(exit_unsolvable, a.name + " at " + number_text(freqs[i], false) + " GHz: Z + Z0 is singular");
+        points.push_back({freqs[i], std::move(sm)});
     }
-    return close_sink(s, error) ? exit_ok : fail(exit_io, error);
+    std::string command = "miran run " + a.name;
+    for (const auto& g : r.given)
+        command += " " + g;
+    for (const auto& sw : r.sweeps)
+        command += " --sweep " + sw.name + "=" + sw.text;
+    const std::vector<std::string> comments = {"MIRAN " + a.title + " (" + a.name + "): S of the " +
+                                                   std::to_string(ports) +
+                                                   " ports' impedance matrix, S = (Z - Z0)(Z + Z0)^-1",
+                                               command + " --format snp"};
+    return write_text(o, touchstone_snp(comments, z0, ports, std::move(points)));
 }
 
 int run_request(batch_options o, const figure_writers& figures) {
@@ -548,9 +606,9 @@ int run_request(batch_options o, const figure_writers& figures) {
     }
     if (o.help) return print(help_text(*a));
     if (!o.format.empty() && o.format != "text" && o.format != "json" && o.format != "csv" && o.format != "s1p" &&
-        o.format != "nec")
-        return refused(refuse("--format", "\"" + o.format + "\" is not text, json, csv, s1p or nec" +
-                                              did_you_mean(o.format, {"text", "json", "csv", "s1p", "nec"})));
+        o.format != "nec" && o.format != "snp")
+        return refused(refuse("--format", "\"" + o.format + "\" is not text, json, csv, s1p, snp or nec" +
+                                              did_you_mean(o.format, {"text", "json", "csv", "s1p", "snp", "nec"})));
     if (o.jobs < 0) return refused(refuse("--jobs", "must be at least 1"));
     if (o.jobs > hardware_threads()) {
         std::fprintf(stderr, "miran run: --jobs %d is more than the %d cores this process may run on: %d used\n",
@@ -561,6 +619,7 @@ int run_request(batch_options o, const figure_writers& figures) {
     if (auto s = read_request(*a, words, o.sweeps, r); !s.ok()) return refused(s);
     if (auto s = read_input_files(*a, r.values); !s.ok()) return refused(s);
     if (o.format == "nec") return run_nec_deck(r, o);
+    if (o.format == "snp") return run_nport(r, o);
     row_shape shape;
     if (!make_row_shape(r, o.table, shape)) {
         std::vector<std::string> tables;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "lines/line_calculators.h"
+#include "numeric/dense_solve.h"
 #include "numeric/format.h"
 #include "numeric/reflection.h"
 #include "wire/infinite_array.h"
@@ -419,6 +421,34 @@ finite_array_input finite_array_of(const input_values& in) {
     return a;
 }
 
+// The dipoles' impedance matrix at their terminals (the generators left out): dipole j alone
+// driven with 1 V, the others shorted, gives column j of the admittance matrix, whose
+// inverse it is. Rows (i, j, re, im), i slowest.
+engine_status port_impedances(finite_array_input a, numeric::result_table& t) {
+    const auto n = static_cast<size_t>(a.dipoles);
+    using cd = std::complex<double>;
+    std::vector<cd> y(n * n), z(n * n);
+    a.generator_ohm = 0;
+    a.keep_matrix_lines = false;
+    for (size_t j = 0; j < n; ++j) {
+        for (size_t i = 1; i <= n; ++i)
+            a.table[i].feed_v = {i == j + 1 ? 1.0f : 0.0f, 0.0f};
+        const finite_array_solution s = solve_finite_array(a, {});
+        if (!s.status.ok()) return s.status;
+        for (size_t i = 0; i < n; ++i)
+            y[i * n + j] = {s.feed_currents[i + 1].re, s.feed_currents[i + 1].im};
+    }
+    for (size_t i = 0; i < n; ++i)
+        z[i * n + i] = 1;
+    if (!numeric::solve_dense(y, z, n, n)) return numeric::unsolvable("the dipoles' admittance matrix is singular");
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j) {
+            const cd v = z[i * n + j];
+            t.rows.push_back({static_cast<double>(i + 1), static_cast<double>(j + 1), v.real(), v.imag()});
+        }
+    return computed();
+}
+
 analysis_result run_finite_array(const input_values& in, const run_options& opt) {
     analysis_result r;
     finite_array_input a = finite_array_of(in);
@@ -444,6 +474,10 @@ analysis_result run_finite_array(const input_values& in, const run_options& opt)
     for (int i = 1; i <= static_cast<int>(a.dipoles); ++i) {
         const complex_d zi = sol.input_ohm[static_cast<size_t>(i)];
         z.rows.push_back({static_cast<double>(i), zi.re, zi.im});
+    }
+    if (opt.want_tables) {
+        auto& zm = r.table("impedance_matrix");
+        if (r.status = port_impedances(a, zm); !r.status.ok()) return r;
     }
     const complex_d chosen = sol.input_ohm[static_cast<size_t>(element)];
     r.set_double("zin_re_ohm", chosen.re);
@@ -958,6 +992,11 @@ std::vector<analysis_desc> build() {
          "dipole input impedances",
          {output("dipole", "", "dipole", "##"), output("zin_re_ohm", "ohm", "input resistance", "####.#"),
           output("zin_im_ohm", "ohm", "input reactance", "#####.#")}},
+        {"impedance_matrix",
+         "impedance matrix at the dipoles' terminals (each alone driven, the others shorted)",
+         {output("row", "", "dipole i", "##"), output("column", "", "dipole j", "##"),
+          output("z_re_ohm", "ohm", "Z(i, j), real part", "#####.##"),
+          output("z_im_ohm", "ohm", "Z(i, j), imaginary part", "#####.##")}},
         {"pattern",
          "E- and H-plane patterns",
          {output("angle_deg", "deg", "angle", "###"), output("e_plane_db", "dB", "E-plane level", "###.##"),

@@ -701,6 +701,7 @@ finite_array_solution solve_finite_array(const finite_array_input& in, const pro
     out.status = solve_complex_symmetric(z, v, n);
     if (!out.status.ok()) return ended(out, as_unsolvable(out.status));
     out.input_ohm.assign(at(nd + 1), {});
+    out.feed_currents.assign(at(nd + 1), {});
     for (int i = 1; i <= nd; ++i) {
         const complex_d c = v[at(feed[at(i)])];
         if (c.re == 0 && c.im == 0) return ended(out, unsolvable("a dipole carries no feed current"));
@@ -709,6 +710,7 @@ finite_array_solution solve_finite_array(const finite_array_input& in, const pro
         if (!all_in_float_range({zin.re, zin.im}))
             return ended(out, unsolvable("an input impedance is beyond the number range"));
         out.input_ohm[at(i)] = zin;
+        out.feed_currents[at(i)] = c;
         out.power_norm += zin.re * (c.re * c.re + c.im * c.im);
     }
     if (in.env.lossy()) {

@@ -199,6 +199,7 @@ struct finite_array_solution {
     numeric::engine_status status;
     std::vector<numeric::model_warning> warnings;  // where the model may not hold
     std::vector<complex_d> input_ohm;              // 1..dipoles, at the dipole terminals (generator removed)
+    std::vector<complex_d> feed_currents;          // 1..dipoles, at the terminals
     std::vector<complex_d> currents;               // 1..N
     std::vector<double> mode_x_m, mode_y_m;
     double k = 0;

@@ -53,7 +53,7 @@ TEST(BatchCommandLine, BadInputIsRefusedWithStatus2NamingTheInputAndWritingNothi
         {"linear-array elements=1001", "elements: must be a whole number from 1 to 1000"},
         {"dipole " + ok + " ''", "\"\": is not NAME=VALUE"},
         {"dipole " + ok + " radius_cm", "\"radius_cm\": is not NAME=VALUE"},
-        {"dipole " + ok + " --format xml", "--format: \"xml\" is not text, json, csv, s1p or nec"},
+        {"dipole " + ok + " --format xml", "--format: \"xml\" is not text, json, csv, s1p, snp or nec"},
         {"dipole " + ok + " --table pattern", "--table: \"pattern\" is no table of dipole"},
         {"dipole length_cm=15 radius_cm=.01 --sweep freq_ghz=1:2:1 --shard 4/3", "--shard: \"4/3\" is not K/N"},
     };

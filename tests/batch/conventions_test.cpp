@@ -57,7 +57,7 @@ TEST(BatchConventions, MisspellingsAreAnsweredWithTheNearestName) {
         {"run pyramidal-horm", "(did you mean \"pyramidal-horn\"?)"},
         {"run dipole --formt json", "unknown option --formt (did you mean \"--format\"?)"},
         {"run dipole --sweeep freq_ghz=1:2:1", "unknown option --sweeep (did you mean \"--sweep\"?)"},
-        {"run linear-array --format jsno", "\"jsno\" is not text, json, csv, s1p or nec (did you mean \"json\"?)"},
+        {"run linear-array --format jsno", "\"jsno\" is not text, json, csv, s1p, snp or nec (did you mean \"json\"?)"},
         {"run linear-array amplitude=chebychev", "(did you mean \"chebyshev\"?)"},
         {"run linear-array --table coeficients", "(did you mean \"coefficients\"?)"},
         {"rn dipole", "unknown command rn (did you mean \"run\"?)"},

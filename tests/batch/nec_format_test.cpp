@@ -1,5 +1,5 @@
-// --format nec from the command line: the deck of a swept frequency, written where asked,
-// and the requests that have no one geometry refused.
+// --format nec and snp from the command line: the deck of a swept frequency, written where
+// asked, and the requests that have no one geometry or no ports refused.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,6 +31,7 @@ TEST(BatchNecFormat, RequestsWithoutOneGeometryAreRefused) {
         {"lpda lower_freq_ghz=1 upper_freq_ghz=2 gain_db=8 radius_cm=0.5 --format nec", "analyse"},
         {dipole + "freq_ghz=1 --format nec --plot z.png", "--plot"},
         {dipole + "freq_ghz=1 ground=perfect --format nec", "height_cm"},
+        {dipole + "freq_ghz=1 --format snp", "--format: snp: dipole has no impedance matrix"},
     };
     for (const auto& c : cases) {
         const auto r = run(c.args);
