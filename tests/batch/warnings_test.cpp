@@ -31,6 +31,23 @@ nlohmann::json run_json(const std::string& args) {
     return r.status == 0 ? nlohmann::json::parse(r.out) : nlohmann::json{};
 }
 
+// Inside: no warning at all; outside: the one warning, with its code, inputs and a sentence.
+void expect_limits(const std::vector<limit_case>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto j = run_json(c.args);
+        if (c.code.empty()) {
+            EXPECT_TRUE(j["warnings"].empty()) << j["warnings"].dump();
+            continue;
+        }
+        ASSERT_EQ(j["warnings"].size(), 1u) << j["warnings"].dump();
+        const auto& w = j["warnings"][0];
+        EXPECT_EQ(w["code"], c.code);
+        EXPECT_EQ(w["inputs"].get<std::vector<std::string>>(), c.inputs);
+        EXPECT_FALSE(w["message"].get<std::string>().empty());
+    }
+}
+
 const std::string yagi = "yagi freq_ghz=1 directors=1 radius_cm=.1 reflector_length_cm=15.5 fed_length_cm=14.5 "
                          "fed_spacing_cm=6 director1_length_cm=13.5 ";
 
@@ -70,22 +87,9 @@ TEST(WireEnvelope, EachLimitJustInsideAndJustOutside) {
          "folded_radius_mode",
          {"radius1_cm", "radius2_cm", "separation_cm", "length_cm", "modes"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.args);
-        const auto j = run_json(c.args);
-        if (c.code.empty()) {
-            EXPECT_TRUE(j["warnings"].empty()) << j["warnings"].dump();
-            continue;
-        }
-        ASSERT_EQ(j["warnings"].size(), 1u) << j["warnings"].dump();
-        const auto& w = j["warnings"][0];
-        EXPECT_EQ(w["code"], c.code);
-        EXPECT_EQ(w["inputs"].get<std::vector<std::string>>(), c.inputs);
-        EXPECT_FALSE(w["message"].get<std::string>().empty());
-        if (c.code == "mode_short") {
-            EXPECT_EQ(w["message"], "CAUTION - SEGMENT LENGTH < 0.01 WVL.");
-        }
-    }
+    expect_limits({std::begin(cases), std::end(cases)});
+    // The caution's own words.
+    EXPECT_EQ(run_json(cases[5].args)["warnings"][0]["message"], "CAUTION - SEGMENT LENGTH < 0.01 WVL.");
 }
 
 TEST(LinesEnvelope, EachLimitJustInsideAndJustOutside) {
@@ -111,17 +115,7 @@ TEST(LinesEnvelope, EachLimitJustInsideAndJustOutside) {
         {guide + "6.6", "", {}},
         {guide + "6.5", "waveguide_cutoff", {"freq_ghz", "width_cm"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.args);
-        const auto j = run_json(c.args);
-        if (c.code.empty()) {
-            EXPECT_TRUE(j["warnings"].empty()) << j["warnings"].dump();
-            continue;
-        }
-        ASSERT_EQ(j["warnings"].size(), 1u) << j["warnings"].dump();
-        EXPECT_EQ(j["warnings"][0]["code"], c.code);
-        EXPECT_EQ(j["warnings"][0]["inputs"].get<std::vector<std::string>>(), c.inputs);
-    }
+    expect_limits({std::begin(cases), std::end(cases)});
     // A design beyond what the formula covers or can be made: 1.4E-12 cm for 1000 ohm.
     const auto d = run_json("microstrip-design eps_r=4.4 height_cm=.16 z0_ohm=1000");
     ASSERT_EQ(d["warnings"].size(), 2u);
