@@ -136,11 +136,8 @@ analysis_result reflector_on_files(const reflector_inputs& in, const input_value
 }
 
 analysis_result run_reflector(const input_values& v, const run_options&) {
-    reflector_inputs in;
-    in.freq_ghz = v.number("freq_ghz");
-    in.f_over_d = v.number("f_over_d");
-    in.diameter_m = v.number("diameter_cm") / 100.0f;
-    in.roughness_m = v.number("roughness_cm") / 100.0f;
+    reflector_inputs in = reflector_dish_from_cm(v.number("freq_ghz"), v.number("f_over_d"), v.number("diameter_cm"),
+                                                 v.number("roughness_cm"));
     const engine_status dish = reflector_dish_check(in);
     if (!dish.ok()) return refused_result(dish);
     const std::string& feed = v.text("feed");
@@ -308,11 +305,8 @@ analysis_result reflector_on_horn(const input_values& rv) {
     analysis_result refl;
     if (rv.number("diameter_cm") == 0) {
         // No diameter: the efficiencies, which hold for any size of dish.
-        reflector_inputs dish;
-        dish.freq_ghz = rv.number("freq_ghz");
-        dish.f_over_d = rv.number("f_over_d");
-        dish.roughness_m = rv.number("roughness_cm") / 100.0f;
-        dish.diameter_m = 1;
+        const reflector_inputs dish =
+            reflector_dish_from_cm(rv.number("freq_ghz"), rv.number("f_over_d"), 100, rv.number("roughness_cm"));
         if (auto s = reflector_dish_check(dish); !s.ok()) return refused_result(s);
         tabulated_feed feed;
         if (auto s = feed_plane_of(rv, "feed_e_file", feed.e_plane); !s.ok()) return refused_result(s);
@@ -362,6 +356,15 @@ const analysis_desc* horn_feeding_reflector(std::string_view horn_name) {
     for (const auto& c : chains)
         if (c.name == horn_name) return &c;
     return nullptr;
+}
+
+reflector_inputs reflector_dish_from_cm(float freq_ghz, float f_over_d, float diameter_cm, float roughness_cm) {
+    reflector_inputs in;
+    in.freq_ghz = freq_ghz;
+    in.f_over_d = f_over_d;
+    in.diameter_m = diameter_cm / 100.0f;
+    in.roughness_m = roughness_cm / 100.0f;
+    return in;
 }
 
 const std::vector<analysis_desc>& aperture_catalog() {

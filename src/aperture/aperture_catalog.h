@@ -5,11 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "aperture/reflector.h"
 #include "numeric/analysis_catalog.h"
 
 namespace miran::aperture {
 
 const std::vector<numeric::analysis_desc>& aperture_catalog();
+
+// The dish as its inputs are typed (centimetres) in the engine's metres: the screen and
+// the batch mode convert through this one function.
+reflector_inputs reflector_dish_from_cm(float freq_ghz, float f_over_d, float diameter_cm, float roughness_cm);
 
 // A horn whose E- and H-plane patterns (its EPAT.DAT and HPAT.DAT) feed a parabolic
 // reflector: the horn's inputs, outputs and pattern table, then f_over_d, diameter_cm

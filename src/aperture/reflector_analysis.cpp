@@ -52,11 +52,7 @@ struct reflector_entries {
 };
 
 reflector_inputs in_metres(const reflector_entries& e) {
-    reflector_inputs in;
-    in.freq_ghz = e.freq_ghz;
-    in.f_over_d = e.f_over_d;
-    in.diameter_m = e.diameter_cm / 100.0f;
-    in.roughness_m = e.roughness_cm / 100.0f;
+    reflector_inputs in = reflector_dish_from_cm(e.freq_ghz, e.f_over_d, e.diameter_cm, e.roughness_cm);
     in.exponent_n = e.exponent_n;
     return in;
 }
