@@ -107,7 +107,7 @@ std::string bash_script() {
            "    else\n";
     out += analysis_finder("2", "n - 1");
     out += "        case $prev in\n"
-           "            --format) reply=(text json csv s1p) ;;\n"
+           "            --format) reply=(text json csv s1p snp nec) ;;\n"
            "            --plot-style) reply=(polar rect) ;;\n"
            "            --out|--plot|--config) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
            "            --out-dir) COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n"
@@ -170,7 +170,7 @@ std::string zsh_script() {
     out += analysis_finder("2", "n - 1");
     out += ""
            "    case $prev in\n"
-           "        --format) reply=(text json csv s1p) ;;\n"
+           "        --format) reply=(text json csv s1p snp nec) ;;\n"
            "        --plot-style) reply=(polar rect) ;;\n"
            "        --out|--plot|--config) _files; return ;;\n"
            "        --out-dir) _files -/; return ;;\n"

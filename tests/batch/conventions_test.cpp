@@ -235,7 +235,7 @@ TEST(BatchConventions, ZshCompletesAnalysesInputsChoicesAndTables) {
         {"miran r", "run optimize tolerance completion --headless --keys --snap-dir --help --version"},
         {"miran completion ", "bash zsh"},
         {"miran run dipole --table ", "elevation"},
-        {"miran run dipole --format ", "text json csv s1p"},
+        {"miran run dipole --format ", "text json csv s1p snp nec"},
         {"miran run linear-array amplitude=ch", "uniform chebyshev taylor pedestal file"},
         {"miran run dipole --out ", "files"},
     };
