@@ -127,7 +127,7 @@ double fast_flops_per_direction(const bench_case& c) {
 }
 
 double grid_directions(const array_setup& a) {
-    const double n_theta = std::round((double(a.nx) * a.ny / 4 + 1) * 16);
+    const double n_theta = directivity_theta_steps(a);
     const double n_phi = (symmetric_about_xz(a) ? 2 : 4) * n_theta;
     return (n_theta + 1) * (n_phi + 1);
 }
@@ -238,6 +238,18 @@ void print_crossover() {
         }
 }
 }  // namespace
+
+// Wide linear arrays (2 wavelengths apart): uniform (the closed factor) and tapered
+// (the element sums), on every core.
+void bm_wide_linear(benchmark::State& state) {
+    array_setup a = make_array(int(state.range(0)), 1, state.range(1) ? tapered : uniform);
+    a.planar = false;
+    a.dx_m = 0.6f;
+    state.SetLabel(std::to_string(a.nx) + (state.range(1) ? " tapered" : " uniform") + " at 2 wavelengths");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(compute_directivity(a, 0).directivity_db);
+}
+BENCHMARK(bm_wide_linear)->ArgsProduct({{64, 256, 1000}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 BENCHMARK(bm_reference)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
 // Arguments: case, vector unit (0 plain, 1 the best), threads (0: every core).

@@ -43,10 +43,33 @@ struct grid {
     double scale = 0;  // sphere integral = scale * weighted sum
 };
 
+// The count-sized grid (4 N + 16 theta steps) resolves the lobes of arrays up to a
+// wavelength apart; wider ones have lobes narrower than its steps and read high or low
+// by up to 0.1 dB. They get 4 steps per wavelength of their extent, which holds
+// isotropic elements to 1E-4 dB of the exact sum from 1 to 40 wavelengths apart;
+// beyond max_theta_steps the grid stops growing, so that the cost stays bounded.
+constexpr int max_theta_steps = 8192;
+
+int electrical_theta_steps(const array_setup& a) {
+    constexpr double two_pi = 6.283185307179586;
+    const double x = a.nx > 1 ? double(a.nx) * a.k_rad_per_m * a.dx_m / two_pi : 0.0;
+    const double y = a.planar && a.ny > 1 ? double(a.ny) * a.k_rad_per_m * a.dy_m / two_pi : 0.0;
+    const double steps = std::min(4 * std::hypot(x, y) + 16, double(max_theta_steps));
+    // Simpson's rule takes an even count; rounded, not raised, so that a spacing of a
+    // wavelength in single precision keeps the count-sized grid.
+    return 2 * round_half_even(steps / 2);
+}
+}  // namespace
+
+int directivity_theta_steps(const array_setup& a) {
+    const int count_sized = round_half_even((double(total_elements(a)) / 4 + 1) * 16);
+    return std::max(count_sized, electrical_theta_steps(a));
+}
+
+namespace {
 grid directivity_grid(const array_setup& a) {
     grid g;
-    const double ntot = total_elements(a);
-    g.n_theta = round_half_even((ntot / 4 + 1) * 16);
+    g.n_theta = directivity_theta_steps(a);
     const bool full = !symmetric_about_xz(a);
     g.n_phi = (full ? 4 : 2) * g.n_theta;
     g.d_theta = 1.570796325 / g.n_theta;

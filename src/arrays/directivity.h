@@ -16,6 +16,11 @@ struct directivity_result {
 // retained peak >= 0 (the last pattern cut's); otherwise refused. A directivity
 // that single precision cannot hold comes back unsolvable, never as a number.
 
+// Theta steps of both paths' grid over 0..pi/2 (phi takes twice as many over each pi):
+// the count-sized 4 N + 16, or more where the array spans more wavelengths than it
+// resolves. Takes a checked setup.
+int directivity_theta_steps(const array_setup& a);
+
 // Simpson integration over the upper half-space. Patterns symmetric about the
 // x-z plane integrate phi over 0..pi; others over 0..2 pi. Takes a checked setup.
 bool symmetric_about_xz(const array_setup& a);

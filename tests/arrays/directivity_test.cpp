@@ -295,6 +295,72 @@ TEST(FastDirectivity, LongRowsAtWideSpacingKeepTheirSines) {
     }
 }
 
+// Uniform isotropic arrays have a closed directivity: |AF|^2 integrates to the sum over
+// element pairs of cos(phase difference) sin(k r) / (k r), so D = N^2 / that sum.
+double exact_uniform_isotropic_db(int nx, int ny, double kdx, double kdy, double psi_x) {
+    double sum = 0;
+    for (int p = 1 - nx; p < nx; ++p)
+        for (int q = 1 - ny; q < ny; ++q) {
+            const double kr = std::hypot(p * kdx, q * kdy);
+            const double pairs = double(nx - std::abs(p)) * (ny - std::abs(q));
+            sum += pairs * std::cos(p * psi_x) * (kr == 0 ? 1.0 : std::sin(kr) / kr);
+        }
+    const double n = double(nx) * ny;
+    return 10 * std::log10(n * n / sum);
+}
+
+TEST(Directivity, UniformIsotropicArraysMeetTheExactSumAtAnySpacing) {
+    struct wide_case {
+        int nx, ny;
+        double spacing_wl;
+        double scan_deg;  // beam off broadside in the x-z plane
+    };
+    // Two wavelengths apart the count-sized grid read 0.03 to 0.09 dB high (0.15 dB for
+    // 2 x 2 at ten); half a wavelength apart it was already right and stays as it was.
+    const wide_case cases[] = {
+        {16, 1, 2, 0},    {64, 1, 2, 0}, {256, 1, 2, 0}, {64, 1, 2, 20}, {16, 1, 0.5, 0}, {64, 1, 0.5, 0},
+        {256, 1, 0.5, 0}, {2, 1, 10, 0}, {2, 2, 10, 0},  {2, 8, 4, 0},   {8, 8, 2, 0},
+    };
+    for (const wide_case& c : cases) {
+        const double kd = 2 * 3.141592653589793 * c.spacing_wl;
+        const double psi = -kd * std::sin(c.scan_deg * 3.141592653589793 / 180);
+        array_setup a = closed(c.nx, c.ny, float(c.spacing_wl * 0.3), float(psi), 0);
+        a.planar = c.ny > 1;
+        const double exact = exact_uniform_isotropic_db(c.nx, c.ny, kd, kd, psi);
+        const std::string what = std::to_string(c.nx) + " x " + std::to_string(c.ny) + " at " +
+                                 std::to_string(c.spacing_wl) + " wavelengths, scanned " + std::to_string(c.scan_deg);
+        // The beam's |AF|^2 is 1; the grid finds it or the retained peak stands for it.
+        const directivity_result fast = compute_directivity(a, 1);
+        ASSERT_TRUE(fast.status.ok()) << what;
+        EXPECT_NEAR(fast.directivity_db, exact, 0.01) << what;
+        if (sanitized && c.nx * c.ny > largest_sanitized_elements) continue;
+        const directivity_result ref = compute_directivity_reference(a, 1);
+        ASSERT_TRUE(ref.status.ok()) << what;
+        EXPECT_NEAR(ref.directivity_db, exact, 0.01) << what;
+    }
+}
+
+TEST(Directivity, GridGrowsOnlyBeyondAWavelength) {
+    // Up to a wavelength apart the count-sized grid (4 N + 16) stands, so every figure
+    // computed on it keeps its digits; wider, the array's extent sets it.
+    struct grid_case {
+        int nx, ny;
+        float spacing_m;
+        int steps;
+    };
+    const grid_case cases[] = {
+        {10, 1, 0.15f, 56}, {10, 1, 0.3f, 56},    {4, 4, 0.3f, 80},  {64, 1, 0.3f, 272},
+        {64, 1, 0.6f, 528}, {256, 1, 0.6f, 2064}, {2, 2, 3.0f, 130}, {1, 1, 30.0f, 20},
+    };
+    for (const grid_case& c : cases) {
+        array_setup a = closed(c.nx, c.ny, c.spacing_m, 0, 0);
+        a.planar = c.ny > 1;
+        EXPECT_EQ(directivity_theta_steps(a), c.steps) << c.nx << " x " << c.ny << " at " << c.spacing_m << " m";
+    }
+    // Extents beyond two thousand wavelengths stop at a bounded grid.
+    EXPECT_EQ(directivity_theta_steps(closed(1000, 1, 3.0f, 0, 0)), 8192);
+}
+
 TEST(FastDirectivity, ExtremeButAcceptedInputsStayFinite) {
     // Spacings of 1E5 radians and phases of 1E30 degrees: meaningless patterns, but
     // the reductions keep every sine within its range, so a number (or a refusal) comes back.
