@@ -606,6 +606,29 @@ def synthesis_section(miran, subset):
     return s
 
 
+# ---------------------------------------------------------------- array directivity
+
+def array_section(miran, subset):
+    s = Rows("Array directivity against the exact sum",
+             "for N uniform isotropic elements a spacing d apart, D = N^2 / (N + 2 sum_{m=1}^{N-1} "
+             "(N - m) sin(m k d) / (m k d)), in double precision",
+             "MIRAN integrates the power pattern over the half-space by Simpson's rule on a grid "
+             "of 4 N + 16 theta steps, or 4 steps per wavelength of the array's length where "
+             "that is finer (spacings beyond a wavelength, whose lobes the count-sized grid "
+             "misses: 64 elements at 2 wavelengths read 18.126 dB on it, 256 read 24.170). "
+             "Tolerance 0.01 dB.")
+    cases = [(64, 2.0)] if subset else [(16, 2.0), (64, 2.0), (256, 2.0), (64, 0.5), (256, 0.5), (8, 10.0)]
+    for n, d_wl in cases:
+        kd = 2 * math.pi * d_wl
+        m = np.arange(1, n)
+        exact = n * n / (n + 2 * np.sum((n - m) * np.sin(m * kd) / (m * kd)))
+        # The arrays take the wavelength as 0.3 / f_GHz metres: 30 cm at 1 GHz.
+        r = miran.run("linear-array", elements=n, spacing_cm=d_wl * 30, freq_ghz=1, directivity="yes")["outputs"]
+        s.add(f"linear, {n} isotropic elements, {d_wl:g} wavelengths apart", "directivity (dB)",
+              r["directivity_db"], 10 * math.log10(exact), 0.01)
+    return s
+
+
 # ---------------------------------------------------------------- special functions
 
 def special_section(miran, subset):
@@ -795,7 +818,8 @@ def main():
     try:
         sections = [wire_section(miran, nec, args.subset), ground_section(miran, nec, args.subset),
                     lines_section(miran, args.subset), field_section(miran, args.subset),
-                    synthesis_section(miran, args.subset), special_section(miran, args.subset)]
+                    synthesis_section(miran, args.subset), array_section(miran, args.subset),
+                    special_section(miran, args.subset)]
         tables = [] if args.subset else [convergence_section(miran, nec)]
     finally:
         nec.close()
