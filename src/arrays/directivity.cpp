@@ -46,15 +46,17 @@ struct grid {
 // The count-sized grid (4 N + 16 theta steps) resolves the lobes of arrays up to a
 // wavelength apart; wider ones have lobes narrower than its steps and read high or low
 // by up to 0.1 dB. They get 4 steps per wavelength of their extent, which holds
-// isotropic elements to 1E-4 dB of the exact sum from 1 to 40 wavelengths apart;
-// beyond max_theta_steps the grid stops growing, so that the cost stays bounded.
-constexpr int max_theta_steps = 8192;
+// isotropic elements to 1E-4 dB of the exact sum from 1 to 40 wavelengths apart.
+// The growth stops at max_theta_steps, or at what 2 wavelengths' spacing needs for
+// the element count, so that meaningless spacings cost no more than that.
+constexpr int max_theta_steps = 4096;
 
 int electrical_theta_steps(const array_setup& a) {
     constexpr double two_pi = 6.283185307179586;
     const double x = a.nx > 1 ? double(a.nx) * a.k_rad_per_m * a.dx_m / two_pi : 0.0;
     const double y = a.planar && a.ny > 1 ? double(a.ny) * a.k_rad_per_m * a.dy_m / two_pi : 0.0;
-    const double steps = std::min(4 * std::hypot(x, y) + 16, double(max_theta_steps));
+    const double at_two_wavelengths = 8 * std::hypot(double(a.nx), a.planar ? double(a.ny) : 0.0) + 16;
+    const double steps = std::min(4 * std::hypot(x, y) + 16, std::max(double(max_theta_steps), at_two_wavelengths));
     // Simpson's rule takes an even count; rounded, not raised, so that a spacing of a
     // wavelength in single precision keeps the count-sized grid.
     return 2 * round_half_even(steps / 2);

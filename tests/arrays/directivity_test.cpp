@@ -357,8 +357,11 @@ TEST(Directivity, GridGrowsOnlyBeyondAWavelength) {
         a.planar = c.ny > 1;
         EXPECT_EQ(directivity_theta_steps(a), c.steps) << c.nx << " x " << c.ny << " at " << c.spacing_m << " m";
     }
-    // Extents beyond two thousand wavelengths stop at a bounded grid.
-    EXPECT_EQ(directivity_theta_steps(closed(1000, 1, 3.0f, 0, 0)), 8192);
+    // The growth stops at 4096 steps, or at what 2 wavelengths' spacing needs (the
+    // largest linear array there still resolved).
+    EXPECT_EQ(directivity_theta_steps(closed(1000, 1, 0.6f, 0, 0)), 8016);
+    EXPECT_EQ(directivity_theta_steps(closed(1000, 1, 3.0f, 0, 0)), 8016);
+    EXPECT_EQ(directivity_theta_steps(closed(5, 5, 1e5f / k_1ghz, 0, 0)), 4096);
 }
 
 TEST(FastDirectivity, ExtremeButAcceptedInputsStayFinite) {
