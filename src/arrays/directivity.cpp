@@ -52,9 +52,8 @@ struct grid {
 constexpr int max_theta_steps = 4096;
 
 int electrical_theta_steps(const array_setup& a) {
-    constexpr double two_pi = 6.283185307179586;
-    const double x = a.nx > 1 ? double(a.nx) * a.k_rad_per_m * a.dx_m / two_pi : 0.0;
-    const double y = a.planar && a.ny > 1 ? double(a.ny) * a.k_rad_per_m * a.dy_m / two_pi : 0.0;
+    const double x = a.nx > 1 ? double(a.nx) * a.k_rad_per_m * a.dx_m / konst::two_pi_exact : 0.0;
+    const double y = a.planar && a.ny > 1 ? double(a.ny) * a.k_rad_per_m * a.dy_m / konst::two_pi_exact : 0.0;
     const double at_two_wavelengths = 8 * std::hypot(double(a.nx), a.planar ? double(a.ny) : 0.0) + 16;
     const double steps = std::min(4 * std::hypot(x, y) + 16, std::max(double(max_theta_steps), at_two_wavelengths));
     // Simpson's rule takes an even count; rounded, not raised, so that a spacing of a
