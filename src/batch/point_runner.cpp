@@ -242,7 +242,7 @@ sweep_outcome run_points(const request& r, const point_range& points, int jobs, 
     p->blocks = (left + p->block - 1) / p->block;
     // Slack for a worker the system sets aside for a while (a shared machine): the others
     // run on ahead of it by this many blocks instead of waiting on the rows it holds.
-    p->ring = std::max<size_t>(workers * 4, 64);
+    p->ring = h.any_order ? p->blocks : std::max<size_t>(workers * 4, 64);
     p->slots.resize(p->ring);
     sweep_outcome out = probe.out;
     std::vector<std::thread> pool;

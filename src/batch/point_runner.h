@@ -41,6 +41,9 @@ struct point_handlers {
     std::function<bool(std::string_view text)> write;
     // On the calling thread: the count of points done.
     std::function<void(size_t done)> progress;
+    // `prepare` keeps all a point gives (values put in place) and `write` sees no text:
+    // workers then never wait for the writer, which a worker set aside would hold back.
+    bool any_order = false;
 };
 
 struct sweep_outcome {

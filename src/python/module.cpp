@@ -875,6 +875,7 @@ py::object sweep_analysis(const std::string& name, const py::kwargs& kwargs) {
         py::gil_scoped_release unlocked;
         point_handlers h;
         h.prepare = [&store](size_t point, const analysis_result& res, std::string&) { store.take(point, res); };
+        h.any_order = true;
         // Ctrl-C is seen between blocks, a few times a second.
         auto last = std::chrono::steady_clock::now();
         h.write = [&](std::string_view) {
