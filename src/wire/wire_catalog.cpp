@@ -541,7 +541,13 @@ const envelope_limit& lpda_gain_limit() {
     return l;
 }
 
-void lpda_band_check(analysis_result& r, const input_values& in, const lpda_analysis_input& a) {
+struct band_check_outcome {
+    int solved = 0;
+    double share = 0;
+    double shortfall = 0;
+};
+
+band_check_outcome solve_band_check(const input_values& in, const lpda_analysis_input& a) {
     const double lower = in.number_double("lower_freq_ghz"), upper = in.number_double("upper_freq_ghz");
     const double z0 = in.number_double("z0_ohm") > 0 ? in.number_double("z0_ohm") : a.feeder_ohm;
     int solved = 0, matched = 0;
@@ -556,12 +562,29 @@ void lpda_band_check(analysis_result& r, const input_values& in, const lpda_anal
         if (numeric::vswr(numeric::reflection_coefficient({s.input_ohm.re, s.input_ohm.im}, z0)) <= 2) ++matched;
         shortfall = std::max(shortfall, in.number_double("gain_db") - s.forward_gain_db);
     }
-    if (solved == 0) return;
-    const double share = 100.0 * matched / solved;
-    r.set_double("band_vswr2_percent", share);
-    r.set_double("gain_shortfall_db", shortfall);
-    check_limit(r.warnings, lpda_match_limit(), share);
-    check_limit(r.warnings, lpda_gain_limit(), shortfall);
+    if (solved == 0) return {};
+    return {solved, 100.0 * matched / solved, shortfall};
+}
+
+// The check depends on the design, not on the frequency analysed: a sweep of freq_ghz
+// solves it once a worker instead of eleven times a point.
+void lpda_band_check(analysis_result& r, const input_values& in, const lpda_analysis_input& a) {
+    thread_local input_values last_design;
+    thread_local band_check_outcome last;
+    thread_local bool have_last = false;
+    input_values design = in;
+    design.numbers.erase("freq_ghz");
+    if (!have_last || !(design.numbers == last_design.numbers && design.texts == last_design.texts &&
+                        design.file_texts == last_design.file_texts)) {
+        last = solve_band_check(in, a);
+        last_design = std::move(design);
+        have_last = true;
+    }
+    if (last.solved == 0) return;
+    r.set_double("band_vswr2_percent", last.share);
+    r.set_double("gain_shortfall_db", last.shortfall);
+    check_limit(r.warnings, lpda_match_limit(), last.share);
+    check_limit(r.warnings, lpda_gain_limit(), last.shortfall);
 }
 
 analysis_result run_lpda(const input_values& in, const run_options& opt) {
