@@ -49,7 +49,7 @@ struct printed_row {
     int to_col = 80;
 };
 
-struct analysis_spec {
+struct analysis_case {
     std::string analysis;  // the batch name
     std::string keys;      // the key script, {name} for a drawn input
     std::vector<input_spec> inputs;
@@ -61,7 +61,7 @@ const std::string wire_menu = "<Enter>";
 const std::string patch_menu = "<Down><Down><Down><Enter>";
 
 // gtest names a case by its analysis, not its bytes.
-void PrintTo(const analysis_spec& s, std::ostream* os) { *os << s.analysis; }
+void PrintTo(const analysis_case& s, std::ostream* os) { *os << s.analysis; }
 
 std::vector<printed_row> impedance_table(int first_row) {
     std::vector<printed_row> rows;
@@ -72,8 +72,8 @@ std::vector<printed_row> impedance_table(int first_row) {
     return rows;
 }
 
-std::vector<analysis_spec> specs() {
-    std::vector<analysis_spec> s;
+std::vector<analysis_case> cases_of_every_analysis() {
+    std::vector<analysis_case> s;
     s.push_back({"yagi",
                  wire_menu + "<Down><Down><Down><Enter>{freq_ghz}<Enter>2<Enter>{radius_cm}<Enter><Backspace>{modes}"
                              "<Enter>{reflector_length_cm}<Enter>{fed_length_cm}<Enter>{fed_spacing_cm}<Enter>"
@@ -131,7 +131,7 @@ std::vector<analysis_spec> specs() {
                  {{18, "Zin(1)=", {"input_impedance/1/zin_re_ohm", "input_impedance/1/zin_im_ohm"}},
                   {19, "Zin(2)=", {"input_impedance/2/zin_re_ohm", "input_impedance/2/zin_im_ohm"}}}});
     {
-        analysis_spec rect{"rect-patch",
+        analysis_case rect{"rect-patch",
                            patch_menu + "<Enter>{length_cm}<Enter>{width_cm}<Enter>{eps_r}<Enter>{height_cm}<Enter>"
                                         "<Backspace>{probe_cm}<Enter><Enter><Snap>",
                            {{"length_cm", 1, 6},
@@ -145,7 +145,7 @@ std::vector<analysis_spec> specs() {
         s.push_back(rect);
     }
     {
-        analysis_spec circ{"circ-patch",
+        analysis_case circ{"circ-patch",
                            patch_menu + "<Down><Enter>{radius_cm}<Enter>{eps_r}<Enter>{height_cm}<Enter>"
                                         "<Backspace><Backspace><Backspace><Backspace><Backspace><Backspace>"
                                         "<Backspace><Backspace><Backspace><Backspace><Backspace><Backspace>"
@@ -160,7 +160,7 @@ std::vector<analysis_spec> specs() {
         s.push_back(circ);
     }
     {
-        analysis_spec ap{"aperture-patch",
+        analysis_case ap{"aperture-patch",
                          patch_menu + "<Down><Down><Enter>{eps_r}<Enter>{height_cm}<Enter>{length_cm}<Enter>"
                                       "{width_cm}<Enter>{feed_eps_r}<Enter>{feed_height_cm}<Enter>{slot_length_cm}"
                                       "<Enter>{slot_width_cm}<Enter>{feed_width_cm}<Enter>{stub_length_cm}<Enter>"
@@ -211,7 +211,7 @@ std::vector<analysis_spec> specs() {
                                                     {20, "Optimum ", {}},
                                                     {21, "The directivity is", {"directivity_db"}}};
     {
-        analysis_spec e{"e-sectoral-horn",
+        analysis_case e{"e-sectoral-horn",
                         horn_menu + "<Enter>{freq_ghz}<Enter>{e_plane_cm}<Enter>{h_plane_cm}<Enter>{length_cm}"
                                     "<Enter><Enter><Snap>",
                         {{"freq_ghz", 8, 12}, {"e_plane_cm", 5, 14}, {"h_plane_cm", 2, 2.5}, {"length_cm", 20, 45}},
@@ -219,7 +219,7 @@ std::vector<analysis_spec> specs() {
                         sectoral_rows};
         e.printed[1] = {20, "Optimum E-plane dimension is", {"optimum_e_cm"}};
         s.push_back(e);
-        analysis_spec h{"h-sectoral-horn",
+        analysis_case h{"h-sectoral-horn",
                         horn_menu + "<Down><Enter>{freq_ghz}<Enter>{e_plane_cm}<Enter>{h_plane_cm}<Enter>{length_cm}"
                                     "<Enter><Enter><Snap>",
                         {{"freq_ghz", 8, 12}, {"e_plane_cm", 0.9, 1.2}, {"h_plane_cm", 6, 16}, {"length_cm", 20, 45}},
@@ -267,7 +267,7 @@ std::vector<analysis_spec> specs() {
                                                 {15, "Atten. due to dielectric=", {"dielectric_loss_db_per_cm"}},
                                                 {16, "Total attenuation       =", {"total_loss_db_per_cm"}}};
     {
-        analysis_spec m{"microstrip",
+        analysis_case m{"microstrip",
                         lines_menu + "<Enter><Enter>{eps_r}<Enter>{height_cm}<Enter>{width_cm}<Enter><Backspace>Y"
                                      "<Enter>{freq_ghz}<Enter>{tan_delta}<Enter><Enter><Snap>",
                         {{"eps_r", 1, 12},
@@ -292,7 +292,7 @@ std::vector<analysis_spec> specs() {
          "",
          {{8, "The characteristic impedance is", {"z0_ohm"}}, {9, "Higher order mode cutoff at", {"cutoff_ghz"}}}});
     {
-        analysis_spec c{
+        analysis_case c{
             "coaxial-line",
             lines_menu + "<Down><Down><Enter>{eps_r}<Enter>{inner_radius_cm}<Enter>{outer_radius_cm}<Enter>"
                          "<Backspace>Y<Enter>{freq_ghz}<Enter>{tan_delta}<Enter><Enter><Snap>",
@@ -307,7 +307,7 @@ std::vector<analysis_spec> specs() {
         s.push_back(c);
     }
     {
-        analysis_spec d{"microstrip-design",
+        analysis_case d{"microstrip-design",
                         lines_menu + "<Enter><Down><Enter>{eps_r}<Enter>{height_cm}<Enter>{z0_ohm}<Enter><Backspace>Y"
                                      "<Enter>{freq_ghz}<Enter>{tan_delta}<Enter><Enter><Snap>",
                         {{"eps_r", 1, 12},
@@ -347,7 +347,7 @@ std::vector<analysis_spec> specs() {
                  {{7, "The characteristic impedance is", {"z0_ohm"}}}});
     {
         // The five lowest modes; the phase constant is printed only where the mode propagates.
-        analysis_spec w{"waveguide",
+        analysis_case w{"waveguide",
                         lines_menu + "<Down><Down><Down><Down><Enter>{width_cm}<Enter>{height_cm}<Enter>{eps_r}<Enter>"
                                      "{freq_ghz}<Enter><Enter><Snap>",
                         {{"width_cm", 0.5, 5}, {"height_cm", 0.2, 2.5}, {"eps_r", 1, 4}, {"freq_ghz", 2, 40}},
@@ -360,7 +360,7 @@ std::vector<analysis_spec> specs() {
         s.push_back(w);
     }
     {
-        analysis_spec sw{"surface-wave",
+        analysis_case sw{"surface-wave",
                          lines_menu + "<Down><Down><Down><Down><Down><Enter>{eps_r}<Enter>{thickness_cm}<Enter>"
                                       "{freq_ghz}<Enter><Snap>",
                          {{"eps_r", 1.5, 12}, {"thickness_cm", 0.05, 2, draw::positive_log}, {"freq_ghz", 1, 20}},
@@ -372,7 +372,7 @@ std::vector<analysis_spec> specs() {
     }
     {
         // Twelve dipoles shown, the rest scrolled; sigma and tau beside the table.
-        analysis_spec l{
+        analysis_case l{
             "lpda",
             wire_menu + "<Down><Down><Down><Down><Enter>{lower_freq_ghz}<Enter>{upper_freq_ghz}<Enter>"
                         "{gain_db}<Enter>{radius_cm}<Enter><Snap>",
@@ -388,7 +388,7 @@ std::vector<analysis_spec> specs() {
     }
     {
         // Up to seven scan angles shown (a step of 15 degrees or more).
-        analysis_spec ia{"infinite-array",
+        analysis_case ia{"infinite-array",
                          "<Down><Enter><Down><Down><Down><Down><Enter>{e_spacing_cm}<Enter>{h_spacing_cm}<Enter>"
                          "{length_cm}<Enter>{width_cm}<Enter>{thickness_cm}<Enter>{eps_r}<Enter>{freq_ghz}<Enter>"
                          "{phi_deg}<Enter>{step_deg}<Enter><Snap>",
@@ -411,7 +411,7 @@ std::vector<analysis_spec> specs() {
     }
     {
         // Size and frequency, a Chebyshev distribution, then the coefficients as Type A / P lists them.
-        analysis_spec la{
+        analysis_case la{
             "linear-array",
             "<Down><Enter><Enter><Enter><Enter><Backspace><Backspace>{elements}<Enter><Backspace>"
             "<Backspace>{spacing_cm}<Enter><Backspace>{freq_ghz}<Enter><Enter><Down><Enter><Backspace>"
@@ -429,7 +429,7 @@ std::vector<analysis_spec> specs() {
     }
     {
         // Sizes and spacings, scanned to (theta, phi), then the coefficients.
-        analysis_spec pa{"planar-array",
+        analysis_case pa{"planar-array",
                          "<Down><Enter><Down><Enter><Enter><Enter><Backspace>{elements_x}<Enter><Backspace>{elements_y}"
                          "<Enter><Backspace><Backspace>{spacing_x_cm}<Enter><Backspace><Backspace>{spacing_y_cm}<Enter>"
                          "<Backspace>{freq_ghz}<Enter><Down><Enter><Down><Enter><Backspace>{scan_theta_deg}<Enter><"
@@ -633,26 +633,26 @@ int case_count() {
 #endif
 }
 
-class ScreenBatchAgree : public testing::TestWithParam<analysis_spec> {};
+class ScreenBatchAgree : public testing::TestWithParam<analysis_case> {};
 
 TEST_P(ScreenBatchAgree, EveryPrintedNumberIsTheBatchResult) {
-    const analysis_spec& spec = GetParam();
+    const analysis_case& one = GetParam();
     const char* seed_text = std::getenv("MIRAN_AGREE_SEED");
     const unsigned long long seed =
-        (seed_text ? std::strtoull(seed_text, nullptr, 10) : 29) ^ std::hash<std::string>{}(spec.analysis);
+        (seed_text ? std::strtoull(seed_text, nullptr, 10) : 29) ^ std::hash<std::string>{}(one.analysis);
     std::mt19937_64 rng(seed);
     const int cases = case_count();
     int computed = 0;
     std::map<std::string, int> refusals;  // by the input named
     for (int c = 0; c < cases; ++c) {
         std::map<std::string, std::string> typed;
-        std::string args = spec.analysis + " " + spec.fixed;
-        for (const auto& in : spec.inputs) {
+        std::string args = one.analysis + " " + one.fixed;
+        for (const auto& in : one.inputs) {
             typed[in.name] = draw_value(in, rng);
             args += " " + in.name + "=" + typed[in.name];
         }
         SCOPED_TRACE("case " + std::to_string(c) + ": miran run " + args);
-        const auto screen = e2e::run(fill(spec.keys, typed), {}, "agree");
+        const auto screen = e2e::run(fill(one.keys, typed), {}, "agree");
         const batch_result batch = run_batch(args, screen.work_dir);
         std::filesystem::remove_all(screen.work_dir);
         // Inputs the analysis refuses, or a configuration it cannot solve, are not
@@ -666,7 +666,7 @@ TEST_P(ScreenBatchAgree, EveryPrintedNumberIsTheBatchResult) {
         ASSERT_GE(screen.snaps.size(), 1u);
         // The snapshot at the script's end: a list printed at a reading pace is whole there.
         const auto& snap = screen.snaps.back();
-        for (const auto& p : spec.printed) {
+        for (const auto& p : one.printed) {
             const std::string row = columns(snap.at(static_cast<size_t>(p.row - 1)), p.from_col, p.to_col);
             const auto shown = numbers_after(row, p.after);
             if (batch.printed.count(p.values.front()) == 0) {
@@ -690,12 +690,12 @@ TEST_P(ScreenBatchAgree, EveryPrintedNumberIsTheBatchResult) {
     std::string why;
     for (const auto& [reason, n] : refusals)
         why += "\n  " + std::to_string(n) + " x " + reason;
-    EXPECT_GE(computed, cases * 4 / 5) << spec.analysis << " refused:" << why;
+    EXPECT_GE(computed, cases * 4 / 5) << one.analysis << " refused:" << why;
     RecordProperty("cases_computed", computed);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryAnalysisWithAScreen, ScreenBatchAgree, testing::ValuesIn(specs()),
-                         [](const testing::TestParamInfo<analysis_spec>& i) {
+INSTANTIATE_TEST_SUITE_P(EveryAnalysisWithAScreen, ScreenBatchAgree, testing::ValuesIn(cases_of_every_analysis()),
+                         [](const testing::TestParamInfo<analysis_case>& i) {
                              std::string n = i.param.analysis;
                              for (char& ch : n)
                                  if (ch == '-') ch = '_';
