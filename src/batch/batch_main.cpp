@@ -50,12 +50,6 @@ using numeric::table_desc;
 
 namespace {
 
-constexpr int exit_ok = 0;
-constexpr int exit_io = 1;
-constexpr int exit_refused = 2;
-constexpr int exit_unsolvable = 3;
-constexpr int exit_warned = 4;  // --strict: computed, but beyond the model's envelope
-
 struct batch_options {
     std::vector<std::string> words;  // ANALYSIS, then NAME=VALUE
     std::vector<std::string> sweeps;

@@ -18,6 +18,13 @@ struct figure_writers {
 };
 constexpr int batch_needs_figures = -1;
 
+// The exit statuses of `miran run`, `optimize` and `tolerance`, as the guide lists them.
+constexpr int exit_ok = 0;
+constexpr int exit_io = 1;          // an output could not be written
+constexpr int exit_refused = 2;     // an unknown name, or a value refused
+constexpr int exit_unsolvable = 3;  // no solution; in a design, goals not met
+constexpr int exit_warned = 4;      // --strict: computed, but beyond the model's envelope
+
 int batch_main(int argc, char** argv, const figure_writers& figures);
 
 }  // namespace miran::batch

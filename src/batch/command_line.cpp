@@ -15,8 +15,7 @@ namespace miran::batch {
 
 namespace {
 
-constexpr int exit_ok = 0;
-constexpr int exit_usage = 2;
+constexpr int exit_usage = exit_refused;
 
 const char* usage_line = "Usage: miran [--headless [--keys FILE] [--snap-dir DIR]] | miran run ANALYSIS ... | "
                          "miran --help\n";

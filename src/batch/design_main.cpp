@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "batch/batch_main.h"
 #include "batch/optimize.h"
 #include "batch/output_file.h"
 #include "batch/point_runner.h"
@@ -30,10 +31,7 @@ using numeric::refuse;
 
 namespace {
 
-constexpr int exit_ok = 0;
-constexpr int exit_io = 1;
-constexpr int exit_refused = 2;
-constexpr int exit_missed = 3;
+constexpr int exit_missed = exit_unsolvable;
 
 struct design_options {
     std::vector<std::string> words;
