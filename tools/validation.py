@@ -518,7 +518,8 @@ def field_section(miran, subset):
              "the exact coaxial, two-wire, stripline and coplanar rows, which are held to 0.1, 0.2, "
              "0.3 and 0.5 %. The closed-form rows are the check=field deviations themselves: "
              "held to each form's stated accuracy (the classic microstrip 1 %, the coupled "
-             "microstrip fit 3 %, grounded coplanar waveguide 2 %). The coplanar waveguide on a "
+             "microstrip fit 3 %, grounded coplanar waveguide 2 %, the stripline's thick-strip form 0.5 % at "
+             "the edges of its declared range). The coplanar waveguide on a "
              "half space is computed on a substrate 50 times the slot width thick. The one row outside its "
              "tolerance is the coupled microstrip fit at gap/h 0.05, the edge of its published range, "
              "where its odd mode parts from the field by 5 %: there check=field warns field_deviation.")
@@ -560,6 +561,12 @@ def field_section(miran, subset):
         s.add(inp, "field eps_eff vs Hammerstad-Jensen (0.2 %)", out["field_eps_eff"], ee, 0.002 + err, rel=True)
         s.add(inp, "field Z0 (ohm) vs Hammerstad-Jensen (0.13 %)", out["field_z0_ohm"], z0, 0.0013 + err, rel=True)
         s.add(inp, "classic closed form's deviation from the field (%)", out["deviation_percent"], 0, 1.0)
+    # The stripline's thick-strip form at the edges of the range its envelope declares:
+    # w/(b - t) 10, t/b 0.2, w/t 0.7 (0.5 % stated; the solver's error estimate allowed for).
+    for w, t in [(1.0, 0.2)] + ([] if subset else [(10.0, 0.001), (0.035, 0.05)]):
+        out = miran.run("stripline", eps_r=1.0, spacing_cm=1.0, width_cm=w, thickness_cm=t, check="field")["outputs"]
+        s.add(f"stripline eps_r 1.0, b 1 cm, w {w} cm, t {t} cm", "thick-strip form's deviation from the field (%)",
+              out["deviation_percent"], 0, 0.5 + out["field_error_percent"])
     for u, g in [(1.0, 1.0)] + ([] if subset else [(0.2, 0.2), (2.0, 0.2), (2.0, 2.0), (1.0, 0.05)]):
         out = miran.run("coupled-microstrip", eps_r=4.4, height_cm=0.1, width_cm=0.1 * u, gap_cm=0.1 * g,
                         check="field")["outputs"]

@@ -1,6 +1,9 @@
 #include "lines/line_calculators.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "numeric/constants.h"
 
@@ -8,6 +11,7 @@ namespace miran::lines {
 
 using numeric::computed;
 using numeric::engine_status;
+using numeric::envelope_limit;
 using numeric::refuse;
 using numeric::unsolvable;
 
@@ -127,79 +131,116 @@ engine_status check_conductivity(float conductivity_s_per_m) {
     return positive(conductivity_s_per_m) ? computed() : must_be_positive("conductivity_s_per_m");
 }
 
-const lines_envelope& lines_limits() {
+namespace {
+
+// A design's width against the range of the analysis formula it inverts: the same bound, named
+// by the design's own inputs.
+envelope_limit designed(const envelope_limit& analysis, std::string code, std::vector<std::string> inputs) {
+    const bool narrow = !analysis.upper;
+    return {std::move(code),
+            "designed " + analysis.quantity,
+            analysis.upper,
+            analysis.limit,
+            std::move(inputs),
+            std::string("The width found is ") + (narrow ? "narrower" : "wider") +
+                " than the analysis formula covers: the line would not have this impedance to the formula's "
+                "accuracy.",
+            analysis.source};
+}
+
+lines_envelope make_lines_envelope() {
     const std::string fit =
         "the closed forms' stated fit: within 1 % for 0.05 <= w/h <= 20 and eps_r <= 16 (I. J. Bahl and D. K. "
         "Trivedi, A designer's guide to microstrip line, Microwaves, 1977)";
-    static const lines_envelope e{
-        {"microstrip_narrow",
-         "w / h",
-         false,
-         0.05,
-         {"width_cm", "height_cm"},
-         "The strip is narrower than the closed form was fitted to.",
-         fit},
-        {"microstrip_wide",
-         "w / h",
-         true,
-         20,
-         {"width_cm", "height_cm"},
-         "The strip is wider than the closed form was fitted to.",
-         fit},
-        {"microstrip_eps_r",
-         "eps_r",
-         true,
-         16,
-         {"eps_r"},
-         "The substrate's permittivity lies above the closed form's fit.",
-         fit},
-        {"designed_narrow",
-         "designed w / h",
-         false,
-         0.05,
-         {"z0_ohm", "eps_r"},
-         "The width found is narrower than the analysis formula covers: the line would not have this impedance "
-         "to the formula's accuracy.",
-         fit},
-        {"designed_wide",
-         "designed w / h",
-         true,
-         20,
-         {"z0_ohm", "eps_r"},
-         "The width found is wider than the analysis formula covers: the line would not have this impedance to "
-         "the formula's accuracy.",
-         fit},
-        {"width_unbuildable",
-         "designed width, cm",
-         false,
-         1E-4,
-         {"z0_ohm", "height_cm"},
-         "The width found is below a micrometre: no etching or thin-film process makes such a line.",
-         "the finest lines of thin-film lithography, about a micrometre"},
-        {"microstrip_surface_wave",
-         "frequency / surface-wave coupling frequency",
-         true,
-         1,
-         {"freq_ghz", "height_cm", "eps_r"},
-         "Above this frequency the strip couples to the substrate's lowest surface wave: the quasi-static line "
-         "and its losses no longer describe it.",
-         "c atan(eps_r) / (sqrt 2 pi h sqrt(eps_r - 1)) (Bahl and Trivedi, 1977)"},
-        {"coaxial_te11",
-         "frequency / TE11 cut-off",
-         true,
-         1,
-         {"freq_ghz", "inner_radius_cm", "outer_radius_cm"},
-         "Above the TE11 cut-off the coaxial line carries a second mode: the TEM impedance and losses are not the "
-         "whole story.",
-         "the TE11 cut-off the analysis prints (cutoff_ghz), c / (pi (a + b) / 2 sqrt(eps_r))"},
-        {"waveguide_cutoff",
-         "frequency / TE10 cut-off",
-         false,
-         1,
-         {"freq_ghz", "width_cm"},
-         "Below the TE10 cut-off no mode propagates: the guide only attenuates.",
-         "the TE10 cut-off, c / (2 a sqrt(eps_r))"},
-    };
+    // The stripline's permittivity enters exactly (a TEM line), so only its shape is bounded.
+    const std::string strip_fit =
+        "H. A. Wheeler, Transmission-line properties of a strip line between parallel planes, IEEE Trans. MTT "
+        "1978: within 0.5 % for w/(b - t) < 10; measured against the field solver (docs/validation.md)";
+    lines_envelope e;
+    e.microstrip_narrow = {"microstrip_narrow",
+                           "w / h",
+                           false,
+                           0.05,
+                           {"width_cm", "height_cm"},
+                           "The strip is narrower than the closed form was fitted to.",
+                           fit};
+    e.microstrip_wide = {"microstrip_wide",
+                         "w / h",
+                         true,
+                         20,
+                         {"width_cm", "height_cm"},
+                         "The strip is wider than the closed form was fitted to.",
+                         fit};
+    e.microstrip_eps_r = {"microstrip_eps_r",
+                          "eps_r",
+                          true,
+                          16,
+                          {"eps_r"},
+                          "The substrate's permittivity lies above the closed form's fit.",
+                          fit};
+    e.designed_narrow = designed(e.microstrip_narrow, "designed_narrow", {"z0_ohm", "eps_r"});
+    e.designed_wide = designed(e.microstrip_wide, "designed_wide", {"z0_ohm", "eps_r"});
+    e.stripline_wide = {"stripline_wide",
+                        "w / (b - t)",
+                        true,
+                        10,
+                        {"width_cm", "spacing_cm", "thickness_cm"},
+                        "The strip is wider than the closed form holds its stated accuracy for.",
+                        strip_fit};
+    e.stripline_thick = {"stripline_thick",
+                         "t / b",
+                         true,
+                         0.2,
+                         {"thickness_cm", "spacing_cm"},
+                         "The strip is too thick against the ground plane spacing for the thickness correction.",
+                         strip_fit + ": 0.51 % at t/b 0.2, 0.64 % at 0.25"};
+    e.stripline_narrow = {"stripline_narrow",
+                          "w / t",
+                          false,
+                          0.7,
+                          {"width_cm", "thickness_cm"},
+                          "The strip is narrower than it is thick: the thickness correction no longer holds.",
+                          strip_fit + ": 0.48 % at w/t 0.7, 0.58 % at 0.6"};
+    e.stripline_designed_wide = designed(e.stripline_wide, "designed_wide", {"z0_ohm", "eps_r"});
+    e.stripline_designed_narrow = designed(e.stripline_narrow, "designed_narrow", {"z0_ohm", "thickness_cm"});
+    e.buildable_width = {"width_unbuildable",
+                         "designed width, cm",
+                         false,
+                         1E-4,
+                         {"z0_ohm", "height_cm"},
+                         "The width found is below a micrometre: no etching or thin-film process makes such a line.",
+                         "the finest lines of thin-film lithography, about a micrometre"};
+    e.microstrip_surface_wave = {
+        "microstrip_surface_wave",
+        "frequency / surface-wave coupling frequency",
+        true,
+        1,
+        {"freq_ghz", "height_cm", "eps_r"},
+        "Above this frequency the strip couples to the substrate's lowest surface wave: the quasi-static line "
+        "and its losses no longer describe it.",
+        "c atan(eps_r) / (sqrt 2 pi h sqrt(eps_r - 1)) (Bahl and Trivedi, 1977)"};
+    e.coaxial_te11 = {"coaxial_te11",
+                      "frequency / TE11 cut-off",
+                      true,
+                      1,
+                      {"freq_ghz", "inner_radius_cm", "outer_radius_cm"},
+                      "Above the TE11 cut-off the coaxial line carries a second mode: the TEM impedance and losses "
+                      "are not the whole story.",
+                      "the TE11 cut-off the analysis prints (cutoff_ghz), c / (pi (a + b) / 2 sqrt(eps_r))"};
+    e.waveguide_cutoff = {"waveguide_cutoff",
+                          "frequency / TE10 cut-off",
+                          false,
+                          1,
+                          {"freq_ghz", "width_cm"},
+                          "Below the TE10 cut-off no mode propagates: the guide only attenuates.",
+                          "the TE10 cut-off, c / (2 a sqrt(eps_r))"};
+    return e;
+}
+
+}  // namespace
+
+const lines_envelope& lines_limits() {
+    static const lines_envelope e = make_lines_envelope();
     return e;
 }
 

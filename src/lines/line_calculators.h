@@ -17,6 +17,8 @@ namespace miran::lines {
 struct lines_envelope {
     numeric::envelope_limit microstrip_narrow, microstrip_wide, microstrip_eps_r;  // the analysis formula's fit
     numeric::envelope_limit designed_narrow, designed_wide;                        // a designed width against that fit
+    numeric::envelope_limit stripline_wide, stripline_thick, stripline_narrow;     // the thick-strip form's range
+    numeric::envelope_limit stripline_designed_wide, stripline_designed_narrow;    // a designed width against it
     numeric::envelope_limit buildable_width;          // a designed width that can be etched
     numeric::envelope_limit microstrip_surface_wave;  // quasi-TEM below the first surface wave's coupling
     numeric::envelope_limit coaxial_te11;             // TEM below the first higher mode

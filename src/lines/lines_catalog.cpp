@@ -337,6 +337,12 @@ result stripline_result(const stripline& line, const input_values& in, float eps
     else
         r.set("z0_ohm", line.z0_ohm);
     r.set("cutoff_ghz", line.cutoff_ghz);
+    // The thick-strip form's range: of the strip analysed, or of the width the design found.
+    const lines_envelope& e = lines_limits();
+    const double w = line.width_m, b = line.spacing_m, t = line.thickness_m;
+    check_limit(r.warnings, design ? e.stripline_designed_wide : e.stripline_wide, w / (b - t));
+    check_limit(r.warnings, e.stripline_thick, t / b);
+    check_limit(r.warnings, design ? e.stripline_designed_narrow : e.stripline_narrow, w / t);
     r = with_losses(r, in, [&](const loss_inputs& l) { return stripline_attenuation(line, eps_r, l); });
     return r.status.ok() ? then(r, add_length(r, in, {{"physical_length_cm", eps_r}})) : r;
 }
@@ -711,6 +717,8 @@ std::vector<analysis_desc> build() {
     add("microstrip", {e.microstrip_narrow, e.microstrip_wide, e.microstrip_eps_r, e.microstrip_surface_wave});
     add("microstrip-design",
         {e.designed_narrow, e.designed_wide, e.microstrip_eps_r, e.buildable_width, e.microstrip_surface_wave});
+    add("stripline", {e.stripline_wide, e.stripline_thick, e.stripline_narrow});
+    add("stripline-design", {e.stripline_designed_wide, e.stripline_thick, e.stripline_designed_narrow});
     add("coaxial-line", {e.coaxial_te11});
     return c;
 }

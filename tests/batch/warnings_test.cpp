@@ -114,6 +114,31 @@ TEST(LinesEnvelope, EachLimitJustInsideAndJustOutside) {
         // TE10 at 6.557 GHz.
         {guide + "6.6", "", {}},
         {guide + "6.5", "waveguide_cutoff", {"freq_ghz", "width_cm"}},
+        // The thick-strip form: w/(b - t) up to 10, t/b up to 0.2, w/t down to 0.7.
+        {"stripline eps_r=2.2 spacing_cm=1 width_cm=9.9", "", {}},
+        {"stripline eps_r=2.2 spacing_cm=1 width_cm=10.1",
+         "stripline_wide",
+         {"width_cm", "spacing_cm", "thickness_cm"}},
+        {"stripline eps_r=2.2 spacing_cm=1 width_cm=1 thickness_cm=.19", "", {}},
+        {"stripline eps_r=2.2 spacing_cm=1 width_cm=1 thickness_cm=.21",
+         "stripline_thick",
+         {"thickness_cm", "spacing_cm"}},
+        {"stripline eps_r=2.2 spacing_cm=1 width_cm=.071 thickness_cm=.1", "", {}},
+        {"stripline eps_r=2.2 spacing_cm=1 width_cm=.069 thickness_cm=.1",
+         "stripline_narrow",
+         {"width_cm", "thickness_cm"}},
+        // Designs whose width lands either side of those bounds on 3.2 mm: 6.2 ohm is 3.15 cm wide
+        // (w/(b - t) 9.9), 6 ohm 3.26 cm (10.2); on a 0.5 mm strip 85 ohm 0.0352 cm (w/t 0.703), 86
+        // ohm 0.0332 cm (0.664).
+        {"stripline-design eps_r=2.2 spacing_cm=.32 z0_ohm=6.2", "", {}},
+        {"stripline-design eps_r=2.2 spacing_cm=.32 z0_ohm=6", "designed_wide", {"z0_ohm", "eps_r"}},
+        {"stripline-design eps_r=2.2 spacing_cm=.32 thickness_cm=.05 z0_ohm=85", "", {}},
+        {"stripline-design eps_r=2.2 spacing_cm=.32 thickness_cm=.05 z0_ohm=86",
+         "designed_narrow",
+         {"z0_ohm", "thickness_cm"}},
+        {"stripline-design eps_r=2.2 spacing_cm=1 thickness_cm=.21 z0_ohm=50",
+         "stripline_thick",
+         {"thickness_cm", "spacing_cm"}},
     };
     expect_limits({std::begin(cases), std::end(cases)});
     // A design beyond what the formula covers or can be made: 1.4E-12 cm for 1000 ohm.
