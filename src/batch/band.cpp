@@ -91,7 +91,7 @@ struct impedance_axes {
 
 impedance_axes axes_of(const request& r) {
     const analysis_desc& a = *r.analysis;
-    const impedance_desc& z = *a.impedance;
+    const impedance_desc z = *impedance_of(r);
     impedance_axes ax;
     if (!z.table.empty()) {
         ax.from_table = true;
@@ -161,6 +161,23 @@ std::string command_text(const request& r) {
 
 }  // namespace
 
+std::optional<impedance_desc> impedance_of(const request& r) {
+    const analysis_desc& a = *r.analysis;
+    if (!a.impedance || a.impedance->point_input.empty()) return a.impedance;
+    const std::string& point = a.impedance->point_input;
+    bool given = r.values.number_double(point) != 0;
+    for (const auto& s : r.sweeps)
+        given = given || s.name == point;
+    if (!given) return a.impedance;
+    impedance_desc z = *a.impedance;
+    z.table.clear();
+    z.axis_column.clear();
+    z.axis_is_frequency = false;
+    z.flag_column.clear();
+    z.freq_input = point;
+    return z;
+}
+
 band_sample take_sample(const request& r, const band_needs& needs, size_t point, const analysis_result& result) {
     band_sample s;
     s.point = point;
@@ -168,8 +185,9 @@ band_sample take_sample(const request& r, const band_needs& needs, size_t point,
     if (!result.status.ok()) return s;
     s.warnings = warning_codes(result);
     const analysis_desc& a = *r.analysis;
-    if (needs.impedance && a.impedance) {
-        const impedance_desc& z = *a.impedance;
+    const std::optional<impedance_desc> impedance = impedance_of(r);
+    if (needs.impedance && impedance) {
+        const impedance_desc& z = *impedance;
         if (z.table.empty()) {
             s.rows.push_back({0,
                               {value_of(result, "zin_re_ohm"), value_of(result, "zin_im_ohm")},
@@ -199,8 +217,9 @@ band_sample take_sample(const request& r, const band_needs& needs, size_t point,
 
 engine_status check_touchstone(const request& r, const std::string& table) {
     const analysis_desc& a = *r.analysis;
-    if (!a.impedance) return refuse("--format", "s1p: " + a.name + " has no input impedance");
-    const impedance_desc& z = *a.impedance;
+    const std::optional<impedance_desc> impedance = impedance_of(r);
+    if (!impedance) return refuse("--format", "s1p: " + a.name + " has no input impedance");
+    const impedance_desc& z = *impedance;
     if (!table.empty() && table != z.table)
         return refuse("--table",
                       "a Touchstone file holds the input impedance" +
@@ -216,7 +235,7 @@ engine_status check_touchstone(const request& r, const std::string& table) {
 
 std::string touchstone_text(const request& r, const std::vector<band_sample>& samples) {
     const analysis_desc& a = *r.analysis;
-    const impedance_desc& z = *a.impedance;
+    const impedance_desc z = *impedance_of(r);
     const bool from_table = !z.table.empty();
     std::vector<std::string> comments = {"MIRAN " + a.title + " (" + a.name + "): S11 of the input impedance",
                                          command_text(r) + " --format s1p", "inputs:"};
@@ -266,10 +285,11 @@ engine_status choose_plot(const request& r, const std::string& table, size_t poi
                           const table_desc*& pattern) {
     const analysis_desc& a = *r.analysis;
     pattern = pattern_table_of(a);
-    const bool has_impedance = a.impedance.has_value();
+    const std::optional<impedance_desc> impedance = impedance_of(r);
+    const bool has_impedance = impedance.has_value();
     if (!table.empty()) {
         const table_desc* elevation = table == "elevation" ? table_desc_of(a, table) : nullptr;
-        if (has_impedance && table == a.impedance->table) {
+        if (has_impedance && table == impedance->table) {
             kind = plot_kind::impedance;
         } else if (elevation) {
             kind = plot_kind::pattern;
@@ -290,13 +310,13 @@ engine_status choose_plot(const request& r, const std::string& table, size_t poi
     size_t curves = points;
     if (kind == plot_kind::impedance) {
         if (impedance_points(r) < 2) {
-            const std::string& f = a.impedance->freq_input;
+            const std::string& f = impedance->freq_input;
             return refuse("--plot", "an impedance plot needs a band, and this run gives one point (a lone dot on the "
                                     "Smith chart): sweep " +
                                         f + " (--sweep " + f + "=START:STOP:STEP)");
         }
         for (const auto& s : r.sweeps)
-            if (s.name == "z0_ohm" || (s.name == a.impedance->z0_follows && r.values.number_double("z0_ohm") == 0))
+            if (s.name == "z0_ohm" || (s.name == impedance->z0_follows && r.values.number_double("z0_ohm") == 0))
                 return refuse(s.name, "is swept: a Smith chart has one reference impedance (give z0_ohm)");
         curves = curve_count(r, axes_of(r).curve_sweeps);
     }
@@ -347,7 +367,8 @@ impedance_figure impedance_plot(const request& r, const std::vector<band_sample>
     fig.x_label = ax.label;
     fig.x_unit = ax.unit;
     fig.z0_ohm = reference_impedance(*r.analysis, r.values);
-    const std::string& freq_input = r.analysis->impedance->freq_input;
+    const impedance_desc z = *impedance_of(r);
+    const std::string& freq_input = z.freq_input;
     struct curve_point {
         double x;
         cd z;
@@ -355,7 +376,7 @@ impedance_figure impedance_plot(const request& r, const std::vector<band_sample>
     };
     std::map<size_t, std::vector<curve_point>> curves;
     std::vector<std::string> warned_codes;
-    const auto& panels = r.analysis->impedance->panels;
+    const auto& panels = z.panels;
     // Per panel, per curve: (x, the output, the reference input).
     std::vector<std::map<size_t, std::vector<std::array<double, 3>>>> panel_curves(panels.size());
     std::map<size_t, std::string> labels;

@@ -5,6 +5,7 @@
 // the samples at the end. Pure: the caller writes the text and renders the figure.
 #include <complex>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ struct band_sample {
     std::vector<std::vector<double>> pattern;
     std::vector<double> panels;  // the impedance's further panels' outputs, in their order
 };
+
+// Where this run's input impedance lies: the analysis's own description, or its outputs along
+// the point input when that is given above 0 or swept (a patch at freq_ghz); none without one.
+std::optional<numeric::impedance_desc> impedance_of(const request& r);
 
 band_sample take_sample(const request& r, const band_needs& needs, size_t point,
                         const numeric::analysis_result& result);

@@ -354,7 +354,8 @@ int write_plot(const request& r, const band_job& job) {
 // The tables a run writes or draws from; without them an analysis may leave its costly ones out.
 bool wants_tables(const request& r, const batch_options& o, const band_job& job) {
     const band_needs needs = job.needs();
-    const bool impedance_table = needs.impedance && r.analysis->impedance && !r.analysis->impedance->table.empty();
+    const auto impedance = impedance_of(r);
+    const bool impedance_table = needs.impedance && impedance && !impedance->table.empty();
     return o.format == "json" || !o.table.empty() || !o.out_dir.empty() || needs.pattern || impedance_table ||
            (r.sweeps.empty() && o.format == "text");
 }

@@ -255,4 +255,26 @@ aperture_table aperture_impedance_table(const aperture_patch_inputs& in, const a
     return t;
 }
 
+patch_impedance aperture_impedance(const aperture_patch_inputs& in, const aperture_patch_static& s, float freq_ghz) {
+    patch_impedance z;
+    z.status = aperture_patch_check(in);
+    if (z.status.ok()) z.status = s.status;
+    if (z.status.ok()) z.status = positive_entry("freq_ghz", freq_ghz);
+    if (!z.status.ok()) return z;
+    const float hz = freq_ghz * 1E9f;
+    if (!finite(hz)) {
+        z.status = refuse("freq_ghz", "too high: the frequency overflows");
+        return z;
+    }
+    const aperture_row row = aperture_patch_impedance(in, s, hz);
+    if (!row.in_range) {
+        z.status = refuse("freq_ghz", "out of the model's range for this patch: far above its resonance the "
+                                      "higher-mode sum has no value (or a slot formula divides by 0)");
+        return z;
+    }
+    z.re_ohm = row.re_ohm;
+    z.im_ohm = row.im_ohm;
+    return z;
+}
+
 }  // namespace miran::microstrip

@@ -14,6 +14,7 @@
 //   centre_freq_ghz   the table's centre frequency: every table frequency positive and finite.
 // Rows far above resonance (where the higher-mode sum has no real value) or at a zero
 // divisor of the slot formulas are computed as "out of range", not refused.
+#include "microstrip/patch_cavity.h"
 #include "numeric/status.h"
 
 namespace miran::microstrip {
@@ -67,5 +68,8 @@ struct aperture_table {
 numeric::engine_status aperture_table_check(const aperture_patch_static& s, float centre_ghz);
 aperture_table aperture_impedance_table(const aperture_patch_inputs& in, const aperture_patch_static& s,
                                         float centre_ghz);
+// The input impedance at any frequency by the same modal sum as the table's rows. Refused as
+// freq_ghz: at or below 0, or where a table row would be out of range (no value to give).
+patch_impedance aperture_impedance(const aperture_patch_inputs& in, const aperture_patch_static& s, float freq_ghz);
 
 }  // namespace miran::microstrip

@@ -26,6 +26,26 @@ namespace {
 
 analysis_result refused_result(const engine_status& why) { return {why, {}, {}, {}, {}}; }
 
+// The cavity's substrate against the wavelength in it, at the highest frequency an impedance is given at:
+// the table's top row (about the centre typed, or the resonance) or freq_ghz.
+void substrate_warning(analysis_result& r, const input_values& v, float h_cm, float er, float table_top_ghz) {
+    const float freq = v.number("freq_ghz");
+    const bool point_top = freq > table_top_ghz;
+    std::vector<std::string> inputs = {"height_cm", "eps_r"};
+    if (point_top)
+        inputs.emplace_back("freq_ghz");
+    else if (v.number("centre_freq_ghz") != 0)
+        inputs.emplace_back("centre_freq_ghz");
+    const double top_hz = (point_top ? freq : table_top_ghz) * 1E9;
+    numeric::check_limit(r.warnings, patch_substrate_limit(), substrate_wavelengths(h_cm / 100, er, top_hz), inputs);
+}
+
+// The impedance at freq_ghz as outputs, when it is given.
+void set_point_impedance(analysis_result& r, const patch_impedance& z) {
+    r.set("zin_re_ohm", z.re_ohm);
+    r.set("zin_im_ohm", z.im_ohm);
+}
+
 // Patterns and directivity at the centre frequency of the table, as the screens compute them.
 void add_patterns(analysis_result& r, const patch_geometry& g, float centre_ghz, const run_options& opt) {
     patch_pattern_store store;
@@ -67,6 +87,9 @@ analysis_result run_probe_fed(bool rect, const input_values& v, const run_option
     // The patterns use the centre frequency too, as on the screen.
     const engine_status patterns = patch_pattern_check(g, centre);
     if (!patterns.ok()) return refused_result(patterns);
+    const float freq = v.number("freq_ghz");
+    const patch_impedance point = freq != 0 ? probe_impedance(model, freq) : patch_impedance{};
+    if (!point.status.ok()) return refused_result(point.status);
     analysis_result r;
     r.set("centre_freq_ghz", centre);
     auto& t = r.table("impedance");
@@ -74,6 +97,8 @@ analysis_result run_probe_fed(bool rect, const input_values& v, const run_option
         t.rows.push_back({table.rows[k].freq_ghz, table.rows[k].re_ohm, table.rows[k].im_ohm});
     r.set("bandwidth_percent", model.bandwidth_percent);
     add_patterns(r, g, centre, opt);
+    if (freq != 0) set_point_impedance(r, point);
+    substrate_warning(r, v, h_cm, er, table.rows[7].freq_ghz);
     return r;
 }
 
@@ -99,6 +124,9 @@ analysis_result run_aperture_coupled(const input_values& v, const run_options& o
     g.width_m = in.width_m;
     const engine_status patterns = patch_pattern_check(g, centre);
     if (!patterns.ok()) return refused_result(patterns);
+    const float freq = v.number("freq_ghz");
+    const patch_impedance point = freq != 0 ? aperture_impedance(in, s, freq) : patch_impedance{};
+    if (!point.status.ok()) return refused_result(point.status);
     analysis_result r;
     r.set("centre_freq_ghz", centre);
     auto& t = r.table("impedance");
@@ -113,6 +141,8 @@ analysis_result run_aperture_coupled(const input_values& v, const run_options& o
     else
         r.notes.push_back("front-to-back ratio: out of range");
     add_patterns(r, g, centre, opt);
+    if (freq != 0) set_point_impedance(r, point);
+    substrate_warning(r, v, in.da_m * 100, in.ea, table.rows[5].freq_ghz);
     return r;
 }
 
@@ -137,10 +167,19 @@ input_desc centre_input(const char* note) {
                              0, note);
 }
 
+// freq_ghz: the input impedance at any frequency as outputs, beside the table about the centre.
+input_desc point_frequency_input() {
+    return with_default_note(
+        number_input("freq_ghz", "GHz", "frequency of the input impedance", 0, "> 0: zin_re_ohm, zin_im_ohm there"), 0,
+        "none: the impedance table alone");
+}
+
 std::vector<output_desc> patch_outputs() {
     return {output("centre_freq_ghz", "GHz", "center frequency", "###.######"),
             output("bandwidth_percent", "%", "approx. bandwidth (VSWR=2)", "##.#"),
-            output("directivity_db", "dB", "directivity", "#.##")};
+            output("directivity_db", "dB", "directivity", "#.##"),
+            output("zin_re_ohm", "ohm", "input resistance at freq_ghz (absent without it)", "####.#"),
+            output("zin_im_ohm", "ohm", "input reactance at freq_ghz (absent without it)", "#####.#")};
 }
 
 analysis_desc probe_fed(bool rect) {
@@ -164,13 +203,17 @@ analysis_desc probe_fed(bool rect) {
             number_input("probe_cm", "cm", "probe distance from the center", 0, "0 to the patch radius"), -1,
             "the patch radius"));
     a.inputs.push_back(centre_input("the resonant frequency"));
+    a.inputs.push_back(point_frequency_input());
     a.outputs = patch_outputs();
     a.tables = {{"impedance", "input impedance at seven frequencies about the center", impedance_columns()},
                 pattern_table};
     a.run = [rect](const input_values& v, const run_options& o) { return run_probe_fed(rect, v, o); };
-    add_reflection(
-        a,
-        {.table = "impedance", .axis_column = "freq_ghz", .axis_is_frequency = true, .freq_input = "centre_freq_ghz"});
+    a.envelope = {patch_substrate_limit()};
+    add_reflection(a, {.table = "impedance",
+                       .axis_column = "freq_ghz",
+                       .axis_is_frequency = true,
+                       .freq_input = "centre_freq_ghz",
+                       .point_input = "freq_ghz"});
     return a;
 }
 
@@ -193,6 +236,7 @@ std::vector<analysis_desc> build() {
         number_input("feed_width_cm", "cm", "feedline width", 0, "> 0", true),
         number_input("stub_length_cm", "cm", "stub length", 0, "> 0", true),
         centre_input("(1 - 5 / Q) times the reference resonance"),
+        point_frequency_input(),
     };
     ac.outputs = patch_outputs();
     ac.outputs.insert(ac.outputs.begin() + 2,
@@ -201,12 +245,14 @@ std::vector<analysis_desc> build() {
     cols.push_back(output("in_range", "", "0: out of range, no impedance", "#"));
     ac.tables = {{"impedance", "input impedance at five frequencies about the center", cols}, pattern_table};
     ac.run = run_aperture_coupled;
+    ac.envelope = {patch_substrate_limit()};
     add_reflection(ac, {.table = "impedance",
                         .axis_column = "freq_ghz",
                         .axis_is_frequency = true,
                         .flag_column = "in_range",
                         .flag_no_impedance = 0,
-                        .freq_input = "centre_freq_ghz"});
+                        .freq_input = "centre_freq_ghz",
+                        .point_input = "freq_ghz"});
     c.push_back(ac);
     return c;
 }

@@ -165,20 +165,24 @@ patch_cavity circ_patch_cavity(float radius_m, float er, float h_m, float r0_m) 
 float probe_table_step_hz(const patch_cavity& p) { return p.fr_hz / (3.0f * p.q); }
 
 namespace {
+impedance_row probe_row(const patch_cavity& p, float fk) {
+    impedance_row row;
+    const float v = fk / p.fr_hz - p.fr_hz / fk;
+    const float lambda_m = 0.3f / (fk / 1E9f);
+    const float xp = 377.0f * p.h_m * f(std::log(lambda_m / (std::sqrt(p.er) * pi * probe_diameter_m))) / lambda_m;
+    const float den = 1.0f + p.q * p.q * v * v;
+    row.freq_ghz = fk / 1E9f;
+    row.re_ohm = p.r_ohm / den;
+    row.im_ohm = xp - p.r_ohm * p.q * v / den;
+    return row;
+}
+
 probe_table table_rows(const patch_cavity& p, float centre_ghz) {
     probe_table t;
     const float df = probe_table_step_hz(p);
     const float fc = centre_ghz * 1E9f;
-    for (int k = 1; k <= 7; ++k) {
-        const float fk = fc + static_cast<float>(k - 4) * df;
-        const float v = fk / p.fr_hz - p.fr_hz / fk;
-        const float lambda_m = 0.3f / (fk / 1E9f);
-        const float xp = 377.0f * p.h_m * f(std::log(lambda_m / (std::sqrt(p.er) * pi * probe_diameter_m))) / lambda_m;
-        const float den = 1.0f + p.q * p.q * v * v;
-        t.rows[k].freq_ghz = fk / 1E9f;
-        t.rows[k].re_ohm = p.r_ohm / den;
-        t.rows[k].im_ohm = xp - p.r_ohm * p.q * v / den;
-    }
+    for (int k = 1; k <= 7; ++k)
+        t.rows[k] = probe_row(p, fc + static_cast<float>(k - 4) * df);
     return t;
 }
 }  // namespace
@@ -206,6 +210,38 @@ probe_table probe_impedance_table(const patch_cavity& p, float centre_ghz) {
         return refused;
     }
     return table_rows(p, centre_ghz);
+}
+
+patch_impedance probe_impedance(const patch_cavity& p, float freq_ghz) {
+    patch_impedance z;
+    z.status = p.status.ok() ? positive_entry("freq_ghz", freq_ghz) : p.status;
+    if (!z.status.ok()) return z;
+    const impedance_row row = probe_row(p, freq_ghz * 1E9f);
+    if (!std::isfinite(row.re_ohm) || !std::isfinite(row.im_ohm)) {
+        z.status = refuse("freq_ghz", "too far from this patch's resonance: the impedance overflows");
+        return z;
+    }
+    z.re_ohm = row.re_ohm;
+    z.im_ohm = row.im_ohm;
+    return z;
+}
+
+const numeric::envelope_limit& patch_substrate_limit() {
+    static const numeric::envelope_limit limit{
+        "patch_substrate_thick",
+        "substrate thickness / wavelength in the substrate",
+        true,
+        0.05,
+        {"height_cm", "eps_r"},
+        "The substrate is thick for the cavity model, which takes the field as uniform across it: the "
+        "resonance, Q and input impedance lose accuracy and surface waves grow.",
+        "the cavity model's thin substrate, h << lambda_d (C. A. Balanis, Antenna Theory, 3rd ed., sec. 14.2, "
+        "whose practical substrates end at 0.05 free-space wavelengths); 0.05 lambda_d keeps k_d h within 0.31"};
+    return limit;
+}
+
+double substrate_wavelengths(float h_m, float er, double freq_hz) {
+    return static_cast<double>(h_m) * freq_hz * std::sqrt(static_cast<double>(er)) / c_m_per_s;
 }
 
 float patch_bandwidth_percent(float q) { return 70.7f / q; }

@@ -56,4 +56,21 @@ numeric::engine_status probe_table_check(const patch_cavity& p, float centre_ghz
 // Rows at fc + (k - 4) fr / (3 Q): parallel resonance plus the probe reactance.
 probe_table probe_impedance_table(const patch_cavity& p, float centre_ghz);
 
+struct patch_impedance {
+    float re_ohm = 0;
+    float im_ohm = 0;
+    numeric::engine_status status;
+};
+
+// The input impedance at any frequency by the same resonance and probe reactance as the table's
+// rows, refused as freq_ghz: at or below 0, or where it overflows.
+patch_impedance probe_impedance(const patch_cavity& p, float freq_ghz);
+
+// Where the cavity models stop holding: a substrate thick against the wavelength in it. The
+// probe-fed and the aperture-coupled patches check it at the highest frequency they give an
+// impedance at.
+const numeric::envelope_limit& patch_substrate_limit();
+// h / lambda_d = h f sqrt(eps_r) / c.
+double substrate_wavelengths(float h_m, float er, double freq_hz);
+
 }  // namespace miran::microstrip

@@ -240,7 +240,7 @@ void add_reflection(analysis_desc& a, impedance_desc where) {
         a.inputs.push_back(with_default_note(number_input(z0_input, "ohm", "reference impedance of S11 and VSWR", 0,
                                                           "> 0, or 0 for " + where.z0_follows),
                                              0, where.z0_follows));
-    if (where.table.empty()) {
+    if (where.table.empty() || !where.point_input.empty()) {
         for (auto& o : reflection_outputs())
             a.outputs.push_back(std::move(o));
         append_to_run(a, where.z0_follows, [](analysis_result& r, double z0) {
@@ -256,9 +256,8 @@ void add_reflection(analysis_desc& a, impedance_desc where) {
             for (size_t i = 0; i < outs.size(); ++i)
                 r.set_double(outs[i].name, values[i]);
         });
-    } else {
-        add_reflection_columns(a, where.table);
     }
+    if (!where.table.empty()) add_reflection_columns(a, where.table);
     a.impedance = std::move(where);
 }
 

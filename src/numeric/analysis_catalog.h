@@ -134,6 +134,10 @@ struct impedance_desc {
     std::string flag_column{};     // a column that marks rows without an impedance (blind, in_range)
     double flag_no_impedance = 0;  // its value on those rows
     std::string freq_input{};      // the input that is the frequency: freq_ghz, centre_freq_ghz
+    // An input that, given above 0 or swept, puts the impedance at that frequency into the outputs
+    // zin_re_ohm and zin_im_ohm beside the table (a patch at any freq_ghz): the run's impedance is
+    // then those outputs, along this input.
+    std::string point_input{};
     // An input the reference follows while z0_ohm is left at 0 (an LPDA's feeder_ohm): S11,
     // VSWR, the Touchstone file and the Smith chart are then against that line.
     std::string z0_follows{};

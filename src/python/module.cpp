@@ -47,6 +47,7 @@ using batch::compute_point;
 using batch::did_you_mean;
 using batch::find_analysis;
 using batch::grid_size;
+using batch::impedance_of;
 using batch::max_grid_points;
 using batch::number_text;
 using batch::point_handlers;
@@ -983,7 +984,7 @@ std::string touchstone_text_of(const py::object& result, const py::object& z0) {
     }
     const double z0_ohm = r.values.number_double("z0_ohm");
     const bool own = z0_ohm == own_z0_ohm;
-    const impedance_desc& z = *a.impedance;
+    const impedance_desc z = *impedance_of(r);
     const size_t n = grid_size(r.sweeps);
     std::vector<band_sample> samples(n);
     if (PyMapping_HasKeyString(result.ptr(), "status")) {

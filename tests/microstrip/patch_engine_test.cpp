@@ -306,3 +306,60 @@ TEST(CircPatch, EveryLossObeysTheParallelResonatorRatio) {
 }
 
 }  // namespace
+
+namespace {
+
+// The impedance at any frequency against the rows of the table it leaves as it is.
+TEST(PatchImpedance, AtEveryTableRowsFrequencyItIsThatRow) {
+    const patch_cavity probe_fed[] = {rect_patch_cavity(0.03f, 0.04f, 2.2f, 0.00158f, 0.005f),
+                                      circ_patch_cavity(0.02f, 2.2f, 0.00158f, 0.01f)};
+    for (const patch_cavity& p : probe_fed) {
+        const probe_table t = probe_impedance_table(p, p.fr_hz / 1e9f * 1.01f);
+        ASSERT_TRUE(t.status.ok());
+        for (int k = 1; k <= 7; ++k) {
+            const patch_impedance z = probe_impedance(p, t.rows[k].freq_ghz);
+            ASSERT_TRUE(z.status.ok()) << z.status.reason;
+            // A float's own rounding of the row frequency apart: far within the printed 0.1 ohm.
+            EXPECT_NEAR(z.re_ohm, t.rows[k].re_ohm, 2e-3f) << k;
+            EXPECT_NEAR(z.im_ohm, t.rows[k].im_ohm, 2e-3f) << k;
+        }
+    }
+    const aperture_patch_inputs in = aperture_example();
+    const aperture_patch_static s = aperture_patch_statics(in);
+    const aperture_table t = aperture_impedance_table(in, s, s.preset_centre_ghz);
+    ASSERT_TRUE(t.status.ok());
+    for (int k = 1; k <= 5; ++k) {
+        ASSERT_TRUE(t.rows[k].in_range) << k;
+        const patch_impedance z = aperture_impedance(in, s, t.rows[k].freq_ghz);
+        ASSERT_TRUE(z.status.ok()) << z.status.reason;
+        EXPECT_NEAR(z.re_ohm, t.rows[k].re_ohm, 2e-3f + 1e-5f * std::fabs(t.rows[k].re_ohm)) << k;
+        EXPECT_NEAR(z.im_ohm, t.rows[k].im_ohm, 2e-3f + 1e-5f * std::fabs(t.rows[k].im_ohm)) << k;
+    }
+}
+
+TEST(PatchImpedance, TheResistanceOfTheParallelResonanceHalvesAtItsBandEdges) {
+    // G = 1/R (1 + Q^2 v^2), v = f/fr - fr/f: R at fr, R/2 where Q v = +-1, that is at
+    // f = fr (sqrt(1 + 1/(4 Q^2)) +- 1/(2 Q)).
+    for (const patch_cavity& p :
+         {rect_patch_cavity(0.03f, 0.04f, 2.2f, 0.00158f, 0), circ_patch_cavity(0.02f, 2.55f, 0.0016f, 0.02f)}) {
+        const double fr_ghz = p.fr_hz / 1e9, q = p.q;
+        const double root = std::sqrt(1 + 1 / (4 * q * q)), half = 1 / (2 * q);
+        EXPECT_NEAR(probe_impedance(p, static_cast<float>(fr_ghz)).re_ohm, p.r_ohm, 1e-4 * p.r_ohm);
+        for (double edge : {root - half, root + half})
+            EXPECT_NEAR(probe_impedance(p, static_cast<float>(fr_ghz * edge)).re_ohm, p.r_ohm / 2, 1e-3 * p.r_ohm)
+                << edge;
+    }
+}
+
+TEST(PatchImpedance, FrequenciesItCannotTakeAreRefusedAsFreqGhz) {
+    const patch_cavity p = rect_patch_cavity(0.03f, 0.04f, 2.2f, 0.00158f, 0);
+    for (float bad : {0.0f, -1.0f, std::nanf(""), INFINITY, 1e30f})
+        EXPECT_EQ(probe_impedance(p, bad).status.input, "freq_ghz") << bad;
+    const aperture_patch_inputs in = aperture_example();
+    const aperture_patch_static s = aperture_patch_statics(in);
+    // 20 GHz: the higher-mode sum has no real value (a table row out of range).
+    for (float bad : {0.0f, -2.0f, std::nanf(""), 20.0f, 1e30f})
+        EXPECT_EQ(aperture_impedance(in, s, bad).status.input, "freq_ghz") << bad;
+}
+
+}  // namespace
