@@ -6,6 +6,7 @@
 #include "numeric/constants.h"
 #include "numeric/format.h"
 #include "numeric/reflection.h"
+#include "wire/parallel_dipoles.h"
 #include "wire/pws_kernel.h"
 #include "wire/wire_status.h"
 
@@ -26,18 +27,13 @@ namespace {
 
 using cplx = std::complex<double>;
 
-// Along the array axis, in the plane normal to the dipoles.
-constexpr double broadside_rad = 1.5707963267948966;
+// The analysed LPDA's forward and backward fields at broadside to double precision;
+// only modes of one dipole share the self term.
+constexpr parallel_dipole_rules lpda_rules{konst::two_pi_exact / 4, self_term_rule::same_element};
 
 size_t at(int i) { return static_cast<size_t>(i); }
 
 cplx to_std(complex_d z) { return {z.re, z.im}; }
-
-engine_status as_unsolvable(const engine_status& s) {
-    if (s.kind == outcome::refused)
-        return unsolvable("a derived quantity is out of range: " + s.input + " " + s.reason);
-    return s;
-}
 
 // Gaussian elimination with partial pivoting on a dense row-major matrix of order n
 // (indexed from 0); b becomes the solution. The system of modes and feeder nodes is
@@ -108,79 +104,36 @@ lpda_analysis_result solve_lpda(const lpda_analysis_input& in, const progress_fn
     const int n = elements * p;
     const double k = wave_number_rad_per_m(in.freq_ghz);
 
-    // Element e (1..elements): position, segment, radius; mode g on element (g - 1) / p + 1.
-    std::vector<double> x_m(at(elements + 1)), d_m(at(elements + 1)), a_m(at(elements + 1));
+    // Element e (1..elements): position, length, radius.
+    std::vector<double> x_m(at(elements + 1)), length_m(at(elements + 1)), radius_m(at(elements + 1));
     for (int e = 1; e <= elements; ++e) {
         const lpda_dipole& d = in.dipoles[at(e - 1)];
         x_m[at(e)] = e == 1 ? 0.0 : x_m[at(e - 1)] + d.spacing_cm / 100.0;
-        d_m[at(e)] = d.length_cm / 100.0 / (p + 1);
-        a_m[at(e)] = d.radius_cm / 100.0;
+        length_m[at(e)] = d.length_cm / 100.0;
+        radius_m[at(e)] = d.radius_cm / 100.0;
     }
-    std::vector<int> element_of(at(n + 1));
-    std::vector<double> z_m(at(n + 1));
-    for (int e = 1; e <= elements; ++e)
-        for (int t = 1; t <= p; ++t) {
-            const int g = (e - 1) * p + t;
-            element_of[at(g)] = e;
-            z_m[at(g)] = in.dipoles[at(e - 1)].length_cm / 200.0 - t * d_m[at(e)];
-        }
+    const parallel_dipoles array = parallel_dipole_geometry(x_m, length_m, radius_m, p);
 
     // The system of order n + elements: [Z  E; E^T  -Y] [I; -V] = [0; J], Z the modes'
     // impedance matrix, E joining each feeder node to its dipole's centre mode, Y the
     // feeder's nodal admittance matrix, V the node voltages and J the source current.
-    const size_t order = at(n + elements);
-    std::vector<cplx> a(order * order);
-    auto m = [&](int i, int j) -> cplx& { return a[at(i - 1) * order + at(j - 1)]; };
-    std::vector<complex_d> packed(at(packed_size(n)));
-    for (int g = 1; g <= n; ++g) {
-        const int eg = element_of[at(g)];
-        const double dt = d_m[at(eg)];
-        for (int h = g; h <= n; ++h) {
-            const int eh = element_of[at(h)];
-            const double ds = d_m[at(eh)];
-            mutual_impedance z;
-            if (eg != eh)
-                z = integrated_mutual_impedance(k, z_m[at(h)], ds, z_m[at(g)], dt, std::fabs(x_m[at(eg)] - x_m[at(eh)]),
-                                                std::cos(k * ds), std::sin(k * ds), std::cos(k * dt), std::sin(k * dt));
-            else
-                z = closed_form_mutual_impedance(ds, std::fabs(z_m[at(g)] - z_m[at(h)]), a_m[at(eg)], k,
-                                                 std::cos(k * ds), std::sin(k * ds));
-            if (!z.status.ok()) return ended(out, as_unsolvable(z.status));
-            packed[at(packed_index(g, h, n))] = z.z;
-            m(g, h) = m(h, g) = to_std(z.z);
-        }
-        if (progress) progress(round_half_even(static_cast<double>(g) * 9 / n));
-    }
-    std::vector<wire_mode> modes;
-    std::vector<complex_d> metal;
+    packed_terms fill = parallel_dipole_matrix(array, k, lpda_rules.self_term, progress, 9);
+    if (!fill.status.ok()) return ended(out, fill.status);
+    std::vector<complex_d>& packed = fill.z;
+    environment_terms terms;
     if (in.env.ground || in.env.lossy()) {
-        modes.assign(at(n + 1), {});
-        for (int g = 1; g <= n; ++g) {
-            const int e = element_of[at(g)];
-            modes[at(g)] = {z_m[at(g)], x_m[at(e)], d_m[at(e)], e};
-        }
-        std::vector<complex_d> all(packed.size());
-        if (in.env.ground) {
-            const packed_terms g = ground_image_terms(modes, in.env.height_cm / 100.0, k);
-            if (!g.status.ok()) return ended(out, as_unsolvable(g.status));
-            add_terms(all, g.z);
-        }
-        if (in.env.lossy()) {
-            std::vector<complex_d> per_m(a_m.size());
-            for (size_t e = 1; e < a_m.size(); ++e)
-                per_m[e] = round_wire_impedance_ohm_per_m(a_m[e], in.freq_ghz, in.env.conductivity_s_per_m);
-            const packed_terms c = conductor_terms(modes, per_m, k);
-            if (!c.status.ok()) return ended(out, as_unsolvable(c.status));
-            metal = c.z;
-            add_terms(all, c.z);
-        }
-        add_terms(packed, all);
-        for (int g = 1; g <= n; ++g)
-            for (int h = g; h <= n; ++h)
-                m(g, h) = m(h, g) = to_std(packed[at(packed_index(g, h, n))]);
+        terms = wire_environment_terms(in.env, array.modes, radius_m, in.freq_ghz, k);
+        if (!terms.status.ok()) return ended(out, terms.status);
+        add_terms(packed, terms.all);
     }
     if (!matrix_in_float_range(packed, n)) return ended(out, unsolvable("the matrix is beyond the number range"));
     if (in.keep_matrix_lines) out.matrix_lines = impedance_matrix_lines(packed, n);
+    const size_t order = at(n + elements);
+    std::vector<cplx> a(order * order);
+    auto m = [&](int i, int j) -> cplx& { return a[at(i - 1) * order + at(j - 1)]; };
+    for (int g = 1; g <= n; ++g)
+        for (int h = g; h <= n; ++h)
+            m(g, h) = m(h, g) = to_std(packed[at(packed_index(g, h, n))]);
 
     const int centre = (p + 1) / 2;
     for (int e = 1; e <= elements; ++e) {
@@ -212,53 +165,19 @@ lpda_analysis_result solve_lpda(const lpda_analysis_input& in, const progress_fn
     std::vector<complex_d> currents(at(n + 1));
     for (int g = 1; g <= n; ++g)
         currents[at(g)] = {b[at(g - 1)].real(), b[at(g - 1)].imag()};
-    if (in.env.lossy()) out.efficiency_percent = (1 - dissipated(metal, currents) / zin.real()) * 100;
-    if (in.env.ground) {
-        out.elevation = elevation_cut(modes, currents, k, in.env.height_cm / 100.0, zin.real(), broadside_rad);
-        if (!out.elevation.status.ok()) return ended(out, out.elevation.status);
-        const double back = gain_toward(modes, currents, k, in.env.height_cm / 100.0, zin.real(), -broadside_rad,
-                                        out.elevation.takeoff_deg * broadside_rad / 90);
-        if (!(back > 0))
-            return ended(out, unsolvable("an exact null behind the array: the front-to-back ratio has no value"));
-        const double fb_db = out.elevation.peak_gain_dbi - kernel_db(back);
-        const double ratio = vswr(reflection_coefficient(zin, z0));
-        if (!all_in_float_range({zin.real(), zin.imag(), fb_db, ratio, out.efficiency_percent}))
-            return ended(out, unsolvable("the results are beyond the number range"));
-        out.input_ohm = {zin.real(), zin.imag()};
-        out.vswr = ratio;
-        out.forward_gain_db = out.elevation.peak_gain_dbi;
-        out.front_to_back_db = fb_db;
-        if (progress) progress(10);
-        return out;
-    }
-
-    complex_d forward, backward;
-    for (int g = 1; g <= n; ++g) {
-        const int e = element_of[at(g)];
-        const pattern_factor f = pws_mode_pattern(k, d_m[at(e)], broadside_rad);
-        if (!f.status.ok()) return ended(out, as_unsolvable(f.status));
-        const double phi = k * x_m[at(e)];
-        complex_d c = {b[at(g - 1)].real(), b[at(g - 1)].imag()};
-        complex_scale(f.value, c);
-        forward = complex_add(forward, complex_mul(c, {std::cos(phi), std::sin(phi)}));
-        backward = complex_add(backward, complex_mul(c, {std::cos(phi), -std::sin(phi)}));
-    }
-    const double pf = std::pow(60 * complex_abs(forward), 2);
-    const double pb = std::pow(60 * complex_abs(backward), 2);
-    // 1 A in: the power delivered is Re(Zin) / 2, so G = 4 pi |r E|^2 / (377 Re(Zin)).
-    const double gain = pf * konst::four_pi_kernel / (zin.real() * konst::eta0_377_f);
-    if (!(pf > 0) || !(gain > 0)) return ended(out, unsolvable("nothing is radiated forwards"));
-    if (!(pb > 0))
-        return ended(out, unsolvable("an exact null behind the array: the front-to-back ratio has no value"));
-    const double gain_db = kernel_db(gain);
-    const double fb_db = kernel_db(pf / pb);
+    if (in.env.lossy()) out.efficiency_percent = (1 - dissipated(terms.metal, currents) / zin.real()) * 100;
+    const double height_m = in.env.ground ? in.env.height_cm / 100.0 : 0.0;
+    broadside_gains gains = parallel_dipole_gains(array, currents, k, zin.real(), lpda_rules.broadside_rad, height_m);
+    if (!gains.status.ok()) return ended(out, gains.status);
     const double ratio = vswr(reflection_coefficient(zin, z0));
-    if (!all_in_float_range({zin.real(), zin.imag(), gain_db, fb_db, ratio}))
+    if (!all_in_float_range(
+            {zin.real(), zin.imag(), gains.forward_gain_db, gains.front_to_back_db, ratio, out.efficiency_percent}))
         return ended(out, unsolvable("the results are beyond the number range"));
     out.input_ohm = {zin.real(), zin.imag()};
     out.vswr = ratio;
-    out.forward_gain_db = gain_db;
-    out.front_to_back_db = fb_db;
+    out.forward_gain_db = gains.forward_gain_db;
+    out.front_to_back_db = gains.front_to_back_db;
+    out.elevation = std::move(gains.elevation);
     if (progress) progress(10);
     return out;
 }

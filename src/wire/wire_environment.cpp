@@ -173,6 +173,27 @@ void add_terms(std::vector<complex_d>& z, const std::vector<complex_d>& terms) {
         z[i] = complex_add(z[i], terms[i]);
 }
 
+environment_terms wire_environment_terms(const wire_environment& env, const std::vector<wire_mode>& modes,
+                                         const std::vector<double>& radius_m, double freq_ghz, double k) {
+    environment_terms out;
+    out.all.assign(at(packed_size(order_of(modes))), {});
+    if (env.ground) {
+        const packed_terms g = ground_image_terms(modes, env.height_cm / 100.0, k);
+        if (!g.status.ok()) return ended(out, as_unsolvable(g.status));
+        add_terms(out.all, g.z);
+    }
+    if (env.lossy()) {
+        std::vector<complex_d> per_m(radius_m.size());
+        for (size_t w = 1; w < radius_m.size(); ++w)
+            per_m[w] = round_wire_impedance_ohm_per_m(radius_m[w], freq_ghz, env.conductivity_s_per_m);
+        const packed_terms c = conductor_terms(modes, per_m, k);
+        if (!c.status.ok()) return ended(out, as_unsolvable(c.status));
+        out.metal = c.z;
+        add_terms(out.all, c.z);
+    }
+    return out;
+}
+
 double gain_toward(const std::vector<wire_mode>& modes, const std::vector<complex_d>& currents, double k,
                    double height_m, double norm, double phi_rad, double el_rad) {
     const double u_along = std::cos(el_rad) * std::cos(phi_rad);

@@ -54,6 +54,16 @@ packed_terms ground_image_terms(const std::vector<wire_mode>& modes, double heig
 // (each mode with itself and with its neighbours a segment away).
 packed_terms conductor_terms(const std::vector<wire_mode>& modes, const std::vector<complex_d>& z_per_m, double k);
 
+// The ground's and the metal's terms of a matrix of these modes, in one packed matrix
+// (`metal` alone keeps what the wires dissipate); radius_m[wire], from 1. A kernel
+// refusal comes back unsolvable.
+struct environment_terms {
+    numeric::engine_status status;
+    std::vector<complex_d> all, metal;
+};
+environment_terms wire_environment_terms(const wire_environment& env, const std::vector<wire_mode>& modes,
+                                         const std::vector<double>& radius_m, double freq_ghz, double k);
+
 // Re(I^H R I) over a packed matrix of terms: twice the power they dissipate.
 double dissipated(const std::vector<complex_d>& terms, const std::vector<complex_d>& currents);
 

@@ -4,6 +4,7 @@
 
 #include "numeric/constants.h"
 #include "numeric/format.h"
+#include "wire/parallel_dipoles.h"
 #include "wire/pws_kernel.h"
 #include "wire/wire_status.h"
 
@@ -29,20 +30,16 @@ namespace {
 
 size_t at(int i) { return static_cast<size_t>(i); }
 
+// The Yagi's forward and backward fields at 1.5708, the angle its printed gains carry;
+// elements closer than a thousandth of a segment share the self term.
+constexpr parallel_dipole_rules yagi_rules{konst::half_pi_5, self_term_rule::within_thousandth_segment};
+
 int tenths(int done, int total) { return round_half_even(static_cast<double>(done) * 10 / total); }
 
 complex_d widen(complex_f a) { return {a.re, a.im}; }
 
 // Segments shorter than about 0.01 wavelength (d < 0.0628 / k).
 bool short_segment(double k, double segment_m) { return 0.0628 / k > segment_m; }
-
-// A kernel refusal after the inputs passed their own checks: the inputs are
-// fine, but what they lead to (an equivalent radius, a segment) is not.
-engine_status as_unsolvable(const engine_status& s) {
-    if (s.kind == outcome::refused)
-        return unsolvable("a derived quantity is out of range: " + s.input + " " + s.reason);
-    return s;
-}
 
 // The loads as typed, in double; zeros when none were given.
 std::vector<complex_d> loads_or_none(const std::vector<complex_f>& loads, int n) {
@@ -60,54 +57,6 @@ std::vector<wire_mode> single_wire_modes(double length_m, int n) {
     for (int t = 1; t <= n; ++t)
         modes[at(t)] = {-length_m / 2 + t * d, 0, d, 1};
     return modes;
-}
-
-// The ground's and the metal's terms of a matrix of these modes, in one packed matrix
-// (`metal` alone keeps what the wires dissipate). radius_m[wire], from 1.
-struct environment_terms {
-    engine_status status;
-    std::vector<complex_d> all, metal;
-};
-environment_terms environment_terms_of(const wire_environment& env, const std::vector<wire_mode>& modes,
-                                       const std::vector<double>& radius_m, double freq_ghz, double k) {
-    environment_terms out;
-    const int n = static_cast<int>(modes.size()) - 1;
-    out.all.assign(at(packed_size(n)), {});
-    if (env.ground) {
-        const packed_terms g = ground_image_terms(modes, env.height_cm / 100.0, k);
-        if (!g.status.ok()) return ended(out, as_unsolvable(g.status));
-        add_terms(out.all, g.z);
-    }
-    if (env.lossy()) {
-        std::vector<complex_d> per_m(radius_m.size());
-        for (size_t w = 1; w < radius_m.size(); ++w)
-            per_m[w] = round_wire_impedance_ohm_per_m(radius_m[w], freq_ghz, env.conductivity_s_per_m);
-        const packed_terms c = conductor_terms(modes, per_m, k);
-        if (!c.status.ok()) return ended(out, as_unsolvable(c.status));
-        out.metal = c.z;
-        add_terms(out.all, c.z);
-    }
-    return out;
-}
-
-// An array over ground driven towards +across: the cut along it forwards, the gain at
-// the take-off angle, the front-to-back ratio against the same elevation behind.
-template <class Result>
-Result over_ground(Result& out, const std::vector<wire_mode>& modes, const std::vector<complex_d>& currents, double k,
-                   double height_m, double norm, complex_d zin) {
-    out.elevation = elevation_cut(modes, currents, k, height_m, norm, konst::two_pi_exact / 4);
-    if (!out.elevation.status.ok()) return ended(out, out.elevation.status);
-    const double back = gain_toward(modes, currents, k, height_m, norm, -konst::two_pi_exact / 4,
-                                    out.elevation.takeoff_deg * konst::two_pi_exact / 360);
-    if (!(back > 0))
-        return ended(out, unsolvable("an exact null behind the array: the front-to-back ratio has no value"));
-    const double fb_db = out.elevation.peak_gain_dbi - kernel_db(back);
-    if (!all_in_float_range({zin.re, zin.im, fb_db, out.efficiency_percent}))
-        return ended(out, unsolvable("the results are beyond the number range"));
-    out.input_ohm = zin;
-    out.forward_gain_db = out.elevation.peak_gain_dbi;
-    out.front_to_back_db = fb_db;
-    return out;
 }
 
 bool has_environment(const wire_environment& env) { return env.ground || env.lossy(); }
@@ -278,7 +227,7 @@ dipole_result solve_dipole(const dipole_input& in) {
     const std::vector<wire_mode> modes = single_wire_modes(length_m, n);
     environment_terms terms;
     if (has_environment(in.env)) {
-        terms = environment_terms_of(in.env, modes, {0, in.radius_cm / 100.0}, in.freq_ghz, k);
+        terms = wire_environment_terms(in.env, modes, {0, in.radius_cm / 100.0}, in.freq_ghz, k);
         if (!terms.status.ok()) return ended(out, terms.status);
     }
     straight_wire_warnings(out.warnings, k, length_m / (n + 1), in.radius_cm / 100.0, out.short_segments, {"radius_cm"},
@@ -351,7 +300,7 @@ folded_dipole_result solve_folded_dipole(const folded_dipole_input& in) {
     const std::vector<wire_mode> modes = single_wire_modes(length_m, n);
     environment_terms terms;
     if (in.env.ground) {
-        terms = environment_terms_of(in.env, modes, {0, ae_m}, in.freq_ghz, k);
+        terms = wire_environment_terms(in.env, modes, {0, ae_m}, in.freq_ghz, k);
         if (!terms.status.ok()) return ended(out, terms.status);
     }
     const auto dipole = solve_straight_dipole(length_m, ae_m, n, centre_mode(n), k, std::vector<complex_d>(at(n + 1)),
@@ -485,11 +434,13 @@ yagi_result solve_yagi_array(const yagi_input& in, const progress_fn& progress) 
     const double k = wave_number_rad_per_m(in.freq_ghz);
     const double a_m = in.radius_cm / 100.0;
 
-    std::vector<double> x_m(at(elements + 1)), d_m(at(elements + 1));
+    std::vector<double> x_m(at(elements + 1)), length_m(at(elements + 1)), radius_m(at(elements + 1), a_m);
     for (int e = 1; e <= elements; ++e) {
         x_m[at(e)] = e == 1 ? 0.0 : x_m[at(e - 1)] + in.spacings_cm[at(e - 1)] / 100.0;
-        d_m[at(e)] = in.lengths_cm[at(e)] / 100.0 / (p + 1);
+        length_m[at(e)] = in.lengths_cm[at(e)] / 100.0;
     }
+    const parallel_dipoles array = parallel_dipole_geometry(x_m, length_m, radius_m, p);
+    const std::vector<double>& d_m = array.d_m;
     auto length_input = [](int e) {
         return e == 1   ? std::string("reflector_length_cm")
                : e == 2 ? std::string("fed_length_cm")
@@ -508,49 +459,12 @@ yagi_result solve_yagi_array(const yagi_input& in, const progress_fn& progress) 
     }
     centre_feed_warning(out.warnings, p);
     ground_warning(out.warnings, in.env, in.radius_cm, "radius_cm");
-    // Mode g lies on element (g - 1) / p + 1 at terminal z_m[g].
-    std::vector<int> element_of(at(n + 1));
-    std::vector<double> z_m(at(n + 1));
-    for (int e = 1; e <= elements; ++e)
-        for (int t = 1; t <= p; ++t) {
-            const int g = (e - 1) * p + t;
-            element_of[at(g)] = e;
-            z_m[at(g)] = in.lengths_cm[at(e)] / 200.0 - t * d_m[at(e)];
-        }
-
-    std::vector<complex_d> z(at(packed_size(n)));
-    for (int g = 1; g <= n; ++g) {
-        const int eg = element_of[at(g)];
-        const double dt = d_m[at(eg)];
-        for (int h = g; h <= n; ++h) {
-            const int eh = element_of[at(h)];
-            const double ds = d_m[at(eh)];
-            const double dx = std::fabs(x_m[at(eg)] - x_m[at(eh)]);
-            const double dz = std::fabs(z_m[at(g)] - z_m[at(h)]);
-            mutual_impedance e;
-            if (dx / ds >= 0.001) {
-                e = integrated_mutual_impedance(k, z_m[at(h)], ds, z_m[at(g)], dt, dx, std::cos(k * ds),
-                                                std::sin(k * ds), std::cos(k * dt), std::sin(k * dt));
-            } else {
-                // Two distinct modes on top of each other make the system singular.
-                if (h != g && std::fabs(ds - dt) <= 1e-6 * ds && dz < 0.001 * ds)
-                    return ended(out, unsolvable("two modes lie on top of each other"));
-                e = closed_form_mutual_impedance(ds, dz, a_m, k, std::cos(k * ds), std::sin(k * ds));
-            }
-            if (!e.status.ok()) return ended(out, as_unsolvable(e.status));
-            z[at(packed_index(g, h, n))] = e.z;
-        }
-        report(progress, tenths(g, n));
-    }
-    std::vector<wire_mode> modes;
+    packed_terms fill = parallel_dipole_matrix(array, k, yagi_rules.self_term, progress, 10);
+    if (!fill.status.ok()) return ended(out, fill.status);
+    std::vector<complex_d>& z = fill.z;
     environment_terms terms;
     if (has_environment(in.env)) {
-        modes.assign(at(n + 1), {});
-        for (int g = 1; g <= n; ++g) {
-            const int e = element_of[at(g)];
-            modes[at(g)] = {z_m[at(g)], x_m[at(e)], d_m[at(e)], e};
-        }
-        terms = environment_terms_of(in.env, modes, std::vector<double>(at(elements + 1), a_m), in.freq_ghz, k);
+        terms = wire_environment_terms(in.env, array.modes, radius_m, in.freq_ghz, k);
         if (!terms.status.ok()) return ended(out, terms.status);
         add_terms(z, terms.all);
     }
@@ -566,34 +480,15 @@ yagi_result solve_yagi_array(const yagi_input& in, const progress_fn& progress) 
     if (!(ig.re > 0)) return ended(out, unsolvable("the generator delivers no power"));
     const complex_d zin = complex_div({1, 0}, ig);
     if (in.env.lossy()) out.efficiency_percent = percent_left(dissipated(terms.metal, v), ig.re);
-    if (in.env.ground) return over_ground(out, modes, v, k, in.env.height_cm / 100.0, ig.re, zin);
-
-    complex_d forward, backward;
-    for (int g = 1; g <= n; ++g) {
-        const int e = element_of[at(g)];
-        const pattern_factor f = pws_mode_pattern(k, d_m[at(e)], konst::half_pi_5);
-        if (!f.status.ok()) return ended(out, as_unsolvable(f.status));
-        const double phi = k * x_m[at(e)];
-        complex_d c = v[at(g)];
-        complex_scale(f.value, c);
-        forward = complex_add(forward, complex_mul(c, {std::cos(phi), std::sin(phi)}));
-        backward = complex_add(backward, complex_mul(c, {std::cos(phi), -std::sin(phi)}));
-    }
-    const double ff = 60 * complex_abs(forward);
-    const double fb = 60 * complex_abs(backward);
-    const double pf = ff * ff;
-    const double pb = fb * fb;
-    const double gain = pf * konst::four_pi_kernel / (ig.re * konst::eta0_377_f);
-    if (!(pf > 0) || !(gain > 0)) return ended(out, unsolvable("nothing is radiated forwards"));
-    if (!(pb > 0))
-        return ended(out, unsolvable("an exact null behind the array: the front-to-back ratio has no value"));
-    const double gain_db = kernel_db(gain);
-    const double fb_db = kernel_db(pf / pb);
-    if (!all_in_float_range({zin.re, zin.im, gain_db, fb_db}))
+    const double height_m = in.env.ground ? in.env.height_cm / 100.0 : 0.0;
+    broadside_gains gains = parallel_dipole_gains(array, v, k, ig.re, yagi_rules.broadside_rad, height_m);
+    if (!gains.status.ok()) return ended(out, gains.status);
+    if (!all_in_float_range({zin.re, zin.im, gains.forward_gain_db, gains.front_to_back_db, out.efficiency_percent}))
         return ended(out, unsolvable("the results are beyond the number range"));
     out.input_ohm = zin;
-    out.forward_gain_db = gain_db;
-    out.front_to_back_db = fb_db;
+    out.forward_gain_db = gains.forward_gain_db;
+    out.front_to_back_db = gains.front_to_back_db;
+    out.elevation = std::move(gains.elevation);
     return out;
 }
 
@@ -683,7 +578,7 @@ finite_array_solution solve_finite_array(const finite_array_input& in, const pro
         modes[at(g)] = {mx[at(g)], my[at(g)], d, (g - 1) / p + 1};
     environment_terms terms;
     if (has_environment(in.env)) {
-        terms = environment_terms_of(in.env, modes, std::vector<double>(at(nd + 1), a_m), in.freq_ghz, k);
+        terms = wire_environment_terms(in.env, modes, std::vector<double>(at(nd + 1), a_m), in.freq_ghz, k);
         if (!terms.status.ok()) return ended(out, terms.status);
         add_terms(z, terms.all);
     }

@@ -19,6 +19,14 @@ Result ended(Result& r, numeric::engine_status s) {
     return std::move(r);
 }
 
+// A kernel refusal after the inputs passed their own checks: the inputs are
+// fine, but what they lead to (an equivalent radius, a segment) is not.
+inline numeric::engine_status as_unsolvable(const numeric::engine_status& s) {
+    if (s.kind == numeric::outcome::refused)
+        return numeric::unsolvable("a derived quantity is out of range: " + s.input + " " + s.reason);
+    return s;
+}
+
 inline bool positive_finite(double v) { return v > 0 && std::isfinite(v); }
 
 // Within the single-precision range: a result the screens' pictures and the
