@@ -57,13 +57,12 @@ std::function<void(int)> tenths(const run_options& opt, double offset) {
     };
 }
 
-analysis_result run_rectangular(int kind, const input_values& v, const run_options& opt) {
-    rectangular_horn_inputs in;
-    in.freq_ghz = v.number("freq_ghz");
-    in.b_e_plane_m = v.number("e_plane_cm") / 100.0f;
-    in.a_h_plane_m = v.number("h_plane_cm") / 100.0f;
-    in.length_m = v.number("length_cm") / 100.0f;
-    in.increment_deg = v.number("increment_deg");
+rectangular_horn_inputs rectangular_horn_of(const input_values& v) {
+    return rectangular_horn_from_cm(v.number("freq_ghz"), v.number("e_plane_cm"), v.number("h_plane_cm"),
+                                    v.number("length_cm"), v.number("increment_deg"));
+}
+
+analysis_result run_rectangular(int kind, const rectangular_horn_inputs& in, const run_options& opt) {
     const rectangular_horn_results h = rectangular_horn_characteristics(kind, in);
     if (!h.status.ok()) return refused_result(h.status);
     analysis_result r;
@@ -86,12 +85,12 @@ analysis_result run_rectangular(int kind, const input_values& v, const run_optio
     return r;
 }
 
-analysis_result run_conical(int kind, const input_values& v, const run_options& opt) {
-    conical_horn_inputs in;
-    in.freq_ghz = v.number("freq_ghz");
-    in.radius_m = v.number("radius_cm") / 100.0f;
-    in.length_m = v.number("length_cm") / 100.0f;
-    in.increment_deg = v.number("increment_deg");
+conical_horn_inputs conical_horn_of(const input_values& v) {
+    return conical_horn_from_cm(v.number("freq_ghz"), v.number("radius_cm"), v.number("length_cm"),
+                                v.number("increment_deg"));
+}
+
+analysis_result run_conical(int kind, const conical_horn_inputs& in, const run_options& opt) {
     const conical_horn_results h = conical_horn_characteristics(kind, in);
     if (!h.status.ok()) return refused_result(h.status);
     analysis_result r;
@@ -104,16 +103,48 @@ analysis_result run_conical(int kind, const input_values& v, const run_options& 
     return r;
 }
 
+// The reflector's inputs as its run takes them: the dish in metres (with the cos^N
+// exponent), the feed as chosen and, for feed=file, the names and texts of both files.
+struct feed_file {
+    const char* input = "";
+    std::string_view name, text;
+};
+struct reflector_request {
+    reflector_inputs dish;
+    std::string_view feed;
+    float feed_beamwidth_deg = 0;
+    feed_file e_plane{"feed_e_file", {}, {}}, h_plane{"feed_h_file", {}, {}};
+};
+
+feed_file feed_file_of(const input_values& v, const char* input) { return {input, v.text(input), v.file_text(input)}; }
+
+reflector_request reflector_of(const input_values& v) {
+    reflector_request r;
+    r.dish = reflector_dish_from_cm(v.number("freq_ghz"), v.number("f_over_d"), v.number("diameter_cm"),
+                                    v.number("roughness_cm"));
+    r.dish.exponent_n = v.number("exponent_n");
+    r.feed = v.text("feed");
+    r.feed_beamwidth_deg = v.number("feed_beamwidth_deg");
+    r.e_plane = feed_file_of(v, "feed_e_file");
+    r.h_plane = feed_file_of(v, "feed_h_file");
+    return r;
+}
+
 // A pattern data file's text as one plane of the feed.
-engine_status feed_plane_of(const input_values& v, const char* name, feed_plane& plane) {
-    if (v.text(name).empty()) return refuse(name, "names no file (feed=file reads both planes)");
-    const pattern_read p = read_pattern_text(v.file_text(name));
-    if (!p.status.ok()) return refuse(name, p.status.reason);
+engine_status feed_plane_of(const feed_file& f, feed_plane& plane) {
+    if (f.name.empty()) return refuse(f.input, "names no file (feed=file reads both planes)");
+    const pattern_read p = read_pattern_text(std::string(f.text));
+    if (!p.status.ok()) return refuse(f.input, p.status.reason);
     for (int i = 1; i <= p.p.count; ++i) {
         plane.angle_deg.push_back(p.p.angles_deg[static_cast<size_t>(i)]);
         plane.level_db.push_back(p.p.levels_db[static_cast<size_t>(i)]);
     }
     return computed();
+}
+
+engine_status feed_of(const reflector_request& q, tabulated_feed& feed) {
+    if (auto s = feed_plane_of(q.e_plane, feed.e_plane); !s.ok()) return s;
+    return feed_plane_of(q.h_plane, feed.h_plane);
 }
 
 analysis_result reflector_results_of(const reflector_results& x) {
@@ -128,24 +159,17 @@ analysis_result reflector_results_of(const reflector_results& x) {
     return r;
 }
 
-analysis_result reflector_on_files(const reflector_inputs& in, const input_values& v) {
-    tabulated_feed feed;
-    if (auto s = feed_plane_of(v, "feed_e_file", feed.e_plane); !s.ok()) return refused_result(s);
-    if (auto s = feed_plane_of(v, "feed_h_file", feed.h_plane); !s.ok()) return refused_result(s);
-    return reflector_results_of(reflector_with_tabulated_feed(in, feed));
-}
-
-analysis_result run_reflector(const input_values& v, const run_options&) {
-    reflector_inputs in = reflector_dish_from_cm(v.number("freq_ghz"), v.number("f_over_d"), v.number("diameter_cm"),
-                                                 v.number("roughness_cm"));
+analysis_result run_reflector(const reflector_request& q, const run_options& /*unused*/) {
+    reflector_inputs in = q.dish;
     const engine_status dish = reflector_dish_check(in);
     if (!dish.ok()) return refused_result(dish);
-    const std::string& feed = v.text("feed");
-    if (feed == "file") return reflector_on_files(in, v);
-    if (feed == "cos") {
-        in.exponent_n = v.number("exponent_n");
-    } else {
-        const feed_exponent n = feed_exponent_from_beamwidth(v.number("feed_beamwidth_deg"), feed == "10db");
+    if (q.feed == "file") {
+        tabulated_feed feed;
+        if (auto s = feed_of(q, feed); !s.ok()) return refused_result(s);
+        return reflector_results_of(reflector_with_tabulated_feed(in, feed));
+    }
+    if (q.feed != "cos") {
+        const feed_exponent n = feed_exponent_from_beamwidth(q.feed_beamwidth_deg, q.feed == "10db");
         if (!n.status.ok()) return refused_result(n.status);
         in.exponent_n = static_cast<float>(n.n);
     }
@@ -167,9 +191,9 @@ input_desc increment() {
 }
 output_desc directivity() { return output("directivity_db", "dB", "directivity", "##.#"); }
 
+template <class read_fn, class compute_fn>
 analysis_desc horn(std::string name, std::string title, std::vector<input_desc> inputs,
-                   std::vector<output_desc> outputs,
-                   std::function<analysis_result(const input_values&, const run_options&)> run) {
+                   std::vector<output_desc> outputs, read_fn read, compute_fn compute) {
     analysis_desc a;
     a.name = std::move(name);
     // "E-plane Sectoral Horn" reads "E-plane sectoral horn: ..." (the plane's letter stays).
@@ -183,8 +207,15 @@ analysis_desc horn(std::string name, std::string title, std::vector<input_desc> 
     a.outputs = std::move(outputs);
     a.tables = {pattern_table};
     a.files = {"EPAT.DAT", "HPAT.DAT"};
-    a.run = std::move(run);
+    set_typed_run(a, read, compute);
     return a;
+}
+
+auto rectangular(int kind) {
+    return [kind](const rectangular_horn_inputs& in, const run_options& o) { return run_rectangular(kind, in, o); };
+}
+auto conical(int kind) {
+    return [kind](const conical_horn_inputs& in, const run_options& o) { return run_conical(kind, in, o); };
 }
 
 std::vector<analysis_desc> build() {
@@ -195,27 +226,20 @@ std::vector<analysis_desc> build() {
     const auto opt_h = output("optimum_h_cm", "cm", "optimum H-plane dimension", "###.#");
     std::vector<analysis_desc> c;
     c.push_back(horn("e-sectoral-horn", "E-plane Sectoral Horn", {freq(), e_dim, h_dim, length(), increment()},
-                     {phase, opt_e, directivity()}, [](const input_values& v, const run_options& o) {
-                         return run_rectangular(e_plane_sectoral, v, o);
-                     }));
+                     {phase, opt_e, directivity()}, rectangular_horn_of, rectangular(e_plane_sectoral)));
     c.push_back(horn("h-sectoral-horn", "H-plane Sectoral Horn", {freq(), e_dim, h_dim, length(), increment()},
-                     {phase, opt_h, directivity()}, [](const input_values& v, const run_options& o) {
-                         return run_rectangular(h_plane_sectoral, v, o);
-                     }));
+                     {phase, opt_h, directivity()}, rectangular_horn_of, rectangular(h_plane_sectoral)));
     c.push_back(
         horn("pyramidal-horn", "Pyramidal Horn", {freq(), e_dim, h_dim, length(), increment()},
              {output("phase_error_e_deg", "deg", "maximum E-plane phase error", "###.#"),
               output("phase_error_h_deg", "deg", "maximum H-plane phase error", "###.#"), opt_e, opt_h, directivity()},
-             [](const input_values& v, const run_options& o) { return run_rectangular(pyramidal, v, o); }));
+             rectangular_horn_of, rectangular(pyramidal)));
     const auto radius = number_input("radius_cm", "cm", "aperture radius", 0, "> 0", true);
     const auto opt_radius = output("optimum_radius_cm", "cm", "optimum aperture radius", "###.#");
     c.push_back(horn("conical-horn", "Conical Horn", {freq(), radius, length(), increment()},
-                     {phase, opt_radius, directivity()},
-                     [](const input_values& v, const run_options& o) { return run_conical(smooth_conical, v, o); }));
+                     {phase, opt_radius, directivity()}, conical_horn_of, conical(smooth_conical)));
     c.push_back(horn("corrugated-horn", "Corrugated Conical Horn", {freq(), radius, length(), increment()},
-                     {phase, opt_radius, directivity()}, [](const input_values& v, const run_options& o) {
-                         return run_conical(corrugated_conical, v, o);
-                     }));
+                     {phase, opt_radius, directivity()}, conical_horn_of, conical(corrugated_conical)));
 
     analysis_desc refl;
     refl.name = "reflector";
@@ -248,7 +272,7 @@ std::vector<analysis_desc> build() {
         output("directivity_db", "dB", "directivity", "##.#"),
         output("beamwidth_deg", "deg", "3 dB beamwidth", "##.##"),
     };
-    refl.run = run_reflector;
+    set_typed_run(refl, reflector_of, run_reflector);
     c.push_back(refl);
     return c;
 }
@@ -266,8 +290,33 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-// The reflector on the feed files of rv: with no diameter, the efficiencies alone.
-analysis_result reflector_on_horn(const input_values& rv);
+// The dish a horn feeds, which takes the horn's own pattern files.
+reflector_request horn_dish_of(const input_values& v) {
+    reflector_request q;
+    q.dish = reflector_dish_from_cm(v.number("freq_ghz"), v.number("f_over_d"), v.number("diameter_cm"),
+                                    v.number("roughness_cm"));
+    q.feed = "file";
+    return q;
+}
+
+// The reflector on the horn's files: with no diameter, the efficiencies alone.
+analysis_result reflector_on_horn(reflector_request q) {
+    if (q.dish.diameter_m != 0) return run_reflector(q, {});
+    // No diameter: the efficiencies, which hold for any size of dish.
+    q.dish.diameter_m = 1;
+    if (auto s = reflector_dish_check(q.dish); !s.ok()) return refused_result(s);
+    tabulated_feed feed;
+    if (auto s = feed_of(q, feed); !s.ok()) return refused_result(s);
+    const feed_efficiencies e = tabulated_feed_efficiencies(q.dish.f_over_d, feed);
+    if (!e.status.ok()) return refused_result(e.status);
+    const float rough = roughness_efficiency(q.dish);
+    analysis_result refl;
+    refl.set("spillover", e.spillover);
+    refl.set("taper", e.aperture_smooth / e.spillover);
+    refl.set("roughness", rough);
+    refl.set("aperture", e.aperture_smooth * rough);
+    return refl;
+}
 
 // The horn, then the reflector on the horn's own pattern files.
 analysis_result run_horn_and_reflector(const analysis_desc& horn, const input_values& v, const run_options& opt) {
@@ -275,19 +324,14 @@ analysis_result run_horn_and_reflector(const analysis_desc& horn, const input_va
     horn_opt.want_files = true;
     analysis_result r = horn.run(v, horn_opt);
     if (!r.status.ok()) return r;
-    input_values rv = reflector_desc().defaults();
-    rv.numbers["freq_ghz"] = v.number_double("freq_ghz");
-    for (const char* name : {"f_over_d", "diameter_cm", "roughness_cm"})
-        rv.numbers[name] = v.number_double(name);
-    rv.texts["feed"] = "file";
+    reflector_request q = horn_dish_of(v);
+    std::string e_text, h_text;
     for (const auto& f : r.files) {
-        const char* input = f.name == "EPAT.DAT" ? "feed_e_file" : f.name == "HPAT.DAT" ? "feed_h_file" : nullptr;
-        if (!input) continue;
-        rv.texts[input] = f.name;
-        rv.file_texts[input] = joined(f.lines);
+        if (f.name == "EPAT.DAT") q.e_plane = {"feed_e_file", f.name, e_text = joined(f.lines)};
+        if (f.name == "HPAT.DAT") q.h_plane = {"feed_h_file", f.name, h_text = joined(f.lines)};
     }
+    analysis_result refl = reflector_on_horn(q);
     if (!opt.want_files) r.files.clear();
-    analysis_result refl = reflector_on_horn(rv);
     if (!refl.status.ok()) {
         // The horn's pattern is no file the user named: the dish is what asks too much of it.
         engine_status& s = refl.status;
@@ -299,28 +343,6 @@ analysis_result run_horn_and_reflector(const analysis_desc& horn, const input_va
     for (const auto& x : refl.values)
         r.values.push_back({"reflector_" + x.name, x.value, x.single});
     return r;
-}
-
-analysis_result reflector_on_horn(const input_values& rv) {
-    analysis_result refl;
-    if (rv.number("diameter_cm") == 0) {
-        // No diameter: the efficiencies, which hold for any size of dish.
-        const reflector_inputs dish =
-            reflector_dish_from_cm(rv.number("freq_ghz"), rv.number("f_over_d"), 100, rv.number("roughness_cm"));
-        if (auto s = reflector_dish_check(dish); !s.ok()) return refused_result(s);
-        tabulated_feed feed;
-        if (auto s = feed_plane_of(rv, "feed_e_file", feed.e_plane); !s.ok()) return refused_result(s);
-        if (auto s = feed_plane_of(rv, "feed_h_file", feed.h_plane); !s.ok()) return refused_result(s);
-        const feed_efficiencies e = tabulated_feed_efficiencies(dish.f_over_d, feed);
-        if (!e.status.ok()) return refused_result(e.status);
-        const float rough = roughness_efficiency(dish);
-        refl.set("spillover", e.spillover);
-        refl.set("taper", e.aperture_smooth / e.spillover);
-        refl.set("roughness", rough);
-        refl.set("aperture", e.aperture_smooth * rough);
-        return refl;
-    }
-    return reflector_desc().run(rv, {});
 }
 
 analysis_desc horn_and_reflector(const analysis_desc& horn) {
@@ -341,6 +363,10 @@ analysis_desc horn_and_reflector(const analysis_desc& horn) {
         a.outputs.push_back(output("reflector_" + o.name, o.unit, "reflector " + o.label, o.picture));
     }
     a.run = [&horn](const input_values& v, const run_options& o) { return run_horn_and_reflector(horn, v, o); };
+    a.read_inputs = [&horn](const input_values& v) {
+        horn.read_inputs(v);
+        static_cast<void>(horn_dish_of(v));
+    };
     return a;
 }
 
@@ -356,6 +382,26 @@ const analysis_desc* horn_feeding_reflector(std::string_view horn_name) {
     for (const auto& c : chains)
         if (c.name == horn_name) return &c;
     return nullptr;
+}
+
+rectangular_horn_inputs rectangular_horn_from_cm(float freq_ghz, float e_plane_cm, float h_plane_cm, float length_cm,
+                                                 float increment_deg) {
+    rectangular_horn_inputs in;
+    in.freq_ghz = freq_ghz;
+    in.b_e_plane_m = e_plane_cm / 100.0f;
+    in.a_h_plane_m = h_plane_cm / 100.0f;
+    in.length_m = length_cm / 100.0f;
+    in.increment_deg = increment_deg;
+    return in;
+}
+
+conical_horn_inputs conical_horn_from_cm(float freq_ghz, float radius_cm, float length_cm, float increment_deg) {
+    conical_horn_inputs in;
+    in.freq_ghz = freq_ghz;
+    in.radius_m = radius_cm / 100.0f;
+    in.length_m = length_cm / 100.0f;
+    in.increment_deg = increment_deg;
+    return in;
 }
 
 reflector_inputs reflector_dish_from_cm(float freq_ghz, float f_over_d, float diameter_cm, float roughness_cm) {

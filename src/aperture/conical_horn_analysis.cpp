@@ -25,12 +25,7 @@ struct conical_horn_entries {
 };
 
 conical_horn_inputs in_metres(const conical_horn_entries& e) {
-    conical_horn_inputs in;
-    in.freq_ghz = e.freq_ghz;
-    in.radius_m = e.radius_cm / 100.0f;
-    in.length_m = e.length_cm / 100.0f;
-    in.increment_deg = e.increment_deg;
-    return in;
+    return conical_horn_from_cm(e.freq_ghz, e.radius_cm, e.length_cm, e.increment_deg);
 }
 
 bool enter_and_compute(int kind, conical_horn_entries& e, horn_pattern_store& store) {

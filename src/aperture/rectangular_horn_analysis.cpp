@@ -26,13 +26,7 @@ struct rectangular_horn_entries {
 };
 
 rectangular_horn_inputs in_metres(const rectangular_horn_entries& e) {
-    rectangular_horn_inputs in;
-    in.freq_ghz = e.freq_ghz;
-    in.b_e_plane_m = e.b_cm / 100.0f;
-    in.a_h_plane_m = e.a_cm / 100.0f;
-    in.length_m = e.length_cm / 100.0f;
-    in.increment_deg = e.increment_deg;
-    return in;
+    return rectangular_horn_from_cm(e.freq_ghz, e.b_cm, e.a_cm, e.length_cm, e.increment_deg);
 }
 
 void print_results(int kind, const rectangular_horn_results& r) {

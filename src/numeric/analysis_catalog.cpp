@@ -1,5 +1,6 @@
 #include "numeric/analysis_catalog.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <complex>
@@ -13,22 +14,27 @@ namespace miran::numeric {
 namespace {
 
 template <class map>
-const auto& declared(const map& m, std::string_view name) {
+const auto& declared(const map& m, std::string_view name, std::vector<std::string>* undeclared) {
+    static const typename map::mapped_type none{};
     const auto it = m.find(name);
-    if (it == m.end()) throw std::out_of_range("undeclared input " + std::string(name));
-    return it->second;
+    if (it != m.end()) return it->second;
+    if (!undeclared) throw std::logic_error("undeclared input " + std::string(name));
+    undeclared->emplace_back(name);
+    return none;
 }
 
 }  // namespace
 
-float input_values::number(std::string_view name) const { return static_cast<float>(declared(numbers, name)); }
-double input_values::number_double(std::string_view name) const { return declared(numbers, name); }
-int input_values::whole(std::string_view name) const { return static_cast<int>(declared(numbers, name)); }
-const std::string& input_values::text(std::string_view name) const { return declared(texts, name); }
+float input_values::number(std::string_view name) const {
+    return static_cast<float>(declared(numbers, name, undeclared));
+}
+double input_values::number_double(std::string_view name) const { return declared(numbers, name, undeclared); }
+int input_values::whole(std::string_view name) const { return static_cast<int>(declared(numbers, name, undeclared)); }
+const std::string& input_values::text(std::string_view name) const { return declared(texts, name, undeclared); }
 
 const std::string& input_values::file_text(std::string_view name) const {
     static const std::string none;
-    declared(texts, name);
+    declared(texts, name, undeclared);
     const auto it = file_texts.find(name);
     return it == file_texts.end() ? none : it->second;
 }
@@ -55,6 +61,36 @@ input_values analysis_desc::defaults() const {
             v.texts[in.name] = in.default_text;
     }
     return v;
+}
+
+std::vector<std::string> catalog_faults(const analysis_desc& a) {
+    std::vector<std::string> faults;
+    const auto input_named = [&](const std::string& name, const std::string& where) {
+        if (!a.input(name)) faults.push_back(where + " names " + name);
+    };
+    for (const auto& in : a.inputs)
+        if (in.kind == input_kind::file && !in.file.choice_input.empty()) {
+            const input_desc* choice = a.input(in.file.choice_input);
+            if (!choice ||
+                std::find(choice->choices.begin(), choice->choices.end(), in.file.choice) == choice->choices.end())
+                faults.push_back(in.name + " is read with " + in.file.choice_input + "=" + in.file.choice);
+        }
+    if (a.impedance) {
+        const impedance_desc& z = *a.impedance;
+        if (!z.freq_input.empty()) input_named(z.freq_input, "impedance freq_input");
+        if (!z.z0_follows.empty()) input_named(z.z0_follows, "impedance z0_follows");
+        for (const auto& p : z.panels)
+            if (!p.reference_input.empty()) input_named(p.reference_input, "panel " + p.output);
+    }
+    if (a.read_inputs) {
+        input_values v = a.defaults();
+        std::vector<std::string> undeclared;
+        v.undeclared = &undeclared;
+        a.read_inputs(v);
+        for (const auto& name : undeclared)
+            faults.push_back("read_inputs reads " + name);
+    }
+    return faults;
 }
 
 float catalog_default(const std::vector<analysis_desc>& catalog, std::string_view analysis,

@@ -75,14 +75,18 @@ struct input_values {
     std::map<std::string, double, std::less<>> numbers;
     std::map<std::string, std::string, std::less<>> texts;       // choice, text and file names
     std::map<std::string, std::string, std::less<>> file_texts;  // what each named file holds
-    // The value of a declared input; a name the analysis does not declare is a
-    // fault of its catalog entry and throws (the catalog tests run every entry).
+    // The value of a declared input. A name the analysis does not declare is a fault of
+    // its catalog entry, which catalog_faults finds when the catalogs are tested; read
+    // anyway it throws std::logic_error.
     float number(std::string_view name) const;
     double number_double(std::string_view name) const;
     int whole(std::string_view name) const;
     const std::string& text(std::string_view name) const;
     // The contents of a file input; empty when no file is named.
     const std::string& file_text(std::string_view name) const;
+    // While an entry is checked: each undeclared name read is noted here and reads as 0
+    // or empty, so that one pass names them all.
+    std::vector<std::string>* undeclared = nullptr;
 };
 
 struct result_value {
@@ -164,6 +168,10 @@ struct analysis_desc {
     // The model's validity envelope: a result beyond a limit is computed and warned.
     std::vector<envelope_limit> envelope;
     std::function<analysis_result(const input_values&, const run_options&)> run;
+    // The run's typed conversion (its inputs into the engine's struct, units converted once),
+    // which reads every input the run reads; set by set_typed_run, unset where the run reads
+    // its own inputs.
+    std::function<void(const input_values&)> read_inputs{};
     // The geometry as a NEC-2 deck at the frequencies given (GHz); unset where there is none.
     std::function<engine_status(const input_values&, const std::vector<double>& freqs_ghz, std::string& deck)>
         nec_deck{};
@@ -172,6 +180,18 @@ struct analysis_desc {
     // Every input at its default.
     input_values defaults() const;
 };
+
+// A run as its typed conversion and the computation on the struct it gives.
+template <class read_fn, class compute_fn>
+void set_typed_run(analysis_desc& a, read_fn read, compute_fn compute) {
+    a.read_inputs = [read](const input_values& v) { static_cast<void>(read(v)); };
+    a.run = [read, compute](const input_values& v, const run_options& o) { return compute(read(v), o); };
+}
+
+// What is wrong with an entry's names: each name it refers to (in its impedance, its file
+// inputs, the reads of its typed conversion on the defaults) that it does not declare, as
+// "read_inputs reads freq_gz". Empty for a sound entry.
+std::vector<std::string> catalog_faults(const analysis_desc& a);
 
 // The default an input starts with on its screen (for the screens' own fields).
 float catalog_default(const std::vector<analysis_desc>& catalog, std::string_view analysis,

@@ -446,7 +446,8 @@ TEST(BatchWorkedExamples, EveryAnalysisHasOne) {
 
 // Every input of every analysis driven, one at a time from its worked example, to the
 // edges of what it may be and far beyond (each choice for a choice): whatever is refused
-// is refused naming an input of that analysis, never an output or an inner quantity.
+// is refused naming an input of that analysis, never an output or an inner quantity, and
+// every name read on the way is declared.
 // The horns also feed the reflector, whose refusals are the chain's.
 TEST(BatchWorkedExamples, EveryRefusalNamesAnInputOfTheAnalysisRun) {
     const std::vector<double> numbers = {-3.4e38, -1e30, -1e6, -1, -1e-38, 0,   1e-38, 1e-30, 1e-6,  0.01,
@@ -514,9 +515,14 @@ TEST(BatchWorkedExamples, EveryRefusalNamesAnInputOfTheAnalysisRun) {
             for (size_t i; (i = next++) < jobs.size();) {
                 run_options one;
                 one.threads = 1;
+                // Every branch these inputs reach reads only declared names.
+                std::vector<std::string> undeclared;
+                jobs[i].v.undeclared = &undeclared;
                 const analysis_result r = compute_point(*jobs[i].a, jobs[i].v, one);
                 if (r.status.kind == outcome::refused && !jobs[i].a->input(r.status.input))
                     faults[i] = jobs[i].what + ": refused naming " + r.status.input + ": " + r.status.reason;
+                for (const auto& name : undeclared)
+                    faults[i] += jobs[i].what + ": reads " + name + ", which it does not declare; ";
             }
         });
     for (auto& w : workers)
