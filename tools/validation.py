@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """MIRAN's numbers beside independent ones on the same inputs: the moment-method
-analyses against nec2c (decks written here), the line and waveguide calculators
+analyses against nec2c (on the decks `miran run ... --format nec` writes), the line and waveguide calculators
 against textbook closed forms, the array syntheses against scipy's chebwin and
 taylor windows, the special functions against scipy.special. MIRAN's values come
 from `miran run ... --format json`.
@@ -60,6 +60,14 @@ class Miran:
             raise RuntimeError(f"{' '.join(args)}: {out.stderr.strip()}")
         return json.loads(out.stdout)
 
+    def deck(self, analysis, **inputs):
+        """The NEC-2 deck of the analysis's geometry, as `miran run ... --format nec` writes it."""
+        args = [self.path, "run", analysis] + [f"{k}={v}" for k, v in inputs.items()] + ["--format", "nec"]
+        out = subprocess.run(args, capture_output=True, text=True, check=False)
+        if out.returncode != 0:
+            raise RuntimeError(f"{' '.join(args)}: {out.stderr.strip()}")
+        return out.stdout
+
 
 # ---------------------------------------------------------------- nec2c
 
@@ -106,13 +114,35 @@ class Nec:
         return sources, pattern
 
 
-def deck(comment, wires, tail, ek=False, ground=False):
-    """wires: (tag, segments, x1, y1, z1, x2, y2, z2, radius) in metres; ground: a perfect one (GN 1)."""
-    text = f"CM {comment}\nCE\n"
-    for w in wires:
-        text += "GW " + " ".join(f"{v:.9g}" for v in w) + "\n"
-    text += ("GE 1\nGN 1\n" if ground else "GE 0\n") + ("EK\n" if ek else "") + tail + "EN\n"
-    return text
+def with_pattern(deck, cards):
+    """The program's deck asking for other patterns: its RP cards replaced by `cards` (XQ for none)."""
+    lines = [l for l in deck.splitlines() if not l.startswith("RP ")]
+    at = next(i for i, l in enumerate(lines) if l.startswith("EN"))
+    return "\n".join(lines[:at] + cards.strip().splitlines() + lines[at:]) + "\n"
+
+
+def segments(deck):
+    """The most segments a wire of the deck has."""
+    return max(int(l.split()[2]) for l in deck.splitlines() if l.startswith("GW "))
+
+
+def with_segments(deck, n):
+    """For the segment studies alone: the program's deck with its longest wires cut into n
+    segments (odd) instead, their centre-fed sources moved to the new centre segment."""
+    old = segments(deck)
+    out = []
+    for line in deck.splitlines():
+        v = line.split()
+        if v and v[0] == "GW" and int(v[2]) == old:
+            v[2] = str(n)
+        elif v and v[0] == "EX":
+            if int(v[3]) != old // 2 + 1:
+                raise RuntimeError(f"a source off the centre segment: {line}")
+            v[3] = str(n // 2 + 1)
+        elif v and v[0] in ("TL", "LD", "NT"):
+            raise RuntimeError(f"a card the segment studies do not move: {line}")
+        out.append(" ".join(v))
+    return "\n".join(out) + "\n"
 
 
 def gain_at(pattern, theta, phi):
@@ -127,7 +157,7 @@ def z_inputs(z):
 
 
 def wire_section(miran, nec, subset):
-    s = Rows("Moment method against nec2c", "nec2c (NEC-2), decks written by this script",
+    s = Rows("Moment method against nec2c", "nec2c (NEC-2) on the decks `miran run ... --format nec` writes",
              "MIRAN expands each wire in a few piecewise-sinusoidal (PWS) modes with a delta gap "
              "across a mode's terminals; nec2c uses many short segments with a gap at one "
              "segment's centre. The two agree as the mode count grows; with one to three modes "
@@ -136,17 +166,18 @@ def wire_section(miran, nec, subset):
              "capacitance), so resistance and gain are held closer than reactance. The "
              "folded dipole is MIRAN's transmission-line model (an isolated dipole of the "
              "equivalent radius beside a shorted stub) against nec2c's solution of the whole "
-             "loop. Each tolerance is the scale of the difference these causes give, with a "
+             "loop. Each deck is the program's own (its segments, sources, feeder lines and "
+             "its frequency scaled by 299.8 / 300, so that nec2c sees the wavelength MIRAN's "
+             "c = 3E8 m/s gives). Each tolerance is the scale of the difference these causes give, with a "
              "margin: what it holds the program to is that it does not drift.")
-    f_mhz = 1000.0
-    # Dipole: 15 cm, radius 0.1 mm, 1 GHz (near half wave); nec2c 51 segments.
-    length, radius = 0.15, 1e-4
-    src, pat = nec.run(deck("dipole 15 cm", [(1, 51, 0, 0, -length / 2, 0, 0, length / 2, radius)],
-                            "EX 0 1 26 0 1 0\n" f"FR 0 1 0 0 {f_mhz} 0\nRP 0 1 1 1000 90 0 0 0\n"))
+    # Dipole: 15 cm, radius 0.1 mm, 1 GHz (near half wave); the deck's 51 segments.
+    dipole = dict(freq_ghz=1, length_cm=15, radius_cm=0.01)
+    d = miran.deck("dipole", **dipole, modes=31)
+    src, pat = nec.run(d)
     z_nec, g_nec = src[0][2], gain_at(pat, 90, 0)
     for modes in ([31] if subset else [1, 3, 7, 15, 31]):
-        r = miran.run("dipole", freq_ghz=1, length_cm=15, radius_cm=0.01, modes=modes)["outputs"]
-        inp = f"dipole 15 cm, a 0.01 cm, 1 GHz, {modes} modes / 51 segments"
+        r = miran.run("dipole", **dipole, modes=modes)["outputs"]
+        inp = f"dipole 15 cm, a 0.01 cm, 1 GHz, {modes} modes / {segments(d)} segments"
         # One to three modes force the current's shape; from about 15 the resistance has converged.
         tol_r, tol_x = (0.15, 0.30) if modes <= 3 else (0.03, 0.12) if modes <= 7 else (0.01, 0.08)
         s.add(inp, "R_in (ohm)", r["zin_re_ohm"], z_nec.real, tol_r, rel=True)
@@ -158,32 +189,27 @@ def wire_section(miran, nec, subset):
         # Folded dipole: two 15 cm wires of 0.05 cm 0.5 cm apart, shorted at the ends. MIRAN's is
         # the transmission-line model (an isolated dipole of the equivalent radius and a
         # shorted stub); nec2c solves the loop itself, end wires included.
-        L, a, sep = 0.15, 5e-4, 0.005
-        src, _ = nec.run(deck("folded dipole", [
-            (1, 31, 0, 0, -L / 2, 0, 0, L / 2, a), (2, 31, sep, 0, -L / 2, sep, 0, L / 2, a),
-            (3, 1, 0, 0, L / 2, sep, 0, L / 2, a), (4, 1, 0, 0, -L / 2, sep, 0, -L / 2, a)],
-            f"EX 0 1 16 0 1 0\nFR 0 1 0 0 {f_mhz} 0\nXQ\n"))
+        folded = dict(freq_ghz=1, length_cm=15, radius1_cm=0.05, radius2_cm=0.05, separation_cm=0.5)
+        d = miran.deck("folded-dipole", **folded, modes=31)
+        src, _ = nec.run(with_pattern(d, "XQ"))
         z_nec = src[0][2]
         for modes in (1, 5, 15, 31):
-            r = miran.run("folded-dipole", freq_ghz=1, length_cm=15, radius1_cm=0.05, radius2_cm=0.05,
-                          separation_cm=0.5, modes=modes)["outputs"]
-            inp = f"folded dipole 15 cm, a 0.05 cm, s 0.5 cm, 1 GHz, {modes} modes / 31+31+1+1 segments"
+            r = miran.run("folded-dipole", **folded, modes=modes)["outputs"]
+            n = segments(d)
+            inp = f"folded dipole 15 cm, a 0.05 cm, s 0.5 cm, 1 GHz, {modes} modes / {n}+{n}+1+1 segments"
             tol_r = 0.30 if modes <= 5 else 0.08 if modes <= 15 else 0.03
             s.add(inp, "R_in (ohm)", r["zin_re_ohm"], z_nec.real, tol_r, rel=True)
             s.add(inp, "X_in (ohm)", r["zin_im_ohm"], z_nec.imag, 50.0)
 
     # Yagi: the worked example (reflector 15.5, fed 14.5, director 13.5 cm, 6 cm apart, a 0.1 cm).
-    lens, xs, a = (0.155, 0.145, 0.135), (0.0, 0.06, 0.12), 1e-3
-    segs = 21
-    src, pat = nec.run(deck("three-element Yagi", [
-        (i + 1, segs, xs[i], 0, -lens[i] / 2, xs[i], 0, lens[i] / 2, a) for i in range(3)],
-        f"EX 0 2 {segs // 2 + 1} 0 1 0\nFR 0 1 0 0 {f_mhz} 0\nRP 0 1 2 1000 90 0 0 180\n"))
+    yagi = dict(freq_ghz=1, directors=1, radius_cm=0.1, reflector_length_cm=15.5, fed_length_cm=14.5,
+                fed_spacing_cm=6, director1_length_cm=13.5, director1_spacing_cm=6)
+    d = miran.deck("yagi", **yagi, modes=11)
+    src, pat = nec.run(d)
     z_nec, fwd, back = src[0][2], gain_at(pat, 90, 0), gain_at(pat, 90, 180)
     for modes in ([11] if subset else [1, 5, 11]):
-        r = miran.run("yagi", freq_ghz=1, directors=1, radius_cm=0.1, reflector_length_cm=15.5,
-                      fed_length_cm=14.5, fed_spacing_cm=6, director1_length_cm=13.5,
-                      director1_spacing_cm=6, modes=modes)["outputs"]
-        inp = f"Yagi 15.5/14.5/13.5 cm, 6 cm apart, a 0.1 cm, 1 GHz, {modes} modes / {segs} segments"
+        r = miran.run("yagi", **yagi, modes=modes)["outputs"]
+        inp = f"Yagi 15.5/14.5/13.5 cm, 6 cm apart, a 0.1 cm, 1 GHz, {modes} modes / {segments(d)} segments"
         few = modes < 5
         # The fed element's reactance is the gap model's (see the note): held loosely.
         s.add(inp, "R_in (ohm)", r["zin_re_ohm"], z_nec.real, 0.06, rel=True)
@@ -193,12 +219,7 @@ def wire_section(miran, nec, subset):
             s.add(inp, "front-to-back (dB)", r["front_to_back_db"], fwd - back, 5.0 if few else 3.0)
     if not subset:
         # How far nec2c's own gap reactance moves with its segmentation.
-        spread = []
-        for n_seg in (11, 81):
-            src, _ = nec.run(deck("three-element Yagi", [
-                (i + 1, n_seg, xs[i], 0, -lens[i] / 2, xs[i], 0, lens[i] / 2, a) for i in range(3)],
-                f"EX 0 2 {n_seg // 2 + 1} 0 1 0\nFR 0 1 0 0 {f_mhz} 0\nXQ\n"))
-            spread.append(src[0][2])
+        spread = [nec.run(with_pattern(with_segments(d, n_seg), "XQ"))[0][0][2] for n_seg in (11, 81)]
         s.note += (f" On the three-element Yagi (radius 0.1 cm) nec2c's own input reactance moves from "
                    f"{spread[0].imag:.1f} ohm with 11 segments an element to {spread[1].imag:.1f} ohm with 81 "
                    f"(the resistance from {spread[0].real:.1f} to {spread[1].real:.1f} ohm), as MIRAN's "
@@ -206,49 +227,39 @@ def wire_section(miran, nec, subset):
                    f"the antenna's, and is held to a wide tolerance.")
 
     if not subset:
-        # Array: four parallel 14.5 cm dipoles (a 0.05 cm) 15 cm apart on x, all fed 1 V.
-        n, L, a, d = 4, 0.145, 5e-4, 0.15
-        segs = 31
-        src, _ = nec.run(deck("four parallel dipoles", [
-            (i + 1, segs, i * d, 0, -L / 2, i * d, 0, L / 2, a) for i in range(n)],
-            "".join(f"EX 0 {i + 1} {segs // 2 + 1} 0 1 0\n" for i in range(n)) +
-            f"FR 0 1 0 0 {f_mhz} 0\nXQ\n"))
+        # Array: four parallel 14.5 cm dipoles (a 0.05 cm) 15 cm apart, all fed 1 V.
+        n = 4
+        array = dict(freq_ghz=1, dipoles=n, length_cm=14.5, radius_cm=0.05)
+        for i in range(n):
+            array[f"dipole{i + 1}_y_cm"] = i * 15
+        d = miran.deck("finite-array", **array, modes=9)
+        src, _ = nec.run(with_pattern(d, "XQ"))
         z_nec = {tag: z for tag, _, z in src}
         for modes in (1, 3, 9):
-            inputs = dict(freq_ghz=1, dipoles=n, length_cm=14.5, radius_cm=0.05, modes=modes)
-            for i in range(n):
-                inputs[f"dipole{i + 1}_y_cm"] = i * 15  # the dipoles lie along x
-            t = miran.run("finite-array", **inputs)["tables"]["input_impedance"]
+            t = miran.run("finite-array", **array, modes=modes)["tables"]["input_impedance"]
             for i in (0, 1):
                 inp = (f"4 dipoles 14.5 cm, a 0.05 cm, 15 cm apart, 1 GHz, dipole {i + 1}, "
-                       f"{modes} modes / {segs} segments")
+                       f"{modes} modes / {segments(d)} segments")
                 few = modes < 3
                 s.add(inp, "R_in (ohm)", t["zin_re_ohm"][i], z_nec[i + 1].real, 0.12 if few else 0.06, rel=True)
                 s.add(inp, "X_in (ohm)", t["zin_im_ohm"][i], z_nec[i + 1].imag, 12.0 if few else 10.0)
 
-    # The analysed LPDA, 1 to 2 GHz, largest radius 0.5 cm, 100-ohm feeder; nec2c 15 segments a dipole.
+    # The analysed LPDA, 1 to 2 GHz, largest radius 0.5 cm, 100-ohm feeder (the deck's TL cards,
+    # EK, 15 segments a dipole).
     designs = [(8, [3, 5, 7], [1.0, 1.25, 1.5, 1.75, 2.0]), (12, [3, 5, 7], [1.0, 1.5, 2.0])]
     if subset:
         designs = [(8, [7], [1.5])]
     for gain_db, mode_list, freqs in designs:
         base = dict(lower_freq_ghz=1, upper_freq_ghz=2, gain_db=gain_db, radius_cm=0.5)
-        dip = miran.run("lpda", **base)["tables"]["dipoles"]
-        wires, x = [], 0.0
-        segs = 15
-        for i in range(len(dip["length_cm"])):
-            x += dip["spacing_cm"][i] / 100
-            h = dip["length_cm"][i] / 200
-            wires.append((i + 1, segs, x, 0, -h, x, 0, h, dip["radius_cm"][i] / 100))
-        c = segs // 2 + 1
-        tl = "".join(f"TL {i} {c} {i + 1} {c} -100 0 0 0 0 0\n" for i in range(1, len(wires)))
+        count = len(miran.run("lpda", **base)["tables"]["dipoles"]["length_cm"])
         for f_ghz in freqs:
-            src, pat = nec.run(deck(f"LPDA {gain_db} dB", wires, tl + f"EX 0 {len(wires)} {c} 0 1 0\n"
-                                    f"FR 0 1 0 0 {f_ghz * 1000} 0\nRP 0 1 2 1000 90 0 0 180\n", ek=True))
+            d = miran.deck("lpda", **base, analyse="yes", freq_ghz=f_ghz, modes=mode_list[-1])
+            src, pat = nec.run(d)
             z_nec, fwd, back = src[0][2], gain_at(pat, 90, 0), gain_at(pat, 90, 180)
             for modes in mode_list:
                 r = miran.run("lpda", **base, analyse="yes", freq_ghz=f_ghz, modes=modes)["outputs"]
-                inp = (f"LPDA {gain_db} dB ({len(wires)} dipoles), 100-ohm feeder, {f_ghz} GHz, "
-                       f"{modes} modes / {segs} segments")
+                inp = (f"LPDA {gain_db} dB ({count} dipoles), 100-ohm feeder, {f_ghz} GHz, "
+                       f"{modes} modes / {segments(d)} segments")
                 z_m = complex(r["zin_re_ohm"], r["zin_im_ohm"])
                 s11 = abs((z_m - 100) / (z_m + 100) - (z_nec - 100) / (z_nec + 100))
                 few = modes < 7
@@ -296,11 +307,13 @@ def nec_gain_at(pattern, elevation):
 
 def ground_section(miran, nec, subset):
     s = Rows("Over a perfect ground and with lossy wires, against nec2c",
-             "nec2c (NEC-2) with a perfect ground (GN 1) and wire conductivity (LD 5), decks written by this script",
+             "nec2c (NEC-2) with a perfect ground (GN 1) and wire conductivity (LD 5), on the decks "
+             "`miran run ... --format nec` writes",
              "The elements are horizontal at height h over the ground; MIRAN takes the ground in by images "
              "(each mode's mutual impedance with the image of its source, whose current is reversed). nec2c's "
              "frequency is scaled by 299.8 / 300 so that both see the same wavelength (MIRAN's kernel takes "
-             "c = 3E8 m/s), and its cuts run from the zenith in steps of 0.1 degree. Its gains are printed to "
+             "c = 3E8 m/s), and its cuts run from the zenith in steps of 0.1 degree (the decks' own "
+             "5-degree sphere replaced by that cut, in the plane broadside to the wires). Its gains are printed to "
              "0.01 dB, so on a flat lobe its take-off angle is a run of elevations a degree or more wide: "
              "its take-off is the middle of that run, and MIRAN's is held to nec2c's gain there (within "
              "0.02 dB of nec2c's peak) as well as to the angle. The take-off angle of a dipole is the lowest "
@@ -313,15 +326,16 @@ def ground_section(miran, nec, subset):
              "sinusoid.")
     L, a = 0.48, 0.001
     heights = [0.25, 0.5] if subset else [0.1, 0.2, 0.25, 0.3, 0.4, 0.5, 0.6, 0.75, 1.0]
+    broadside = "RP 0 901 1 1000 0 0 0.1 0"  # the decks lay horizontal wires along y
     for h in heights:
-        src, pat = nec.run(deck(f"dipole {h} wavelength up", [(1, 41, -L / 2, 0, h, L / 2, 0, h, a)],
-                                "EX 0 1 21 0 1 0\nFR 0 1 0 0 299.8 0\nRP 0 901 1 1000 0 90 0.1 0\n",
-                                ground=True))
+        over = dict(freq_ghz=0.3, length_cm=L * 100, radius_cm=a * 100, modes=15, ground="perfect",
+                    height_cm=round(h * 100, 6))
+        d = miran.deck("dipole", **over)
+        src, pat = nec.run(with_pattern(d, broadside))
         z_nec = src[0][2]
         el_nec, g_nec = nec_takeoff(pat)
-        r = miran.run("dipole", freq_ghz=0.3, length_cm=L * 100, radius_cm=a * 100, modes=15,
-                      ground="perfect", height_cm=round(h * 100, 6))["outputs"]
-        inp = f"dipole 0.48 wvl, a 0.001 wvl, h {h} wvl, 15 modes / 41 segments"
+        r = miran.run("dipole", **over)["outputs"]
+        inp = f"dipole 0.48 wvl, a 0.001 wvl, h {h} wvl, 15 modes / {segments(d)} segments"
         s.add(inp, "R_in (ohm)", r["zin_re_ohm"], z_nec.real, 0.025, rel=True)
         s.add(inp, "X_in (ohm)", r["zin_im_ohm"], z_nec.imag, 6.0)
         s.add(inp, "peak gain (dBi)", r["peak_gain_dbi"], g_nec, 0.05)
@@ -333,23 +347,18 @@ def ground_section(miran, nec, subset):
                   math.degrees(math.asin(min(1.0, 1 / (4 * h)))), 0.01)
 
     # The worked Yagi at 1 GHz, 15 cm (half a wavelength) and 30 cm up.
-    lens, xs, a = (0.155, 0.145, 0.135), (0.0, 0.06, 0.12), 1e-3
-    segs = 21
     for h in ([0.15] if subset else [0.15, 0.3]):
-        src, pat = nec.run(deck("three-element Yagi over ground", [
-            (i + 1, segs, xs[i], -lens[i] / 2, h, xs[i], lens[i] / 2, h, a) for i in range(3)],
-            f"EX 0 2 {segs // 2 + 1} 0 1 0\nFR 0 1 0 0 {1000 * 299.8 / 300} 0\n"
-            "RP 0 901 1 1000 0 0 0.1 0\n", ground=True))
-        _, back = nec.run(deck("three-element Yagi over ground", [
-            (i + 1, segs, xs[i], -lens[i] / 2, h, xs[i], lens[i] / 2, h, a) for i in range(3)],
-            f"EX 0 2 {segs // 2 + 1} 0 1 0\nFR 0 1 0 0 {1000 * 299.8 / 300} 0\n"
-            "RP 0 901 1 1000 0 180 0.1 0\n", ground=True))
+        yagi = dict(freq_ghz=1, directors=1, radius_cm=0.1, reflector_length_cm=15.5, fed_length_cm=14.5,
+                    fed_spacing_cm=6, director1_length_cm=13.5, director1_spacing_cm=6, modes=11,
+                    ground="perfect", height_cm=h * 100)
+        d = miran.deck("yagi", **yagi)
+        src, pat = nec.run(with_pattern(d, broadside))
+        _, back = nec.run(with_pattern(d, "RP 0 901 1 1000 0 180 0.1 0"))
         z_nec = src[0][2]
         el_nec, g_nec = nec_takeoff(pat)
-        r = miran.run("yagi", freq_ghz=1, directors=1, radius_cm=0.1, reflector_length_cm=15.5,
-                      fed_length_cm=14.5, fed_spacing_cm=6, director1_length_cm=13.5, director1_spacing_cm=6,
-                      modes=11, ground="perfect", height_cm=h * 100)["outputs"]
-        inp = f"Yagi 15.5/14.5/13.5 cm, 6 cm apart, a 0.1 cm, 1 GHz, h {h * 100:g} cm, 11 modes / {segs} segments"
+        r = miran.run("yagi", **yagi)["outputs"]
+        inp = (f"Yagi 15.5/14.5/13.5 cm, 6 cm apart, a 0.1 cm, 1 GHz, h {h * 100:g} cm, 11 modes / "
+               f"{segments(d)} segments")
         s.add(inp, "R_in (ohm)", r["zin_re_ohm"], z_nec.real, 0.06, rel=True)
         s.add(inp, "X_in (ohm)", r["zin_im_ohm"], z_nec.imag, 25.0)
         s.add(inp, "gain at take-off (dBi)", r["peak_gain_dbi"], g_nec, 0.5)
@@ -360,17 +369,17 @@ def ground_section(miran, nec, subset):
 
     # A copper half-wave dipole of radius 1 mm at 3.5 MHz.
     half = 0.3 / 0.0035 / 4
+    copper = dict(freq_ghz=0.0035, length_cm=half * 200, radius_cm=0.1)
+    d = miran.deck("dipole", **copper, conductor="copper")
+    nec.run(with_pattern(d, "XQ"))
+    eff_nec = nec.efficiency()
     for modes in ([15] if subset else [7, 15, 31]):
-        src, _ = nec.run(deck("copper dipole", [(1, 41, -half, 0, 0, half, 0, 0, a)],
-                              f"LD 5 1 0 0 {SIGMA_CU}\nEX 0 1 21 0 1 0\nFR 0 1 0 0 {3.5 * 299.8 / 300} 0\nXQ\n"))
-        eff_nec = nec.efficiency()
-        cu = miran.run("dipole", freq_ghz=0.0035, length_cm=half * 200, radius_cm=0.1, modes=modes,
-                       conductor="copper")["outputs"]
-        pec = miran.run("dipole", freq_ghz=0.0035, length_cm=half * 200, radius_cm=0.1, modes=modes)["outputs"]
+        cu = miran.run("dipole", **copper, modes=modes, conductor="copper")["outputs"]
+        pec = miran.run("dipole", **copper, modes=modes)["outputs"]
         f = 3.5e6
         rs = surface_resistance(f)
         r_loss = (rs / (2 * math.pi * a) + 1 / (4 * math.pi * a * a * SIGMA_CU)) * half
-        inp = f"copper dipole 0.5 wvl, a 1 mm, 3.5 MHz, {modes} modes / 41 segments"
+        inp = f"copper dipole 0.5 wvl, a 1 mm, 3.5 MHz, {modes} modes / {segments(d)} segments"
         s.add(inp, "loss (100 - efficiency, %) vs nec2c LD 5", 100 - cu["efficiency_percent"], 100 - eff_nec, 0.03,
               rel=True)
         s.add(inp, "loss resistance (ohm) vs the sinusoid's closed form",
@@ -716,8 +725,8 @@ def convergence_section(miran, nec):
         "programs' feed gaps, MIRAN's at a mode's terminals, nec2c's at a segment's centre, so neither "
         "column has one converged reactance. `modes=auto` stops at the first count under 1 %. One mode "
         "on a half-wave dipole is 11 % under the converged resistance: use `modes=auto`, or 15 modes "
-        "and more on a wire, and check with `converge=yes`.")
-    f_mhz = 1000.0
+        "and more on a wire, and check with `converge=yes`. nec2c's decks are the program's own "
+        "(`--format nec`), their wires cut into each segment count in turn.")
 
     def add(name, modes_list, run, segs_list, nec_z):
         for i in range(max(len(modes_list), len(segs_list))):
@@ -729,30 +738,21 @@ def convergence_section(miran, nec):
                 z, est = complex(o["zin_re_ohm"], o["zin_im_ohm"]), o["zin_change_percent"]
             c.rows.append((name if i == 0 else "", modes, z, est, segs, nec_z(segs) if segs else None))
 
-    L, a = 0.15, 1e-4
+    dipole = miran.deck("dipole", freq_ghz=1, length_cm=15, radius_cm=0.01)
     add("dipole 15 cm, a 0.01 cm, 1 GHz", [1, 3, 5, 7, 15, 17, 31],
         lambda m: miran.run("dipole", freq_ghz=1, length_cm=15, radius_cm=0.01, modes=m, converge="yes")["outputs"],
-        [11, 21, 51, 101, 201],
-        lambda n: nec.run(deck("dipole", [(1, n, 0, 0, -L / 2, 0, 0, L / 2, a)],
-                               f"EX 0 1 {n // 2 + 1} 0 1 0\nFR 0 1 0 0 {f_mhz} 0\nXQ\n"))[0][0][2])
-    La, aa, sep = 0.15, 1e-3, 0.01
+        [11, 21, 51, 101, 201], lambda n: nec.run(with_pattern(with_segments(dipole, n), "XQ"))[0][0][2])
+    folded = miran.deck("folded-dipole", freq_ghz=1, length_cm=15, radius1_cm=0.1, radius2_cm=0.1, separation_cm=1)
     add("folded dipole 15 cm, a 0.1 cm, 1 cm apart, 1 GHz", [1, 3, 5, 9, 15],
         lambda m: miran.run("folded-dipole", freq_ghz=1, length_cm=15, radius1_cm=0.1, radius2_cm=0.1,
                             separation_cm=1, modes=m, converge="yes")["outputs"],
-        [11, 21, 51, 101],
-        lambda n: nec.run(deck("folded dipole", [
-            (1, n, 0, 0, -La / 2, 0, 0, La / 2, aa), (2, n, sep, 0, -La / 2, sep, 0, La / 2, aa),
-            (3, 1, 0, 0, La / 2, sep, 0, La / 2, aa), (4, 1, 0, 0, -La / 2, sep, 0, -La / 2, aa)],
-            f"EX 0 1 {n // 2 + 1} 0 1 0\nFR 0 1 0 0 {f_mhz} 0\nXQ\n"))[0][0][2])
-    lens, xs, ay = (0.155, 0.145, 0.135), (0.0, 0.06, 0.12), 1e-3
+        [11, 21, 51, 101], lambda n: nec.run(with_pattern(with_segments(folded, n), "XQ"))[0][0][2])
+    yagi = dict(freq_ghz=1, directors=1, radius_cm=0.1, reflector_length_cm=15.5, fed_length_cm=14.5,
+                fed_spacing_cm=6, director1_length_cm=13.5, director1_spacing_cm=6)
+    yagi_deck = miran.deck("yagi", **yagi)
     add("Yagi 15.5/14.5/13.5 cm, 6 cm apart, a 0.1 cm, 1 GHz", [1, 3, 5, 7, 11],
-        lambda m: miran.run("yagi", freq_ghz=1, directors=1, radius_cm=0.1, reflector_length_cm=15.5,
-                            fed_length_cm=14.5, fed_spacing_cm=6, director1_length_cm=13.5,
-                            director1_spacing_cm=6, modes=m, converge="yes")["outputs"],
-        [11, 21, 41, 81],
-        lambda n: nec.run(deck("three-element Yagi", [
-            (i + 1, n, xs[i], 0, -lens[i] / 2, xs[i], 0, lens[i] / 2, ay) for i in range(3)],
-            f"EX 0 2 {n // 2 + 1} 0 1 0\nFR 0 1 0 0 {f_mhz} 0\nXQ\n"))[0][0][2])
+        lambda m: miran.run("yagi", **yagi, modes=m, converge="yes")["outputs"],
+        [11, 21, 41, 81], lambda n: nec.run(with_pattern(with_segments(yagi_deck, n), "XQ"))[0][0][2])
     return c
 
 
