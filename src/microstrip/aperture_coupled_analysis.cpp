@@ -24,25 +24,25 @@ using screen::show_input_error;
 
 namespace {
 
-struct aperture_entries {
-    float ea = 0, da_cm = 0, length_cm = 0, width_cm = 0, ef = 0, df_cm = 0;
-    float slot_length_cm = 0, slot_width_cm = 0, feed_width_cm = 0, stub_cm = 0;
+struct aperture_entries : aperture_patch_cm {
     float centre_ghz = 0;
 };
 
-aperture_patch_inputs in_metres(const aperture_entries& e) {
-    return {e.ea,          e.da_cm / 100,          e.length_cm / 100,     e.width_cm / 100,      e.ef,
-            e.df_cm / 100, e.slot_length_cm / 100, e.slot_width_cm / 100, e.feed_width_cm / 100, e.stub_cm / 100};
-}
+aperture_patch_inputs in_metres(const aperture_entries& e) { return aperture_patch_from_cm(e); }
 
 bool ask_entries(aperture_entries& e, aperture_patch_static& s) {
     while (true) {
         const std::vector<number_prompt> prompts = {
-            {5, 33, "Antenna subs. dielectric constant: ", &e.ea}, {6, 33, "Antenna subs. thickness (cm): ", &e.da_cm},
-            {7, 33, "Patch length (cm): ", &e.length_cm},          {7, 61, "width: ", &e.width_cm},
-            {8, 33, "Feed subs. dielectric constant: ", &e.ef},    {9, 33, "Feed subs. thickness (cm): ", &e.df_cm},
-            {10, 33, "Slot length (cm): ", &e.slot_length_cm},     {10, 61, "width: ", &e.slot_width_cm},
-            {11, 33, "Feedline width (cm): ", &e.feed_width_cm},   {11, 61, "stub length: ", &e.stub_cm},
+            {5, 33, "Antenna subs. dielectric constant: ", &e.eps_r},
+            {6, 33, "Antenna subs. thickness (cm): ", &e.height_cm},
+            {7, 33, "Patch length (cm): ", &e.length_cm},
+            {7, 61, "width: ", &e.width_cm},
+            {8, 33, "Feed subs. dielectric constant: ", &e.feed_eps_r},
+            {9, 33, "Feed subs. thickness (cm): ", &e.feed_height_cm},
+            {10, 33, "Slot length (cm): ", &e.slot_length_cm},
+            {10, 61, "width: ", &e.slot_width_cm},
+            {11, 33, "Feedline width (cm): ", &e.feed_width_cm},
+            {11, 61, "stub length: ", &e.stub_length_cm},
         };
         if (!enter_number_prompts(prompts)) return false;
         s = aperture_patch_statics(in_metres(e));
@@ -53,12 +53,7 @@ bool ask_entries(aperture_entries& e, aperture_patch_static& s) {
     }
 }
 
-patch_geometry geometry_of(const aperture_entries& e) {
-    patch_geometry g;
-    g.length_m = e.length_cm / 100;
-    g.width_m = e.width_cm / 100;
-    return g;
-}
+patch_geometry geometry_of(const aperture_entries& e) { return aperture_patch_geometry(in_metres(e)); }
 
 // False when Esc left an unusable centre frequency: the analysis ends.
 bool impedance_table(aperture_entries& e, const aperture_patch_static& s) {
@@ -92,16 +87,16 @@ bool impedance_table(aperture_entries& e, const aperture_patch_static& s) {
 aperture_entries start_entries() {
     const auto d = [](const char* input) { return catalog_default(microstrip_catalog(), "aperture-patch", input); };
     aperture_entries e;
-    e.ea = d("eps_r");
-    e.da_cm = d("height_cm");
+    e.eps_r = d("eps_r");
+    e.height_cm = d("height_cm");
     e.length_cm = d("length_cm");
     e.width_cm = d("width_cm");
-    e.ef = d("feed_eps_r");
-    e.df_cm = d("feed_height_cm");
+    e.feed_eps_r = d("feed_eps_r");
+    e.feed_height_cm = d("feed_height_cm");
     e.slot_length_cm = d("slot_length_cm");
     e.slot_width_cm = d("slot_width_cm");
     e.feed_width_cm = d("feed_width_cm");
-    e.stub_cm = d("stub_length_cm");
+    e.stub_length_cm = d("stub_length_cm");
     return e;
 }
 

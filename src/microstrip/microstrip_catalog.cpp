@@ -19,6 +19,7 @@ using numeric::number_input;
 using numeric::output;
 using numeric::output_desc;
 using numeric::run_options;
+using numeric::set_typed_run;
 using numeric::table_desc;
 using numeric::with_default_note;
 
@@ -26,15 +27,23 @@ namespace {
 
 analysis_result refused_result(const engine_status& why) { return {why, {}, {}, {}, {}}; }
 
+// The inputs of a patch's run besides its geometry: the table's centre (0: the model's own)
+// and the frequency of the point impedance (0: none).
+struct frequencies {
+    float centre_ghz = 0, freq_ghz = 0;
+};
+
+frequencies frequencies_of(const input_values& v) { return {v.number("centre_freq_ghz"), v.number("freq_ghz")}; }
+
 // The cavity's substrate against the wavelength in it, at the highest frequency an impedance is given at:
 // the table's top row (about the centre typed, or the resonance) or freq_ghz.
-void substrate_warning(analysis_result& r, const input_values& v, float h_cm, float er, float table_top_ghz) {
-    const float freq = v.number("freq_ghz");
+void substrate_warning(analysis_result& r, const frequencies& f, float h_cm, float er, float table_top_ghz) {
+    const float freq = f.freq_ghz;
     const bool point_top = freq > table_top_ghz;
     std::vector<std::string> inputs = {"height_cm", "eps_r"};
     if (point_top)
         inputs.emplace_back("freq_ghz");
-    else if (v.number("centre_freq_ghz") != 0)
+    else if (f.centre_ghz != 0)
         inputs.emplace_back("centre_freq_ghz");
     const double top_hz = (point_top ? freq : table_top_ghz) * 1E9;
     numeric::check_limit(r.warnings, patch_substrate_limit(), substrate_wavelengths(h_cm / 100, er, top_hz), inputs);
@@ -60,34 +69,41 @@ void add_patterns(analysis_result& r, const patch_geometry& g, float centre_ghz,
                             }).db);
 }
 
-analysis_result run_probe_fed(bool rect, const input_values& v, const run_options& opt) {
-    const float er = v.number("eps_r"), h_cm = v.number("height_cm");
-    patch_geometry g;
-    patch_cavity model;
+struct probe_request {
+    probe_patch_cm patch;
+    frequencies f;
+};
+
+probe_request probe_request_of(bool rect, const input_values& v) {
+    probe_request q;
     if (rect) {
-        const float l_cm = v.number("length_cm"), w_cm = v.number("width_cm"), x0_cm = v.number("probe_cm");
-        model = rect_patch_cavity(l_cm / 100, w_cm / 100, er, h_cm / 100, x0_cm / 100);
-        g.shape = patch_shape::rectangular;
-        g.length_m = l_cm / 100;
-        g.width_m = w_cm / 100;
+        q.patch.length_cm = v.number("length_cm");
+        q.patch.width_cm = v.number("width_cm");
     } else {
-        const float a_cm = v.number("radius_cm");
-        float r0_cm = v.number("probe_cm");
-        // The screen offers the patch radius until a positive distance is typed.
-        if (r0_cm < 0) r0_cm = a_cm;
-        model = circ_patch_cavity(a_cm / 100, er, h_cm / 100, r0_cm / 100);
-        g.shape = patch_shape::circular;
-        g.radius_m = a_cm / 100;
+        q.patch.radius_cm = v.number("radius_cm");
     }
+    q.patch.eps_r = v.number("eps_r");
+    q.patch.height_cm = v.number("height_cm");
+    q.patch.probe_cm = v.number("probe_cm");
+    // The circular screen offers the patch radius until a positive distance is typed.
+    if (!rect && q.patch.probe_cm < 0) q.patch.probe_cm = q.patch.radius_cm;
+    q.f = frequencies_of(v);
+    return q;
+}
+
+analysis_result run_probe_fed(bool rect, const probe_request& q, const run_options& opt) {
+    const float er = q.patch.eps_r, h_cm = q.patch.height_cm;
+    const patch_geometry g = probe_patch_geometry(rect, q.patch);
+    const patch_cavity model = probe_patch_cavity(rect, q.patch);
     if (!model.status.ok()) return refused_result(model.status);
-    float centre = v.number("centre_freq_ghz");
+    float centre = q.f.centre_ghz;
     if (centre == 0) centre = model.fr_hz / 1E9f;
     const probe_table table = probe_impedance_table(model, centre);
     if (!table.status.ok()) return refused_result(table.status);
     // The patterns use the centre frequency too, as on the screen.
     const engine_status patterns = patch_pattern_check(g, centre);
     if (!patterns.ok()) return refused_result(patterns);
-    const float freq = v.number("freq_ghz");
+    const float freq = q.f.freq_ghz;
     const patch_impedance point = freq != 0 ? probe_impedance(model, freq) : patch_impedance{};
     if (!point.status.ok()) return refused_result(point.status);
     analysis_result r;
@@ -98,33 +114,42 @@ analysis_result run_probe_fed(bool rect, const input_values& v, const run_option
     r.set("bandwidth_percent", model.bandwidth_percent);
     add_patterns(r, g, centre, opt);
     if (freq != 0) set_point_impedance(r, point);
-    substrate_warning(r, v, h_cm, er, table.rows[7].freq_ghz);
+    substrate_warning(r, q.f, h_cm, er, table.rows[7].freq_ghz);
     return r;
 }
 
-analysis_result run_aperture_coupled(const input_values& v, const run_options& opt) {
-    const aperture_patch_inputs in = {v.number("eps_r"),
-                                      v.number("height_cm") / 100,
-                                      v.number("length_cm") / 100,
-                                      v.number("width_cm") / 100,
-                                      v.number("feed_eps_r"),
-                                      v.number("feed_height_cm") / 100,
-                                      v.number("slot_length_cm") / 100,
-                                      v.number("slot_width_cm") / 100,
-                                      v.number("feed_width_cm") / 100,
-                                      v.number("stub_length_cm") / 100};
+struct aperture_request {
+    aperture_patch_inputs in;
+    frequencies f;
+};
+
+aperture_request aperture_request_of(const input_values& v) {
+    aperture_patch_cm p;
+    p.eps_r = v.number("eps_r");
+    p.height_cm = v.number("height_cm");
+    p.length_cm = v.number("length_cm");
+    p.width_cm = v.number("width_cm");
+    p.feed_eps_r = v.number("feed_eps_r");
+    p.feed_height_cm = v.number("feed_height_cm");
+    p.slot_length_cm = v.number("slot_length_cm");
+    p.slot_width_cm = v.number("slot_width_cm");
+    p.feed_width_cm = v.number("feed_width_cm");
+    p.stub_length_cm = v.number("stub_length_cm");
+    return {aperture_patch_from_cm(p), frequencies_of(v)};
+}
+
+analysis_result run_aperture_coupled(const aperture_request& q, const run_options& opt) {
+    const aperture_patch_inputs& in = q.in;
     const aperture_patch_static s = aperture_patch_statics(in);
     if (!s.status.ok()) return refused_result(s.status);
-    float centre = v.number("centre_freq_ghz");
+    float centre = q.f.centre_ghz;
     if (centre == 0) centre = s.preset_centre_ghz;
     const aperture_table table = aperture_impedance_table(in, s, centre);
     if (!table.status.ok()) return refused_result(table.status);
-    patch_geometry g;
-    g.length_m = in.length_m;
-    g.width_m = in.width_m;
+    const patch_geometry g = aperture_patch_geometry(in);
     const engine_status patterns = patch_pattern_check(g, centre);
     if (!patterns.ok()) return refused_result(patterns);
-    const float freq = v.number("freq_ghz");
+    const float freq = q.f.freq_ghz;
     const patch_impedance point = freq != 0 ? aperture_impedance(in, s, freq) : patch_impedance{};
     if (!point.status.ok()) return refused_result(point.status);
     analysis_result r;
@@ -142,7 +167,7 @@ analysis_result run_aperture_coupled(const input_values& v, const run_options& o
         r.notes.push_back("front-to-back ratio: out of range");
     add_patterns(r, g, centre, opt);
     if (freq != 0) set_point_impedance(r, point);
-    substrate_warning(r, v, in.da_m * 100, in.ea, table.rows[5].freq_ghz);
+    substrate_warning(r, q.f, in.da_m * 100, in.ea, table.rows[5].freq_ghz);
     return r;
 }
 
@@ -207,7 +232,9 @@ analysis_desc probe_fed(bool rect) {
     a.outputs = patch_outputs();
     a.tables = {{"impedance", "input impedance at seven frequencies about the center", impedance_columns()},
                 pattern_table};
-    a.run = [rect](const input_values& v, const run_options& o) { return run_probe_fed(rect, v, o); };
+    set_typed_run(
+        a, [rect](const input_values& v) { return probe_request_of(rect, v); },
+        [rect](const probe_request& q, const run_options& o) { return run_probe_fed(rect, q, o); });
     a.envelope = {patch_substrate_limit()};
     add_reflection(a, {.table = "impedance",
                        .axis_column = "freq_ghz",
@@ -244,7 +271,7 @@ std::vector<analysis_desc> build() {
     auto cols = impedance_columns();
     cols.push_back(output("in_range", "", "0: out of range, no impedance", "#"));
     ac.tables = {{"impedance", "input impedance at five frequencies about the center", cols}, pattern_table};
-    ac.run = run_aperture_coupled;
+    set_typed_run(ac, aperture_request_of, run_aperture_coupled);
     ac.envelope = {patch_substrate_limit()};
     add_reflection(ac, {.table = "impedance",
                         .axis_column = "freq_ghz",
@@ -258,6 +285,40 @@ std::vector<analysis_desc> build() {
 }
 
 }  // namespace
+
+patch_cavity probe_patch_cavity(bool rect, const probe_patch_cm& p) {
+    return rect ? rect_patch_cavity(p.length_cm / 100, p.width_cm / 100, p.eps_r, p.height_cm / 100, p.probe_cm / 100)
+                : circ_patch_cavity(p.radius_cm / 100, p.eps_r, p.height_cm / 100, p.probe_cm / 100);
+}
+
+patch_geometry probe_patch_geometry(bool rect, const probe_patch_cm& p) {
+    patch_geometry g;
+    g.shape = rect ? patch_shape::rectangular : patch_shape::circular;
+    g.length_m = p.length_cm / 100;
+    g.width_m = p.width_cm / 100;
+    g.radius_m = p.radius_cm / 100;
+    return g;
+}
+
+aperture_patch_inputs aperture_patch_from_cm(const aperture_patch_cm& p) {
+    return {p.eps_r,
+            p.height_cm / 100,
+            p.length_cm / 100,
+            p.width_cm / 100,
+            p.feed_eps_r,
+            p.feed_height_cm / 100,
+            p.slot_length_cm / 100,
+            p.slot_width_cm / 100,
+            p.feed_width_cm / 100,
+            p.stub_length_cm / 100};
+}
+
+patch_geometry aperture_patch_geometry(const aperture_patch_inputs& in) {
+    patch_geometry g;
+    g.length_m = in.length_m;
+    g.width_m = in.width_m;
+    return g;
+}
 
 const std::vector<analysis_desc>& microstrip_catalog() {
     static const std::vector<analysis_desc> catalog = build();

@@ -24,9 +24,7 @@ using screen::show_input_error;
 
 namespace {
 
-struct probe_inputs {
-    float length_cm = 0, width_cm = 0, radius_cm = 0;
-    float er = 0, h_cm = 0, probe_cm = 0;
+struct probe_inputs : probe_patch_cm {
     float centre_ghz = 0;
 };
 
@@ -39,9 +37,10 @@ bool ask_patch(bool rect, probe_inputs& in, patch_cavity& model) {
             if (status == entry_status::escaped) return false;
             status = enter_number(6, 33, "Enter the patch width (cm): ", in.width_cm, number_mode::show_unless_zero);
             if (status == entry_status::escaped) return false;
-            status = enter_number(7, 33, "Enter the dielectric constant: ", in.er, number_mode::show_unless_zero);
+            status = enter_number(7, 33, "Enter the dielectric constant: ", in.eps_r, number_mode::show_unless_zero);
             if (status == entry_status::escaped) return false;
-            status = enter_number(8, 33, "Enter substrate thickness (cm): ", in.h_cm, number_mode::show_unless_zero);
+            status =
+                enter_number(8, 33, "Enter substrate thickness (cm): ", in.height_cm, number_mode::show_unless_zero);
             if (status == entry_status::escaped) return false;
             status = enter_number(9, 33, "Enter probe distance from rad. edge (cm): ", in.probe_cm,
                                   number_mode::show_always);
@@ -49,17 +48,17 @@ bool ask_patch(bool rect, probe_inputs& in, patch_cavity& model) {
         } else {
             status = enter_number(5, 33, "Enter the patch radius (cm): ", in.radius_cm, number_mode::show_unless_zero);
             if (status == entry_status::escaped) return false;
-            status = enter_number(6, 33, "Enter the dielectric constant: ", in.er, number_mode::show_unless_zero);
+            status = enter_number(6, 33, "Enter the dielectric constant: ", in.eps_r, number_mode::show_unless_zero);
             if (status == entry_status::escaped) return false;
-            status = enter_number(7, 33, "Enter substrate thickness (cm): ", in.h_cm, number_mode::show_unless_zero);
+            status =
+                enter_number(7, 33, "Enter substrate thickness (cm): ", in.height_cm, number_mode::show_unless_zero);
             if (status == entry_status::escaped) return false;
             if (!(in.probe_cm > 0)) in.probe_cm = in.radius_cm;
             status =
                 enter_number(8, 33, "Enter probe distance from center (cm): ", in.probe_cm, number_mode::show_always);
             if (status == entry_status::escaped) return false;
         }
-        model = rect ? rect_patch_cavity(in.length_cm / 100, in.width_cm / 100, in.er, in.h_cm / 100, in.probe_cm / 100)
-                     : circ_patch_cavity(in.radius_cm / 100, in.er, in.h_cm / 100, in.probe_cm / 100);
+        model = probe_patch_cavity(rect, in);
         if (model.status.ok()) return true;
         show_input_error();
         for (int row = 5; row <= 10; ++row)
@@ -98,8 +97,8 @@ probe_inputs start_inputs(bool rect) {
     } else {
         in.radius_cm = d("radius_cm");
     }
-    in.er = d("eps_r");
-    in.h_cm = d("height_cm");
+    in.eps_r = d("eps_r");
+    in.height_cm = d("height_cm");
     in.probe_cm = d("probe_cm");
     return in;
 }
@@ -111,14 +110,7 @@ void run_probe_fed_patch(int& kind) {
     draw_patch_frame(rect ? "Rectangular Patch" : "Circular Patch", "( Probe Fed )", patch_sketch::probe_fed);
     probe_inputs in = start_inputs(rect);
     patch_cavity model;
-    const auto geometry = [&] {
-        patch_geometry g;
-        g.shape = rect ? patch_shape::rectangular : patch_shape::circular;
-        g.length_m = in.length_cm / 100;
-        g.width_m = in.width_cm / 100;
-        g.radius_m = in.radius_cm / 100;
-        return g;
-    };
+    const auto geometry = [&] { return probe_patch_geometry(rect, in); };
     const auto enter_data = [&] {
         draw_panel(2, 32, 46, 8, "Input Data", 2);
         display_color(white);
