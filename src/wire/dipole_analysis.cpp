@@ -104,7 +104,7 @@ void run_dipole_analysis() {
         d.radius_cm = in.radius_cm;
         d.modes = in.modes;
         d.loads_ohm.assign(static_cast<size_t>(n + 1), {});
-        d.generator_mode = static_cast<float>((n + 1) / 2);
+        d.generator_mode = static_cast<float>(centre_mode(n, centre_rounding::truncated));
         for (;;) {
             if (escaped(enter_number(9, 33, "Enter mode number of generator: ", d.generator_mode,
                                      number_mode::show_unless_zero)))

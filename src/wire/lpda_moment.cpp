@@ -135,7 +135,7 @@ lpda_analysis_result solve_lpda(const lpda_analysis_input& in, const progress_fn
         for (int h = g; h <= n; ++h)
             m(g, h) = m(h, g) = to_std(packed[at(packed_index(g, h, n))]);
 
-    const int centre = (p + 1) / 2;
+    const int centre = centre_mode(p, centre_rounding::half_even);
     for (int e = 1; e <= elements; ++e) {
         const int node = n + e;
         const int mode = (e - 1) * p + centre;

@@ -285,7 +285,7 @@ analysis_result run_dipole(const input_values& in, const run_options& opt) {
     if (r.status = straight_wire_status(d.freq_ghz, d.length_cm, d.radius_cm, d.modes); !r.status.ok()) return r;
     const int n = modes_for_loads(in, max_straight_wire_modes);
     d.generator_mode = in.number("generator");
-    if (d.generator_mode == 0) d.generator_mode = static_cast<float>((n + 1) / 2);
+    if (d.generator_mode == 0) d.generator_mode = static_cast<float>(centre_mode(n, centre_rounding::truncated));
     if (r.status = parse_loads(in.text("loads"), n, d.loads_ohm); !r.status.ok()) return r;
     d.keep_matrix_lines = opt.want_files;
     if (r.status = environment_of(in, true, d.env); !r.status.ok()) return r;

@@ -84,7 +84,8 @@ void straight_wire_warnings(std::vector<model_warning>& out, double k, double se
 }
 
 void centre_feed_warning(std::vector<model_warning>& out, int modes) {
-    check_limit(out, wire_limits().feed_off_centre, std::fabs(centre_mode(modes) - (modes + 1) / 2.0));
+    check_limit(out, wire_limits().feed_off_centre,
+                std::fabs(centre_mode(modes, centre_rounding::half_even) - (modes + 1) / 2.0));
 }
 
 // Wires `i` and `j` (from 1) of the same radius, their centres `s_m` apart side by side:
@@ -183,7 +184,9 @@ std::vector<envelope_limit> parallel_wires_envelope() {
     return all;
 }
 
-int centre_mode(int modes) { return round_half_even((modes + 1) / 2.0); }
+int centre_mode(int modes, centre_rounding rounding) {
+    return rounding == centre_rounding::truncated ? (modes + 1) / 2 : round_half_even((modes + 1) / 2.0);
+}
 
 engine_status straight_wire_status(float freq_ghz, float length_cm, float radius_cm, float modes) {
     if (auto s = positive_status("freq_ghz", freq_ghz, wave_number_rad_per_m(freq_ghz)); !s.ok()) return s;
@@ -303,14 +306,15 @@ folded_dipole_result solve_folded_dipole(const folded_dipole_input& in) {
         terms = wire_environment_terms(in.env, modes, {0, ae_m}, in.freq_ghz, k);
         if (!terms.status.ok()) return ended(out, terms.status);
     }
-    const auto dipole = solve_straight_dipole(length_m, ae_m, n, centre_mode(n), k, std::vector<complex_d>(at(n + 1)),
-                                              in.keep_matrix_lines, terms.all);
+    const auto dipole = solve_straight_dipole(length_m, ae_m, n, centre_mode(n, centre_rounding::half_even), k,
+                                              std::vector<complex_d>(at(n + 1)), in.keep_matrix_lines, terms.all);
     out.matrix_lines = dipole.matrix_lines;
     out.status = as_unsolvable(dipole.status);
     if (!out.status.ok()) return out;
     if (in.env.ground) {
-        out.elevation = elevation_cut(modes, dipole.currents, k, in.env.height_cm / 100.0,
-                                      dipole.currents[at(centre_mode(n))].re, konst::two_pi_exact / 4);
+        out.elevation =
+            elevation_cut(modes, dipole.currents, k, in.env.height_cm / 100.0,
+                          dipole.currents[at(centre_mode(n, centre_rounding::half_even))].re, konst::two_pi_exact / 4);
         if (!out.elevation.status.ok()) return ended(out, out.elevation.status);
     }
     const complex_d zd = dipole.input_impedance_ohm;
@@ -471,7 +475,7 @@ yagi_result solve_yagi_array(const yagi_input& in, const progress_fn& progress) 
     if (!matrix_in_float_range(z, n)) return ended(out, unsolvable("the matrix is beyond the number range"));
     if (in.keep_matrix_lines) out.matrix_lines = impedance_matrix_lines(z, n);
 
-    const int gen = round_half_even(p + (p + 1) / 2.0);
+    const int gen = p + centre_mode(p, centre_rounding::half_even);
     std::vector<complex_d> v(at(n + 1));
     v[at(gen)] = {1, 0};
     out.status = solve_complex_symmetric(z, v, n);
@@ -584,7 +588,7 @@ finite_array_solution solve_finite_array(const finite_array_input& in, const pro
     }
     std::vector<int> feed(at(nd + 1));
     for (int i = 1; i <= nd; ++i) {
-        feed[at(i)] = round_half_even((p + 1) / 2.0 + (i - 1) * p);
+        feed[at(i)] = (i - 1) * p + centre_mode(p, centre_rounding::half_even);
         z[at(packed_index(feed[at(i)], feed[at(i)], n))].re += in.generator_ohm;
     }
     if (!matrix_in_float_range(z, n)) return ended(out, unsolvable("the matrix is beyond the number range"));

@@ -46,9 +46,13 @@ std::vector<numeric::envelope_limit> straight_wire_envelope();
 std::vector<numeric::envelope_limit> folded_dipole_envelope();
 std::vector<numeric::envelope_limit> parallel_wires_envelope();
 
-// The generator mode of an element of p modes, counted from its first mode:
-// (p + 1) / 2 to the nearest integer, halves to even.
-int centre_mode(int modes);
+// How an analysis takes the centre (p + 1) / 2 of an element of p modes to a mode
+// number, counted from its first mode: truncated, INT((p + 1) / 2), as the dipole's
+// default generator (the lower middle mode of an even count); or to the nearest
+// integer, halves to even, as the folded dipole, the Yagi, the finite array and the
+// analysed LPDA feed. The two differ for p = 2, 6, 10, ...
+enum class centre_rounding { truncated, half_even };
+int centre_mode(int modes, centre_rounding rounding);
 
 // One straight wire, driven (dipole) or illuminated (cross section).
 // freq_ghz > 0, length_cm > 0, radius_cm > 0, all finite; modes a whole number 1 to 31.

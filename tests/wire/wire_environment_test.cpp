@@ -22,7 +22,7 @@ dipole_input half_wave(float length_cm, float modes) {
     in.length_cm = length_cm;
     in.radius_cm = 0.1f;
     in.modes = modes;
-    in.generator_mode = static_cast<float>(centre_mode(static_cast<int>(modes)));
+    in.generator_mode = static_cast<float>(centre_mode(static_cast<int>(modes), centre_rounding::half_even));
     return in;
 }
 

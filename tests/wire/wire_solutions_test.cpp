@@ -59,10 +59,15 @@ finite_array_input two_dipole_array(float y2_cm) {
 
 }  // namespace
 
-TEST(CentreMode, HalvesGoToTheEvenNeighbour) {
-    const int expected[] = {0, 1, 2, 2, 2, 3, 4, 4};  // modes 1..7
-    for (int p = 1; p <= 7; ++p)
-        EXPECT_EQ(centre_mode(p), expected[p]) << p;
+TEST(CentreMode, TruncatedOrHalvesToTheEvenNeighbour) {
+    // The dipole's default INT((p + 1) / 2) and the others' round-half-even part at
+    // p = 2, 6, 10: the lower middle mode against the even one.
+    const int truncated[] = {0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5};  // modes 1..10
+    const int half_even[] = {0, 1, 2, 2, 2, 3, 4, 4, 4, 5, 6};
+    for (int p = 1; p <= 10; ++p) {
+        EXPECT_EQ(centre_mode(p, centre_rounding::truncated), truncated[p]) << p;
+        EXPECT_EQ(centre_mode(p, centre_rounding::half_even), half_even[p]) << p;
+    }
 }
 
 TEST(FoldedDipole, WorkedExamples) {
