@@ -1,6 +1,5 @@
 // The patches at any freq_ghz through `miran run`: the impedance at a table row's frequency
-// is that row, a sweep of freq_ghz is a dense band in every form, and the substrate limit of
-// the cavity models warns just outside it.
+// is that row, and a sweep of freq_ghz is a dense band in every form.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -114,37 +113,6 @@ TEST(PatchAtAnyFrequency, AFrequencyTheModelCannotTakeIsRefused) {
         const auto r = batch_test::run(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("freq_ghz:"), std::string::npos) << r.err;
-    }
-}
-
-TEST(PatchEnvelope, TheSubstrateJustInsideAndJustOutsideItsLimit) {
-    // h / lambda_d = 0.05 at 6.396 GHz on 0.158 cm of 2.2; the table's top row crosses it at a
-    // centre of about 6.28 GHz; the aperture-coupled patch's thickness at about 0.465 cm.
-    const struct {
-        std::string args;
-        std::vector<std::string> inputs;  // empty: no warning
-    } cases[] = {
-        {rect + " freq_ghz=6.35", {}},
-        {rect + " freq_ghz=6.45", {"height_cm", "eps_r", "freq_ghz"}},
-        {rect + " centre_freq_ghz=6.25", {}},
-        {rect + " centre_freq_ghz=6.3", {"height_cm", "eps_r", "centre_freq_ghz"}},
-        {circ + " freq_ghz=6.35", {}},
-        {circ + " freq_ghz=6.45", {"height_cm", "eps_r", "freq_ghz"}},
-        {aperture_on(".46"), {}},
-        {aperture_on(".47"), {"height_cm", "eps_r"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.args);
-        const auto j = run_json(c.args);
-        if (c.inputs.empty()) {
-            EXPECT_TRUE(j["warnings"].empty()) << j["warnings"].dump();
-            continue;
-        }
-        ASSERT_EQ(j["warnings"].size(), 1u) << j["warnings"].dump();
-        const auto& w = j["warnings"][0];
-        EXPECT_EQ(w["code"], "patch_substrate_thick");
-        EXPECT_EQ(w["inputs"].get<std::vector<std::string>>(), c.inputs);
-        EXPECT_NEAR(w["value"].get<double>(), 0.05, 0.0015);
     }
 }
 

@@ -148,6 +148,27 @@ TEST(LinesEnvelope, EachLimitJustInsideAndJustOutside) {
     EXPECT_EQ(d["warnings"][1]["code"], "width_unbuildable");
 }
 
+TEST(PatchEnvelope, TheSubstrateJustInsideAndJustOutsideItsLimit) {
+    // h / lambda_d = 0.05 at 6.396 GHz on 0.158 cm of 2.2; the table's top row crosses it at a
+    // centre of about 6.28 GHz; the aperture-coupled patch's thickness at about 0.465 cm.
+    const std::string rect = "rect-patch length_cm=3 width_cm=4 eps_r=2.2 height_cm=.158 probe_cm=0.5";
+    const std::string circ = "circ-patch radius_cm=2 eps_r=2.2 height_cm=.158 probe_cm=1";
+    const std::string aperture = "aperture-patch eps_r=2.2 length_cm=4 width_cm=3 feed_eps_r=2.2 feed_height_cm=.16 "
+                                 "slot_length_cm=1.2 slot_width_cm=.1 feed_width_cm=.5 stub_length_cm=.6 height_cm=";
+    const std::vector<std::string> with_freq = {"height_cm", "eps_r", "freq_ghz"};
+    const limit_case cases[] = {
+        {rect + " freq_ghz=6.35", "", {}},
+        {rect + " freq_ghz=6.45", "patch_substrate_thick", with_freq},
+        {rect + " centre_freq_ghz=6.25", "", {}},
+        {rect + " centre_freq_ghz=6.3", "patch_substrate_thick", {"height_cm", "eps_r", "centre_freq_ghz"}},
+        {circ + " freq_ghz=6.35", "", {}},
+        {circ + " freq_ghz=6.45", "patch_substrate_thick", with_freq},
+        {aperture + ".46", "", {}},
+        {aperture + ".47", "patch_substrate_thick", {"height_cm", "eps_r"}},
+    };
+    expect_limits({std::begin(cases), std::end(cases)});
+}
+
 TEST(LpdaDesignCheck, TheAnalysedDesignReportsItsBandAndWarnsWhenItMissesIt) {
     // The worked design, 1 to 2 GHz at 8 dB, with its 100-ohm feeder: VSWR over 2 on half the
     // band, up to 2.7 dB under its design gain.
