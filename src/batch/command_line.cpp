@@ -77,8 +77,8 @@ int command_line_main(int argc, char** argv, bool& handled, const figure_writers
         const std::string_view first = argv[1];
         if (first == "run") return batch_main(argc - 1, argv + 1, figures);
         if (first == "completion") return completion_main(argc - 1, argv + 1);
-        if (first == "optimize") return optimize_main(argc - 1, argv + 1);
-        if (first == "tolerance") return tolerance_main(argc - 1, argv + 1);
+        if (first == "optimize") return optimize_main(argc - 1, argv + 1, figures);
+        if (first == "tolerance") return tolerance_main(argc - 1, argv + 1, figures);
         if (first == "--version" || first == "-V") return print(std::string("miran ") + MIRAN_VERSION + "\n");
         if (first == "--help" || first == "-h") return print(help_text);
     }

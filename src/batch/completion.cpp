@@ -52,10 +52,11 @@ const command_options commands[] = {
      "--sweep --format --out --out-dir --table --shard --jobs --plot --plot-style --plot-size --plot-range --config",
      "--sweep --feed-reflector --format --out --out-dir --table --shard --jobs --plot --plot-style --plot-size "
      "--plot-range --config --quiet --strict --list --help --version"},
-    {"optimize", "--goal --format --out-dir --seed --jobs --vary --band --method --starts --max-evals",
-     "--goal --format --out-dir --seed --jobs --allow-warnings --help --vary --band --method --starts --max-evals"},
-    {"tolerance", "--goal --format --out-dir --seed --jobs --scatter --samples",
-     "--goal --format --out-dir --seed --jobs --allow-warnings --help --scatter --samples"},
+    {"optimize", "--goal --format --out-dir --plot --seed --jobs --vary --band --method --starts --max-evals",
+     "--goal --format --out-dir --plot --seed --jobs --allow-warnings --help --vary --band --method --starts "
+     "--max-evals"},
+    {"tolerance", "--goal --format --out-dir --plot --seed --jobs --scatter --samples",
+     "--goal --format --out-dir --plot --seed --jobs --allow-warnings --help --scatter --samples"},
 };
 const std::string top_words = "run optimize tolerance completion --headless --keys --snap-dir --help --version";
 

@@ -51,7 +51,7 @@ double threshold_margin(double target) { return 1e-4 * std::max(1.0, std::abs(ta
 // A design that could not be computed, or one whose warnings count, weighs this much more
 // than any design that could: the search turns back from it.
 constexpr double failed_penalty = 1e6;
-constexpr double warned_penalty = 1e4;
+constexpr double warned_penalty = penalised_merit;
 
 const numeric::result_value* find_value(const analysis_result& r, const std::string& name) {
     for (const auto& v : r.values)
@@ -517,11 +517,11 @@ design_answer optimize_design(const design_problem& p) {
         }
     }
     answer.algorithm = algorithms.front();
-    answer.merit_trace = runs.front().trace;
-    if (p.keep_history)
-        for (auto& r : runs)
-            for (auto& e : r.history)
-                answer.history.push_back(std::move(e));
+    for (auto& r : runs) {
+        answer.merit_traces.push_back(std::move(r.trace));
+        for (auto& e : r.history)
+            answer.history.push_back(std::move(e));
+    }
     return answer;
 }
 

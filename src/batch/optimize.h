@@ -82,9 +82,13 @@ struct design_answer {
     std::string algorithm;  // "BOBYQA", "COBYLA", "DIRECT-L + BOBYQA", ...
     size_t evaluations = 0;
     int best_start = 0;
-    std::vector<design_eval> history;  // with keep_history: starts in order, each in its order
-    std::vector<double> merit_trace;   // best merit so far after each evaluation, start 0
+    // Every evaluation, starts in order, each in its order (their band points with keep_history).
+    std::vector<design_eval> history;
+    std::vector<std::vector<double>> merit_traces;  // a start's best merit so far after each evaluation
 };
+
+// A merit at least this high carries the penalty of a failed point or a counted warning.
+constexpr double penalised_merit = 1e4;
 
 // The inputs with the variables at x.
 numeric::input_values design_values(const design_problem& p, const std::vector<double>& x);

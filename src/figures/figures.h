@@ -89,11 +89,52 @@ plane_circle smith_reactance_circle(double x);
 // the panel's axis reaches above it.
 std::optional<double> vswr_match_line(double axis_top);
 
+// Panels side by side: curves (a design's merit against its evaluations, its goals'
+// outputs over the band) or histograms (a tolerance run's samples of each output).
+struct chart_mark {
+    double value = 0;   // a goal's threshold: across a curve panel at this y, a histogram at this x
+    std::string label;  // "<= 1.5"
+};
+
+struct chart_panel {
+    std::string title;  // over the panel: the output, or the goal
+    std::string x_label;
+    std::string y_label;
+    std::vector<xy_trace> traces;      // curves; a trace of one point is drawn as a dot
+    std::vector<double> dot_x, dot_y;  // points marked on the curves (where a band's goals were held)
+    std::vector<double> samples;       // a histogram of these, when there are any (no traces then)
+    std::vector<chart_mark> marks;
+    // The curves' y axis is fitted to the values at most this (the penalised designs of a
+    // search lie far above the rest); none: to every value.
+    std::optional<double> y_cap;
+};
+
+struct chart_figure {
+    std::string title;
+    std::vector<chart_panel> panels;
+};
+
+// The panels' places: as many columns as keep them near square on a landscape page.
+struct chart_layout {
+    int columns = 1, rows = 1;
+};
+chart_layout chart_layout_for(size_t panels);
+
+// A histogram's bins over the samples' range (one bin of width 1 about a single value),
+// their number by the square root of the count, between 5 and 40.
+struct histogram {
+    double lo = 0, width = 1;
+    std::vector<size_t> counts;
+};
+histogram histogram_of(const std::vector<double>& samples);
+
 // Any geometry the inputs cannot give (no points, a size below 64 pixels or above
 // 8192) is refused with `error` set and an empty result.
 std::string render_pattern_figure(const pattern_figure& fig, image_format format, int width_px, int height_px,
                                   std::string& error);
 std::string render_impedance_figure(const impedance_figure& fig, image_format format, int width_px, int height_px,
                                     std::string& error);
+std::string render_chart_figure(const chart_figure& fig, image_format format, int width_px, int height_px,
+                                std::string& error);
 
 }  // namespace miran::figures

@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "batch/band.h"
+#include "batch/design_main.h"
+#include "batch/optimize.h"
 #include "batch/output_file.h"
 #include "batch/point_runner.h"
 #include "batch/registry.h"
@@ -1079,6 +1081,161 @@ py::object to_python(const nlohmann::ordered_json& j) {
     }
 }
 
+// miran.optimize and miran.tolerance: the call in the words of `miran optimize` and `miran
+// tolerance`, run by the same code, their JSON answer as a dict.
+
+// The parameter of the Python call that stands for an option of the command line.
+std::string parameter_of(const std::string& option) {
+    static const std::pair<const char*, const char*> names[] = {
+        {"--vary", "vary"},       {"--goal", "goals"},      {"--band", "band"},           {"--method", "method"},
+        {"--starts", "starts"},   {"--seed", "seed"},       {"--max-evals", "max_evals"}, {"--jobs", "jobs"},
+        {"--scatter", "scatter"}, {"--samples", "samples"}, {"ANALYSIS", "name"}};
+    for (const auto& [from, to] : names)
+        if (option == from) return to;
+    return option;
+}
+
+std::string number_word(const std::string& where, py::handle v) {
+    if (!is_number(v)) misfit(where, "expects a number, not " + type_name(v));
+    return exact_text(v.cast<double>());
+}
+
+// LO:HI[:START] from a tuple of numbers, or its text as the command line takes it.
+std::string colon_text(const std::string& where, py::handle v, size_t least, size_t most) {
+    if (is_text(v)) return py::str(v);
+    if (!py::isinstance<py::sequence>(v)) misfit(where, "expects a tuple of numbers or its text, not " + type_name(v));
+    const auto seq = py::reinterpret_borrow<py::sequence>(v);
+    if (seq.size() < least || seq.size() > most)
+        misfit(where, "expects " + std::to_string(least) + (most > least ? " or " + std::to_string(most) : "") +
+                          " numbers, not " + std::to_string(seq.size()));
+    std::string text;
+    for (size_t i = 0; i < seq.size(); ++i)
+        text += (i ? ":" : "") + number_word(where, seq[i]);
+    return text;
+}
+
+std::vector<std::string> texts_of(const std::string& where, py::handle v) {
+    if (is_text(v)) return {py::str(v)};
+    if (!py::isinstance<py::sequence>(v)) misfit(where, "expects a str or a list of str, not " + type_name(v));
+    std::vector<std::string> out;
+    for (const auto& e : v) {
+        if (!is_text(e)) misfit(where, "expects str, not " + type_name(e));
+        out.push_back(py::str(e));
+    }
+    return out;
+}
+
+py::dict mapping_of(const std::string& where, py::handle v) {
+    if (!py::isinstance<py::dict>(v) && !py::hasattr(v, "keys")) misfit(where, "expects a dict, not " + type_name(v));
+    return py::dict(py::reinterpret_borrow<py::object>(v));
+}
+
+// The analysis and its fixed inputs as a command line gives them. The varied inputs and the
+// band's (NAME=LO:HI... as the command takes them) are the command's to set: here they only
+// stand in for a required input, at a value within their bounds.
+std::vector<std::string> design_words(const std::string& name, const py::kwargs& fixed,
+                                      const std::vector<std::string>& varied) {
+    py::kwargs all;
+    for (const auto& [k, v] : fixed)
+        all[k] = v;
+    for (const auto& text : varied) {
+        const std::string key = text.substr(0, text.find('='));
+        const std::string bounds = text.substr(key.size() + 1);
+        double lo = 0, hi = 0;
+        const size_t colon = bounds.find(':');
+        const input_desc* in = analysis_named(name).input(key);
+        if (in && in->kind == input_kind::number && !all.contains(py::str(key)) && colon != std::string::npos &&
+            numeric::read_number(bounds.substr(0, colon), lo) &&
+            numeric::read_number(bounds.substr(colon + 1, bounds.find(':', colon + 1) - colon - 1), hi))
+            all[py::str(key)] = 0.5 * (lo + hi);
+    }
+    parsed_call c = parse_call(name, all, false);
+    std::vector<std::string> words = {name};
+    for (const auto& w : c.req.given) {
+        const std::string key = w.substr(0, w.find('='));
+        if (fixed.contains(py::str(key))) words.push_back(w);
+    }
+    return words;
+}
+
+py::object design_result(const batch::design_options& o, bool optimize) {
+    batch::design_report rep;
+    {
+        py::gil_scoped_release unlocked;
+        rep = optimize ? batch::run_optimize(o) : batch::run_tolerance(o);
+    }
+    if (rep.status == batch::exit_refused) {
+        engine_status s = rep.refusal;
+        s.input = parameter_of(s.input);
+        throw refused_error(s);
+    }
+    py::dict d = to_python(nlohmann::ordered_json::parse(rep.json));
+    if (!rep.missed.empty())
+        if (PyErr_WarnEx(caution_type, rep.missed.c_str(), 2) < 0) throw py::error_already_set();
+    return d;
+}
+
+py::object optimize_of(const std::string& name, const py::object& vary, const py::object& goals, const py::object& band,
+                       const std::string& method, int starts, long long seed, int max_evals, bool allow_warnings,
+                       const py::object& jobs, const py::kwargs& fixed) {
+    batch::design_options o;
+    const analysis_desc& a = analysis_named(name);
+    for (const auto& [k, v] : mapping_of("vary", vary)) {
+        const std::string key = py::str(k);
+        o.vary.push_back(key + "=" + colon_text("vary[\"" + key + "\"]", v, 2, 3));
+        // Before the fixed inputs are read, so that a misspelt variable is named as one.
+        batch::design_variable checked;
+        if (auto st = batch::read_variable(a, o.vary.back(), checked); !st.ok()) {
+            st.input = parameter_of(st.input);
+            throw refused_error(st);
+        }
+    }
+    o.goals = texts_of("goals", goals);
+    if (!band.is_none()) {
+        if (is_text(band)) {
+            o.band = py::str(band);
+        } else {
+            const py::dict b = mapping_of("band", band);
+            if (b.size() != 1) misfit("band", "expects one input and its START:STOP:STEP");
+            for (const auto& [k, v] : b)
+                o.band = std::string(py::str(k)) + "=" + colon_text("band", v, 3, 3);
+        }
+    }
+    std::vector<std::string> stand_ins = o.vary;
+    if (!o.band.empty()) stand_ins.push_back(o.band);
+    o.words = design_words(name, fixed, stand_ins);
+    o.method = method;
+    o.starts = starts;
+    o.seed = seed;
+    o.max_evals = max_evals;
+    o.allow_warnings = allow_warnings;
+    o.jobs = jobs_of(jobs);
+    return design_result(o, true);
+}
+
+py::object tolerance_of(const std::string& name, const py::object& scatter, int samples, long long seed,
+                        const py::object& goals, bool allow_warnings, const py::object& jobs, const py::kwargs& fixed) {
+    batch::design_options o;
+    for (const auto& [k, v] : mapping_of("scatter", scatter)) {
+        const std::string key = py::str(k);
+        std::string spread = is_text(v) ? std::string(py::str(v)) : number_word("scatter[\"" + key + "\"]", v);
+        if (!spread.starts_with("+-")) spread = "+-" + spread;
+        o.scatters.push_back(key + "=" + spread);
+        batch::scatter checked;
+        if (auto st = batch::read_scatter(analysis_named(name), o.scatters.back(), checked); !st.ok()) {
+            st.input = parameter_of(st.input);
+            throw refused_error(st);
+        }
+    }
+    if (!goals.is_none()) o.goals = texts_of("goals", goals);
+    o.words = design_words(name, fixed, {});
+    o.samples = samples;
+    o.seed = seed;
+    o.allow_warnings = allow_warnings;
+    o.jobs = jobs_of(jobs);
+    return design_result(o, false);
+}
+
 // A Python exception of `type` with the input it names and the reason as attributes.
 void raise_naming(PyObject* type, const std::string& message, const std::string& input, const std::string& reason) {
     py::object e = py::reinterpret_borrow<py::object>(type)(message);
@@ -1097,7 +1254,8 @@ PYBIND11_MODULE(_core, m) {
                              sweep_text = sweep_doc(), touchstone_doc_text = touchstone_doc(),
                              unsolvable_text = unsolvable_doc(), caution_text = caution_doc(),
                              model_warning_text = model_warning_doc(), result_text = result_doc(),
-                             help_doc_text = help_doc();
+                             help_doc_text = help_doc(), optimize_text = optimize_doc(),
+                             tolerance_text = tolerance_doc();
     m.doc() = module_text;
     // Each docstring starts with its own signature, the keyword inputs spelt out.
     py::options options;
@@ -1138,12 +1296,18 @@ PYBIND11_MODULE(_core, m) {
     m.def("sweep", &sweep_analysis, py::arg("name"), py::pos_only(), sweep_text.c_str());
     m.def("touchstone", &touchstone_of, py::arg("result"), py::arg("path") = py::none(), py::arg("z0_ohm") = py::none(),
           touchstone_doc_text.c_str());
+    m.def("optimize", &optimize_of, py::arg("name"), py::pos_only(), py::kw_only(), py::arg("vary"), py::arg("goals"),
+          py::arg("band") = py::none(), py::arg("method") = "local", py::arg("starts") = 1, py::arg("seed") = 1,
+          py::arg("max_evals") = 2000, py::arg("allow_warnings") = false, py::arg("jobs") = 0, optimize_text.c_str());
+    m.def("tolerance", &tolerance_of, py::arg("name"), py::pos_only(), py::kw_only(), py::arg("scatter"),
+          py::arg("samples") = 1000, py::arg("seed") = 1, py::arg("goals") = py::none(),
+          py::arg("allow_warnings") = false, py::arg("jobs") = 0, tolerance_text.c_str());
     // Not in __all__: `from miran import *` keeps Python's own help.
     m.def("help", &help_of, py::arg("name"), help_doc_text.c_str());
     m.attr("__version__") = MIRAN_VERSION;
     // The docstrings of what the package's Python side adds (miran/_interop.py).
     m.attr("_to_network_doc") = to_network_doc();
     m.attr("_to_dataframe_doc") = to_dataframe_doc();
-    m.attr("__all__") = py::list(
-        py::make_tuple("analyses", "run", "sweep", "touchstone", "Result", "Unsolvable", "Caution", "ModelWarning"));
+    m.attr("__all__") = py::list(py::make_tuple("analyses", "run", "sweep", "touchstone", "optimize", "tolerance",
+                                                "Result", "Unsolvable", "Caution", "ModelWarning"));
 }

@@ -234,6 +234,8 @@ std::string module_doc() {
            "                                       without a path)\n"
            "  miran.to_network(result)             the sweep as a scikit-rf Network\n"
            "  result.to_dataframe()                a result or a sweep as a pandas DataFrame\n"
+           "  miran.optimize(name, vary=, goals=)   the inputs that best meet goals on the outputs\n"
+           "  miran.tolerance(name, scatter=)      the outputs' spread under scattered inputs, the yield\n"
            "  miran.help(name)                     one analysis: inputs, outputs, tables\n"
            "\n"
            "A value an analysis refuses raises ValueError (its `input` and `reason` attributes name\n"
@@ -283,6 +285,45 @@ std::string help_doc() {
            "Prints one analysis: its summary, its inputs with unit, default and range, its outputs\n"
            "(the complex ones too) and its tables, as `miran run NAME --help` does.\n"
            "miran.help(\"dipole\").";
+}
+
+std::string optimize_doc() {
+    return "optimize(name, /, *, vary, goals, band=None, method=\"local\", starts=1, seed=1, max_evals=2000,\n"
+           "         allow_warnings=False, jobs=0, **inputs) -> dict\n"
+           "\n"
+           "The inputs of the analysis `name` that best meet the goals, as `miran optimize` finds\n"
+           "them (the same search: for the same seed the same answer). `inputs` are the fixed\n"
+           "inputs, as miran.run takes them.\n"
+           "\n"
+           "vary: {input: (lo, hi)} or (lo, hi, start), or the text \"LO:HI[:START]\"; number inputs\n"
+           "  only (whole numbers stay fixed). goals: a str or a list of them: \"max:OUTPUT\",\n"
+           "  \"min:OUTPUT\", \"OUTPUT=VALUE\", \"OUTPUT<=VALUE\", \"OUTPUT>=VALUE\", each with an\n"
+           "  optional \"@WEIGHT\"; \"mean:OUTPUT\" for the band's mean; \"TABLE.COLUMN[ROW]\" for a\n"
+           "  table's column. band: {input: (start, stop, step)} or \"NAME=A:B:S\": every goal holds\n"
+           "  at each of its points (the worst counts). method: \"local\" or \"global\"; starts:\n"
+           "  seeded starts side by side; max_evals: per start; jobs: cores (0: all).\n"
+           "\n"
+           "Returns what `miran optimize --format json` prints, as a dict: analysis, algorithm,\n"
+           "starts, best_start, evaluations, inputs (the best, as printed), command (the ready\n"
+           "`miran run` line), goals (goal, value, met, shortfall), warnings, merit, met (every\n"
+           "goal met) and missed (why not, else None). A missed goal also warns (miran.Caution).\n"
+           "\n"
+           "Raises ValueError naming a goal, a variable or an input that cannot be read (its\n"
+           "`input` is the parameter: goals, vary, band, ... or the analysis's input).";
+}
+
+std::string tolerance_doc() {
+    return "tolerance(name, /, *, scatter, samples=1000, seed=1, goals=None, allow_warnings=False, jobs=0,\n"
+           "          **inputs) -> dict\n"
+           "\n"
+           "Monte Carlo of the design `inputs` with scattered inputs, as `miran tolerance` draws it\n"
+           "(the samples depend only on the seed). scatter: {input: D} for within +-D (uniform), or\n"
+           "the text \"+-D[%][:normal]\" (a percentage of the value; a standard deviation). goals: as\n"
+           "for optimize; the yield is the share of samples meeting every threshold goal.\n"
+           "\n"
+           "Returns what `miran tolerance --format json` prints, as a dict: analysis, samples,\n"
+           "computed, warned, outputs ({output: nominal, mean, sd, p5, p50, p95}) and, with goals,\n"
+           "goals and yield. Raises ValueError naming a scatter, goal or input that cannot be read.";
 }
 
 std::string to_network_doc() {
@@ -364,7 +405,7 @@ std::string python_stub() {
                       "# miran_python_stub when the module is built.\n" +
                       docstring(module_doc(), "");
     out += "import os\n"
-           "from collections.abc import Mapping\n"
+           "from collections.abc import Mapping, Sequence\n"
            "from typing import Any, Literal, NotRequired, TypedDict, overload\n"
            "\n"
            "import numpy\n"
@@ -372,8 +413,8 @@ std::string python_stub() {
            "from numpy.typing import ArrayLike, NDArray\n"
            "\n"
            "__version__: str\n"
-           "__all__ = [\"analyses\", \"run\", \"sweep\", \"touchstone\", \"Result\", \"Unsolvable\", \"Caution\",\n"
-           "           \"ModelWarning\", \"to_network\"]\n"
+           "__all__ = [\"analyses\", \"run\", \"sweep\", \"touchstone\", \"optimize\", \"tolerance\", \"Result\",\n"
+           "           \"Unsolvable\", \"Caution\", \"ModelWarning\", \"to_network\"]\n"
            "\n"
            "_Masked = numpy.ma.MaskedArray[Any, numpy.dtype[numpy.float64]]\n"
            "_MaskedComplex = numpy.ma.MaskedArray[Any, numpy.dtype[numpy.complex128]]\n"
@@ -417,6 +458,36 @@ std::string python_stub() {
            "def touchstone(result: Mapping[str, Any], path: str | os.PathLike[str], z0_ohm: float | None = None) -> "
            "None:\n" +
            docstring(touchstone_doc(), "    ") + "\n" +
+           "_Bounds = tuple[float, float] | tuple[float, float, float] | str\n"
+           "def optimize(\n"
+           "    name: str,\n"
+           "    /,\n"
+           "    *,\n"
+           "    vary: Mapping[str, _Bounds],\n"
+           "    goals: str | Sequence[str],\n"
+           "    band: Mapping[str, tuple[float, float, float] | str] | str | None = None,\n"
+           "    method: Literal[\"local\", \"global\"] = \"local\",\n"
+           "    starts: int = 1,\n"
+           "    seed: int = 1,\n"
+           "    max_evals: int = 2000,\n"
+           "    allow_warnings: bool = False,\n"
+           "    jobs: int = 0,\n"
+           "    **inputs: Any,\n"
+           ") -> dict[str, Any]:\n" +
+           docstring(optimize_doc(), "    ") + "\n" +
+           "def tolerance(\n"
+           "    name: str,\n"
+           "    /,\n"
+           "    *,\n"
+           "    scatter: Mapping[str, float | str],\n"
+           "    samples: int = 1000,\n"
+           "    seed: int = 1,\n"
+           "    goals: str | Sequence[str] | None = None,\n"
+           "    allow_warnings: bool = False,\n"
+           "    jobs: int = 0,\n"
+           "    **inputs: Any,\n"
+           ") -> dict[str, Any]:\n" +
+           docstring(tolerance_doc(), "    ") + "\n" +
            "def to_network(result: Mapping[str, Any], z0_ohm: float | None = None) -> Any:\n" +
            docstring(to_network_doc(), "    ") + "\n" + "def help(name: str) -> None:\n" +
            docstring(help_doc(), "    ");

@@ -19,6 +19,8 @@ std::string caution_doc();
 std::string model_warning_doc();
 std::string result_doc();
 std::string help_doc();
+std::string optimize_doc();
+std::string tolerance_doc();
 std::string to_network_doc();
 std::string to_dataframe_doc();
 

@@ -3,9 +3,11 @@
 // the exit statuses of goals that cannot be met or read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "batch/design_main.h"
 #include "batch/point_runner.h"
 #include "batch/registry.h"
 #include "batch/request.h"
@@ -207,3 +209,97 @@ TEST(Tolerance, MicrostripSpreadUnderASmallWidthScatterIsTheLinearisedSpread) {
 }
 
 }  // namespace
+
+namespace {
+
+// A PNG's size from its header (IHDR: width and height, big-endian, from byte 16).
+std::pair<int, int> png_size(const std::string& bytes) {
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto be = [&](size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    return {be(16), be(20)};
+}
+
+design_options words_of(const std::string& analysis, const std::string& fixed) {
+    design_options o;
+    o.words = split(analysis + " " + fixed, ' ');
+    o.plot = "figure.png";
+    return o;
+}
+
+}  // namespace
+
+TEST(DesignPlot, OptimizeDrawsTheSearchAndTheAnswerOverTheBand) {
+    design_options o = words_of("yagi", "freq_ghz=1 directors=1 radius_cm=.1 reflector_length_cm=15.5 "
+                                        "fed_length_cm=14.5 fed_spacing_cm=6 director1_spacing_cm=6");
+    o.vary = {"director1_length_cm=12:14", "reflector_length_cm=14.5:16.5"};
+    o.goals = {"max:forward_gain_db", "front_to_back_db>=10", "mean:front_to_back_db>=12"};
+    o.band = "freq_ghz=0.98:1.02:0.02";
+    o.max_evals = 150;
+    const design_report rep = run_optimize(o);
+    ASSERT_EQ(rep.status, 0) << rep.missed;
+    const auto& panels = rep.figure.panels;
+    ASSERT_EQ(panels.size(), 3u);  // the merit, then one panel an output the goals name
+    // The merit: the best so far, one point an evaluation.
+    const auto& trace = panels[0].traces.at(0).y;
+    const auto answer = nlohmann::json::parse(rep.json);
+    ASSERT_EQ(trace.size(), answer["evaluations"].get<size_t>());
+    EXPECT_TRUE(std::is_sorted(trace.rbegin(), trace.rend()));
+    // The answer over the band, finer than its points, which are marked: the worst of them is
+    // the goal's value, and both thresholds on the output are drawn.
+    const auto& fb = panels[2];
+    EXPECT_EQ(fb.title, "front_to_back_db, the answer over the band");
+    EXPECT_EQ(fb.dot_x, (std::vector<double>{0.98, 1.0, 1.02}));
+    EXPECT_EQ(*std::min_element(fb.dot_y.begin(), fb.dot_y.end()), answer["goals"][1]["value"].get<double>());
+    const auto& curve = fb.traces.at(0);
+    EXPECT_GE(curve.x.size(), 60u);
+    EXPECT_DOUBLE_EQ(curve.x.front(), 0.98);
+    EXPECT_DOUBLE_EQ(curve.x.back(), 1.02);
+    ASSERT_EQ(fb.marks.size(), 2u);
+    EXPECT_EQ(fb.marks[0].value, 10);
+    EXPECT_EQ(fb.marks[1].label, "mean >= 12");
+
+    // The command draws it through the workbench, in the size its rows need.
+    const auto r = batch_test::run_miran(
+        "optimize dipole freq_ghz=1 radius_cm=.01 modes=5 --vary length_cm=10:20 --goal zin_im_ohm=0 --plot d.png");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.files(), std::vector<std::string>{"d.png"});
+    EXPECT_EQ(png_size(batch_test::slurp(r.dir / "d.png")), std::make_pair(1200, 450));
+    const auto bad = batch_test::run_miran(
+        "optimize dipole freq_ghz=1 radius_cm=.01 --vary length_cm=10:20 --goal zin_im_ohm=0 --plot d.jpg");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--plot: \"d.jpg\" does not end in .png, .svg or .pdf"), std::string::npos) << bad.err;
+}
+
+TEST(DesignPlot, ToleranceHistogramsHoldEverySampleWithTheThresholdsMarked) {
+    design_options o = words_of("microstrip", "eps_r=4.4 height_cm=.16 width_cm=.3059");
+    o.scatters = {"width_cm=+-0.002"};
+    o.goals = {"z0_ohm>=49", "z0_ohm<=51"};
+    o.samples = 300;
+    const design_report rep = run_tolerance(o);
+    ASSERT_EQ(rep.status, 0);
+    const auto& panels = rep.figure.panels;
+    ASSERT_EQ(panels.size(), 2u);
+    EXPECT_EQ(panels[0].title, "z0_ohm");  // the goals' output first
+    EXPECT_EQ(panels[1].title, "eps_eff");
+    ASSERT_EQ(panels[0].marks.size(), 2u);
+    EXPECT_EQ(panels[0].marks[0].value, 49);
+    EXPECT_EQ(panels[0].marks[1].value, 51);
+    const auto h = miran::figures::histogram_of(panels[0].samples);
+    size_t counted = 0;
+    for (size_t n : h.counts)
+        counted += n;
+    EXPECT_EQ(counted, 300u);
+    // The histogram's samples are the spread the answer reports.
+    double mean = 0;
+    for (double z : panels[0].samples)
+        mean += z / 300;
+    EXPECT_NEAR(mean, nlohmann::json::parse(rep.json)["outputs"]["z0_ohm"]["mean"].get<double>(), 1e-9);
+
+    const auto r = batch_test::run_miran("tolerance microstrip eps_r=4.4 height_cm=.16 width_cm=.3059 "
+                                         "--scatter width_cm=+-0.002 --samples 300 --plot t.png");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(png_size(batch_test::slurp(r.dir / "t.png")), std::make_pair(1200, 450));
+}

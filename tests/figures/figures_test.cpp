@@ -306,6 +306,57 @@ TEST(Figures, ChartGeometryOnTheReflectionPlane) {
     EXPECT_NEAR(*vswr_match_line(3), (1 + 1.0 / 3) / (1 - 1.0 / 3), 1e-12);
 }
 
+TEST(Figures, ChartPanelsAndHistogramBins) {
+    // Near square on a landscape page, the last row never half empty.
+    const struct {
+        size_t panels;
+        int columns, rows;
+    } layouts[] = {{1, 1, 1}, {2, 2, 1}, {3, 3, 1}, {4, 2, 2}, {5, 3, 2}, {6, 3, 2}, {7, 4, 2}, {12, 4, 3}};
+    for (const auto& l : layouts) {
+        const chart_layout got = chart_layout_for(l.panels);
+        EXPECT_EQ(got.columns, l.columns) << l.panels;
+        EXPECT_EQ(got.rows, l.rows) << l.panels;
+        EXPECT_GE(static_cast<size_t>(got.columns * got.rows), l.panels);
+    }
+    // 100 samples 0..99: ten bins of ten, the highest in the last bin; not-a-number left out.
+    std::vector<double> s;
+    for (int i = 0; i < 100; ++i)
+        s.push_back(i);
+    s.push_back(NAN);
+    const histogram h = histogram_of(s);
+    EXPECT_EQ(h.lo, 0);
+    EXPECT_DOUBLE_EQ(h.width, 9.9);
+    EXPECT_EQ(h.counts, std::vector<size_t>(10, 10));
+    // Few samples still get five bins, many at most forty; one value one bin about it.
+    EXPECT_EQ(histogram_of({1, 2, 3}).counts.size(), 5u);
+    EXPECT_EQ(histogram_of(std::vector<double>(10000, 0.5)).counts, std::vector<size_t>{10000});
+    std::vector<double> many(10000);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i] = static_cast<double>(i);
+    EXPECT_EQ(histogram_of(many).counts.size(), 40u);
+    const histogram one = histogram_of({7, 7});
+    EXPECT_LT(one.lo, 7);
+    EXPECT_GT(one.lo + one.width, 7);
+
+    // Drawn at the size asked, refused without panels.
+    chart_figure fig;
+    fig.title = "t";
+    chart_panel curve;
+    curve.traces = {{"", {1, 2, 3}, {3, 2, 1}}};
+    curve.marks = {{2, "<= 2"}};
+    fig.panels.push_back(curve);
+    chart_panel hist;
+    hist.title = "z0";
+    hist.samples = s;
+    fig.panels.push_back(hist);
+    std::string error;
+    const std::string png = render_chart_figure(fig, image_format::png, 640, 300, error);
+    ASSERT_FALSE(png.empty()) << error;
+    EXPECT_EQ(png.compare(1, 3, "PNG"), 0);
+    EXPECT_TRUE(render_chart_figure({"empty", {}}, image_format::png, 640, 300, error).empty());
+    EXPECT_EQ(error, "no panel to draw");
+}
+
 TEST(Figures, FormatFromTheFileName) {
     image_format f{};
     EXPECT_TRUE(image_format_for("d.png", f) && f == image_format::png);
