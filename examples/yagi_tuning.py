@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Tune a Yagi's director lengths for the most forward gain with a front-to-back ratio
-of at least 15 dB, then plot the start and the tuned design across the band.
+"""Tune a Yagi over a band: the most forward gain with a front-to-back ratio of at least
+15 dB and a VSWR of at most 1.5 at every point from 0.97 to 1.03 GHz; then plot the start
+and the tuned design across a wider band.
 
     PYTHONPATH=build/python /usr/bin/python3 examples/yagi_tuning.py --out examples/yagi_tuning.png
 
-Each evaluation is one miran.run of the "yagi" analysis (the Yagi Array screen's moment
-method); the band plots are miran.sweep over freq_ghz.
+miran.optimize is `miran optimize` (the same search, the same answer for the same seed): each
+evaluation is the "yagi" analysis (the Yagi Array screen's moment method) at every band
+point, the worst point counting. The band plots are miran.sweep over freq_ghz.
 """
 import argparse
 import os
@@ -17,11 +19,10 @@ import matplotlib
 matplotlib.use("Agg")  # a file, not a window
 import matplotlib.pyplot as plt  # noqa: E402
 import numpy as np  # noqa: E402
-from scipy.optimize import minimize  # noqa: E402
 
 import miran  # noqa: E402
 
-# Three directors 6 cm apart in front of the driven element, at 1 GHz.
+# Three directors 6 cm apart in front of the driven element, about 1 GHz.
 DESIGN = dict(
     freq_ghz=1.0,
     directors=3,
@@ -30,55 +31,29 @@ DESIGN = dict(
     reflector_length_cm=15.5,
     fed_length_cm=14.5,
     fed_spacing_cm=6.0,
+    director1_length_cm=12.5,
     director1_spacing_cm=6.0,
+    director2_length_cm=12.5,
     director2_spacing_cm=6.0,
+    director3_length_cm=12.5,
     director3_spacing_cm=6.0,
 )
-START_CM = np.array([12.5, 12.5, 12.5])
-BOUNDS_CM = (11.0, 14.5)
+VARY = {
+    "reflector_length_cm": (14.5, 17.0),
+    "fed_length_cm": (13.0, 16.0),
+    "director1_length_cm": (11.0, 14.5),
+    "director2_length_cm": (11.0, 14.5),
+    "director3_length_cm": (11.0, 14.5),
+}
+BAND_GHZ = (0.97, 1.03, 0.01)
 MIN_FRONT_TO_BACK_DB = 15.0
+MAX_VSWR = 1.5
+GOALS = ["max:forward_gain_db", f"front_to_back_db>={MIN_FRONT_TO_BACK_DB:g}", f"vswr<={MAX_VSWR:g}"]
 
 
-def lengths(x):
-    return {f"director{i + 1}_length_cm": float(v) for i, v in enumerate(x)}
-
-
-def evaluate(x, history):
-    r = miran.run("yagi", **DESIGN, **lengths(x))
-    history.append((r["forward_gain_db"], r["front_to_back_db"]))
-    return r
-
-
-def tune(iterations):
-    history = []
-    cache = {}
-
-    def result(x):
-        key = tuple(np.round(x, 9))
-        if key not in cache:
-            cache[key] = evaluate(x, history)
-        return cache[key]
-
-    low, high = BOUNDS_CM
-    # COBYLA needs no gradient: the engine takes lengths in single precision, so a
-    # finite-difference step would have to be chosen with care.
-    constraints = [
-        {"type": "ineq", "fun": lambda x: result(x)["front_to_back_db"] - MIN_FRONT_TO_BACK_DB},
-        {"type": "ineq", "fun": lambda x: x - low},
-        {"type": "ineq", "fun": lambda x: high - x},
-    ]
-    found = minimize(
-        lambda x: -result(x)["forward_gain_db"],
-        START_CM,
-        method="COBYLA",
-        constraints=constraints,
-        options={"maxiter": iterations, "rhobeg": 0.3},
-    )
-    return found.x, history
-
-
-def band(x, freq_ghz):
-    return miran.sweep("yagi", **{**DESIGN, "freq_ghz": freq_ghz}, **lengths(x))
+def tune(evaluations):
+    fixed = {k: v for k, v in DESIGN.items() if k not in VARY and k != "freq_ghz"}
+    return miran.optimize("yagi", vary=VARY, goals=GOALS, band={"freq_ghz": BAND_GHZ}, max_evals=evaluations, **fixed)
 
 
 def save_atomically(fig, path):
@@ -98,45 +73,44 @@ def save_atomically(fig, path):
         raise
 
 
-def plot(start, tuned, history, path):
+def plot(tuned, path):
     freq_ghz = np.linspace(0.9, 1.1, 201)
-    before, after = band(start, freq_ghz), band(tuned, freq_ghz)
+    before = miran.sweep("yagi", **{**DESIGN, "freq_ghz": freq_ghz})
+    after = miran.sweep("yagi", **{**DESIGN, **tuned["inputs"], "freq_ghz": freq_ghz})
     fig, (left, right) = plt.subplots(1, 2, figsize=(11, 4.2), constrained_layout=True)
+    for ax in (left, right):
+        ax.axvspan(BAND_GHZ[0], BAND_GHZ[1], color="0.92", zorder=0)
     for r, style, label in ((before, "--", "start"), (after, "-", "tuned")):
         left.plot(freq_ghz, r["forward_gain_db"], "C0" + style, label=f"forward gain, {label}")
         left.plot(freq_ghz, r["front_to_back_db"], "C1" + style, label=f"front-to-back, {label}")
+        right.plot(freq_ghz, r["vswr"], "C2" + style, label=f"VSWR, {label}")
     left.axhline(MIN_FRONT_TO_BACK_DB, color="grey", lw=0.8, ls=":")
-    left.axvline(DESIGN["freq_ghz"], color="grey", lw=0.8, ls=":")
-    left.set(xlabel="frequency (GHz)", ylabel="dB", title="Across the band")
+    left.set(xlabel="frequency (GHz)", ylabel="dB", title="Gain and front-to-back (the band shaded)", ylim=(0, None))
     left.legend(fontsize=8)
-    gain, front_to_back = np.array(history).T
-    evaluations = np.arange(1, len(history) + 1)
-    right.plot(evaluations, gain, "C0.-", ms=3, label="forward gain")
-    right.plot(evaluations, front_to_back, "C1.-", ms=3, label="front-to-back")
-    right.axhline(MIN_FRONT_TO_BACK_DB, color="grey", lw=0.8, ls=":")
-    right.set(xlabel="evaluation", ylabel="dB", title="COBYLA at 1 GHz", ylim=(0, None))
+    right.axhline(MAX_VSWR, color="grey", lw=0.8, ls=":")
+    right.set(xlabel="frequency (GHz)", ylabel="VSWR (50 ohm)", title="Match", ylim=(1, 5))
     right.legend(fontsize=8)
-    text = ", ".join(f"{v:.2f}" for v in tuned)
-    fig.suptitle(f"Yagi, 3 directors: lengths {text} cm")
+    text = ", ".join(f"{v:.2f}" for v in tuned["inputs"].values())
+    fig.suptitle(f"Yagi, 3 directors, {tuned['algorithm']}: lengths {text} cm")
     save_atomically(fig, path)
     plt.close(fig)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--iterations", type=int, default=200, help="most evaluations for the optimiser")
+    parser.add_argument("--iterations", type=int, default=1000, help="most evaluations for the optimiser")
     parser.add_argument("--out", default="yagi_tuning.png", help="the PNG to write")
     args = parser.parse_args()
     began = time.perf_counter()
-    tuned, history = tune(args.iterations)
-    r = miran.run("yagi", **DESIGN, **lengths(tuned))
-    print(
-        f"{len(history)} evaluations in {time.perf_counter() - began:.2f} s: directors "
-        + ", ".join(f"{v:.3f}" for v in tuned)
-        + f" cm; forward gain {r['forward_gain_db']:.2f} dB, front-to-back {r['front_to_back_db']:.2f} dB,"
-        f" input impedance {r['zin_ohm'].real:.1f} {r['zin_ohm'].imag:+.1f}j ohm"
-    )
-    plot(START_CM, tuned, history, args.out)
+    tuned = tune(args.iterations)
+    print(f"{tuned['evaluations']} evaluations in {time.perf_counter() - began:.2f} s ({tuned['algorithm']}):")
+    for name, value in tuned["inputs"].items():
+        print(f"  {name:22} {value:.3f} cm")
+    for g in tuned["goals"]:
+        state = "" if g["goal"].startswith("max:") else ("  met" if g["met"] else f"  missed by {g['shortfall']:.3g}")
+        print(f"  {g['goal']:22} {g['value']:.2f} at the band's worst point{state}")
+    print(f"  {tuned['command']}")
+    plot(tuned, args.out)
     print(f"wrote {args.out}")
 
 

@@ -17,5 +17,7 @@ def test_the_yagi_example_writes_its_plot(tmp_path):
     )
     assert done.returncode == 0, done.stderr
     assert "evaluations" in done.stdout and f"wrote {png}" in done.stdout
+    # The band goal's answer as a command line, over the band.
+    assert "miran run yagi" in done.stdout and "--sweep freq_ghz=0.97:1.03:0.01" in done.stdout
     assert matplotlib.image.imread(png).shape[:2] == (462, 1210)
     assert [p.name for p in tmp_path.iterdir()] == ["yagi.png"]  # no temporary file left
