@@ -80,10 +80,10 @@ double roughness_m(const input_values& in) {
 // loss grown by the roughness factor where a roughness is given.
 engine_status add_losses(result& r, const attenuation_db_per_m& a, double roughness = 1) {
     if (!a.status.ok()) return a.status;
-    const float c = float(a.conductor * roughness / 100), d = a.dielectric / 100;
-    r.set("conductor_loss_db_per_cm", c);
-    r.set("dielectric_loss_db_per_cm", d);
-    r.set("total_loss_db_per_cm", c + d);
+    const losses_db_per_cm l = losses_per_cm(a, roughness);
+    r.set("conductor_loss_db_per_cm", l.conductor);
+    r.set("dielectric_loss_db_per_cm", l.dielectric);
+    r.set("total_loss_db_per_cm", l.total);
     return computed();
 }
 
@@ -254,7 +254,7 @@ result run_microstrip(const input_values& in, const run_options& opt) {
     microstrip_line line;
     result r;
     if (t_cm == 0) {
-        line = microstrip_analysis(eps_r, h_cm / 100, w_cm / 100);
+        line = microstrip_analysis_cm(eps_r, h_cm, w_cm);
         if (!line.status.ok()) return failed(line.status);
         r.set("eps_eff", line.eps_eff);
         r.set("z0_ohm", line.z0_ohm);
@@ -295,11 +295,11 @@ result of_designed_width(result r, const char* made_by) {
 
 result run_microstrip_design(const input_values& in, const run_options&) {
     const float eps_r = in.number("eps_r"), h_cm = in.number("height_cm"), z0 = in.number("z0_ohm");
-    const microstrip_line line = microstrip_design(eps_r, h_cm / 100, z0);
+    const microstrip_line line = microstrip_design_cm(eps_r, h_cm, z0);
     if (!line.status.ok()) return failed(line.status);
     result r;
     r.set("eps_eff", line.eps_eff);
-    r.set("width_cm", line.width_m * 100);
+    r.set("width_cm", width_cm_of(line.width_m));
     const lines_envelope& e = lines_limits();
     check_limit(r.warnings, e.designed_narrow, line.u);
     check_limit(r.warnings, e.designed_wide, line.u);
@@ -316,8 +316,8 @@ result run_microstrip_full_wave(const input_values& in, const run_options& opt) 
     const float h_cm = in.number("height_cm"), w_cm = in.number("width_cm"), f_ghz = in.number("freq_ghz");
     result r;
     const float typed_eps_r = eps_r;
-    const full_wave_result fw = microstrip_full_wave(
-        h_cm / 100, w_cm / 100, eps_r, f_ghz,
+    const full_wave_result fw = microstrip_full_wave_cm(
+        h_cm, w_cm, eps_r, f_ghz,
         [&opt](int step, float, float) {
             if (opt.progress) opt.progress(step / 9.0);
         },
@@ -333,7 +333,7 @@ result stripline_result(const stripline& line, const input_values& in, float eps
     if (!line.status.ok()) return failed(line.status);
     result r;
     if (design)
-        r.set("width_cm", line.width_m * 100);
+        r.set("width_cm", width_cm_of(line.width_m));
     else
         r.set("z0_ohm", line.z0_ohm);
     r.set("cutoff_ghz", line.cutoff_ghz);
@@ -350,7 +350,7 @@ result stripline_result(const stripline& line, const input_values& in, float eps
 result run_stripline(const input_values& in, const run_options& opt) {
     const float eps_r = in.number("eps_r"), b_cm = in.number("spacing_cm"), w_cm = in.number("width_cm");
     const float t_cm = in.number("thickness_cm");
-    const stripline line = stripline_analysis(eps_r, b_cm / 100, w_cm / 100, t_cm / 100);
+    const stripline line = stripline_analysis_cm(eps_r, b_cm, w_cm, t_cm);
     result r = stripline_result(line, in, eps_r, false);
     if (!r.status.ok() || !wants_field(in)) return r;
     // The solver takes a thickness of 0 (or less) as a strip of none.
@@ -364,22 +364,21 @@ result run_stripline(const input_values& in, const run_options& opt) {
 result run_stripline_design(const input_values& in, const run_options&) {
     const float eps_r = in.number("eps_r"), b_cm = in.number("spacing_cm"), t_cm = in.number("thickness_cm");
     const float z0 = in.number("z0_ohm");
-    return of_designed_width(stripline_result(stripline_design(eps_r, b_cm / 100, t_cm / 100, z0), in, eps_r, true),
+    return of_designed_width(stripline_result(stripline_design_cm(eps_r, b_cm, t_cm, z0), in, eps_r, true),
                              "spacing_cm");
 }
 
 result run_coaxial(const input_values& in, const run_options& opt) {
     const float eps_r = in.number("eps_r"), a_cm = in.number("inner_radius_cm"), b_cm = in.number("outer_radius_cm");
-    const two_conductor_line line = coaxial_line(eps_r, a_cm / 100, b_cm / 100);
+    const two_conductor_line line = coaxial_line_cm(eps_r, a_cm, b_cm);
     if (!line.status.ok()) return failed(line.status);
     result r;
     r.set("z0_ohm", line.z0_ohm);
     r.set("cutoff_ghz", line.cutoff_ghz);
     if (const double f = in.number_double("freq_ghz"); f > 0)
         check_limit(r.warnings, lines_limits().coaxial_te11, f / line.cutoff_ghz);
-    r = with_losses(r, in, [&](const loss_inputs& l) {
-        return coaxial_attenuation(eps_r, a_cm / 100, b_cm / 100, line.z0_ohm, l);
-    });
+    r = with_losses(r, in,
+                    [&](const loss_inputs& l) { return coaxial_attenuation_cm(eps_r, a_cm, b_cm, line.z0_ohm, l); });
     if (!r.status.ok()) return r;
     if (auto s = add_length(r, in, {{"physical_length_cm", eps_r}}); !s.ok()) return failed(s);
     if (!wants_field(in)) return r;
@@ -390,13 +389,12 @@ result run_coaxial(const input_values& in, const run_options& opt) {
 
 result run_two_wire(const input_values& in, const run_options& opt) {
     const float eps_r = in.number("eps_r"), d_cm = in.number("diameter_cm"), s_cm = in.number("separation_cm");
-    const two_conductor_line line = two_wire_line(eps_r, d_cm / 100, s_cm / 100);
+    const two_conductor_line line = two_wire_line_cm(eps_r, d_cm, s_cm);
     if (!line.status.ok()) return failed(line.status);
     result r;
     r.set("z0_ohm", line.z0_ohm);
-    r = with_losses(r, in, [&](const loss_inputs& l) {
-        return two_wire_attenuation(eps_r, d_cm / 100, s_cm / 100, line.z0_ohm, l);
-    });
+    r = with_losses(r, in,
+                    [&](const loss_inputs& l) { return two_wire_attenuation_cm(eps_r, d_cm, s_cm, line.z0_ohm, l); });
     if (!r.status.ok()) return r;
     if (auto s = add_length(r, in, {{"physical_length_cm", eps_r}}); !s.ok()) return failed(s);
     if (!wants_field(in)) return r;
@@ -483,8 +481,7 @@ result run_coupled_stripline(const input_values& in, const run_options& opt) {
 result run_waveguide(const input_values& in, const run_options&) {
     const float a_cm = in.number("width_cm"), b_cm = in.number("height_cm"), eps_r = in.number("eps_r");
     const float f_ghz = in.number("freq_ghz");
-    const float a = a_cm / 100, b = b_cm / 100;
-    const waveguide_table modes = waveguide_modes(a, b, eps_r, f_ghz);
+    const waveguide_table modes = waveguide_modes_cm(a_cm, b_cm, eps_r, f_ghz);
     if (!modes.status.ok()) return failed(modes.status);
     result r;
     auto& t = r.table("modes");
@@ -494,7 +491,7 @@ result run_waveguide(const input_values& in, const run_options&) {
     if (!modes.modes.empty())
         check_limit(r.warnings, lines_limits().waveguide_cutoff, f_ghz / modes.modes.front().cutoff_ghz);
     if (!wants_losses(in)) return r;
-    const attenuation_db_per_m w = waveguide_te10_attenuation(a, b, eps_r, losses_of(in, f_ghz));
+    const attenuation_db_per_m w = waveguide_te10_attenuation_cm(a_cm, b_cm, eps_r, losses_of(in, f_ghz));
     if (w.status.kind == outcome::unsolvable) {
         r.notes.push_back("attenuation: TE10 is below cut-off");
         return r;
@@ -506,8 +503,7 @@ result run_waveguide(const input_values& in, const run_options&) {
 result run_surface_wave(const input_values& in, const run_options&) {
     const float eps_r = in.number("eps_r"), d_cm = in.number("thickness_cm"), f_ghz = in.number("freq_ghz");
     result r;
-    const float k0 = konst::two_pi_written_f * f_ghz / 0.3f;
-    const surface_wave_modes m = newrhap(eps_r, d_cm / 100, k0, [&r](const std::string& message) {
+    const surface_wave_modes m = surface_wave_modes_cm(eps_r, d_cm, f_ghz, [&r](const std::string& message) {
         if (r.notes.empty() || r.notes.back() != message) r.notes.push_back(message);
     });
     if (!m.status.ok()) return failed(m.status);
@@ -724,6 +720,71 @@ std::vector<analysis_desc> build() {
 }
 
 }  // namespace
+
+microstrip_line microstrip_analysis_cm(float eps_r, float height_cm, float width_cm) {
+    return microstrip_analysis(eps_r, height_cm / 100, width_cm / 100);
+}
+
+microstrip_line microstrip_design_cm(float eps_r, float height_cm, float z0_ohm) {
+    return microstrip_design(eps_r, height_cm / 100, z0_ohm);
+}
+
+engine_status check_microstrip_full_wave_cm(float height_cm, float width_cm, float eps_r, float freq_ghz) {
+    return check_microstrip_full_wave(height_cm / 100, width_cm / 100, eps_r, freq_ghz);
+}
+
+full_wave_result microstrip_full_wave_cm(float height_cm, float width_cm, float& eps_r, float freq_ghz,
+                                         const full_wave_progress_fn& progress, const full_wave_message_fn& message) {
+    return microstrip_full_wave(height_cm / 100, width_cm / 100, eps_r, freq_ghz, progress, message);
+}
+
+stripline stripline_analysis_cm(float eps_r, float spacing_cm, float width_cm, float thickness_cm) {
+    return stripline_analysis(eps_r, spacing_cm / 100, width_cm / 100, thickness_cm / 100);
+}
+
+stripline stripline_design_cm(float eps_r, float spacing_cm, float thickness_cm, float z0_ohm) {
+    return stripline_design(eps_r, spacing_cm / 100, thickness_cm / 100, z0_ohm);
+}
+
+float width_cm_of(float width_m) { return width_m * 100; }
+
+two_conductor_line coaxial_line_cm(float eps_r, float inner_radius_cm, float outer_radius_cm) {
+    return coaxial_line(eps_r, inner_radius_cm / 100, outer_radius_cm / 100);
+}
+
+attenuation_db_per_m coaxial_attenuation_cm(float eps_r, float inner_radius_cm, float outer_radius_cm, float z0_ohm,
+                                            const loss_inputs& loss) {
+    return coaxial_attenuation(eps_r, inner_radius_cm / 100, outer_radius_cm / 100, z0_ohm, loss);
+}
+
+two_conductor_line two_wire_line_cm(float eps_r, float diameter_cm, float separation_cm) {
+    return two_wire_line(eps_r, diameter_cm / 100, separation_cm / 100);
+}
+
+attenuation_db_per_m two_wire_attenuation_cm(float eps_r, float diameter_cm, float separation_cm, float z0_ohm,
+                                             const loss_inputs& loss) {
+    return two_wire_attenuation(eps_r, diameter_cm / 100, separation_cm / 100, z0_ohm, loss);
+}
+
+waveguide_table waveguide_modes_cm(float width_cm, float height_cm, float eps_r, float freq_ghz) {
+    return waveguide_modes(width_cm / 100, height_cm / 100, eps_r, freq_ghz);
+}
+
+attenuation_db_per_m waveguide_te10_attenuation_cm(float width_cm, float height_cm, float eps_r,
+                                                   const loss_inputs& loss) {
+    return waveguide_te10_attenuation(width_cm / 100, height_cm / 100, eps_r, loss);
+}
+
+losses_db_per_cm losses_per_cm(const attenuation_db_per_m& a, double roughness) {
+    const float c = float(a.conductor * roughness / 100), d = a.dielectric / 100;
+    return {c, d, c + d};
+}
+
+surface_wave_modes surface_wave_modes_cm(float eps_r, float thickness_cm, float freq_ghz,
+                                         const solver_message_fn& message) {
+    const float k0 = konst::two_pi_written_f * freq_ghz / 0.3f;
+    return newrhap(eps_r, thickness_cm / 100, k0, message);
+}
 
 const std::vector<analysis_desc>& lines_catalog() {
     static const std::vector<analysis_desc> catalog = build();

@@ -9,7 +9,6 @@
 #include "lines/lines_analyses.h"
 #include "lines/lines_catalog.h"
 #include "lines/surface_wave.h"
-#include "numeric/constants.h"
 #include "platform/display.h"
 #include "platform/fontb.h"
 #include "screen/screen.h"
@@ -50,8 +49,6 @@ using screen::show_input_error;
 using screen::show_progress;
 using screen::text_mode;
 using screen::wait_for_esc;
-
-namespace konst = numeric::konst;
 
 namespace {
 
@@ -253,10 +250,10 @@ next_step attenuation_dialog(int row, bool ask_frequency, tlawg_inputs& in, bool
 
 void print_attenuation(int row, const attenuation_db_per_m& a) {
     display_color(white);
-    const float c = a.conductor / 100, d = a.dielectric / 100;
-    print_using(float(row), col, "Atten. due to conductor =##.#### dB/cm", {c});
-    print_using(float(row + 1), col, "Atten. due to dielectric=##.#### dB/cm", {d});
-    print_using(float(row + 2), col, "Total attenuation       =##.#### dB/cm", {c + d});
+    const losses_db_per_cm l = losses_per_cm(a);
+    print_using(float(row), col, "Atten. due to conductor =##.#### dB/cm", {l.conductor});
+    print_using(float(row + 1), col, "Atten. due to dielectric=##.#### dB/cm", {l.dielectric});
+    print_using(float(row + 2), col, "Total attenuation       =##.#### dB/cm", {l.total});
 }
 
 // Refused losses: the dialog is asked again from its question.
@@ -293,8 +290,8 @@ next_step microstrip_analysis_screen(tlawg_inputs& in, bool full) {
                        ask(5, "Enter the line width (cm): ", in.w_cm) && (!full || ask(6, prompt_f, in.f_ghz));
             },
             [&] {
-                if (full) return check_microstrip_full_wave(in.h_cm / 100, in.w_cm / 100, in.eps_r, in.f_ghz).ok();
-                line = microstrip_analysis(in.eps_r, in.h_cm / 100, in.w_cm / 100);
+                if (full) return check_microstrip_full_wave_cm(in.h_cm, in.w_cm, in.eps_r, in.f_ghz).ok();
+                line = microstrip_analysis_cm(in.eps_r, in.h_cm, in.w_cm);
                 return line.status.ok();
             });
         if (!ok) return next_step::leave;
@@ -305,8 +302,8 @@ next_step microstrip_analysis_screen(tlawg_inputs& in, bool full) {
                 10, true, in, [&](const loss_answer& la) { return microstrip_attenuation(line, in.eps_r, la.loss); });
         }
         show_progress(18, 5, -1);
-        const full_wave_result r = microstrip_full_wave(
-            in.h_cm / 100, in.w_cm / 100, in.eps_r, in.f_ghz,
+        const full_wave_result r = microstrip_full_wave_cm(
+            in.h_cm, in.w_cm, in.eps_r, in.f_ghz,
             [](int step, float x, float f) {
                 show_progress(18, 5, step);
                 print_using(17, col, "(eef=##.####, function=###.###^^^^)", {x, f});
@@ -342,12 +339,12 @@ next_step microstrip(tlawg_inputs& in) {
                    ask(5, prompt_z0, in.z0_ohm, number_mode::start_empty);
         },
         [&] {
-            line = microstrip_design(in.eps_r, in.h_cm / 100, in.z0_ohm);
+            line = microstrip_design_cm(in.eps_r, in.h_cm, in.z0_ohm);
             return line.status.ok();
         });
     if (!ok) return next_step::leave;
     print_using(7, col, "Effective dielectric constant= ##.##", {line.eps_eff});
-    print_using(8, col, "The line width is ##.##### cm", {line.width_m * 100});
+    print_using(8, col, "The line width is ##.##### cm", {width_cm_of(line.width_m)});
     return finish_with_losses(10, true, in,
                               [&](const loss_answer& la) { return microstrip_attenuation(line, in.eps_r, la.loss); });
 }
@@ -367,7 +364,7 @@ next_step stripline_screen(tlawg_inputs& in) {
                        ask(6, "Enter the conductor thickness (cm): ", in.t_cm);
             },
             [&] {
-                line = stripline_analysis(in.eps_r, in.b_cm / 100, in.w_cm / 100, in.t_cm / 100);
+                line = stripline_analysis_cm(in.eps_r, in.b_cm, in.w_cm, in.t_cm);
                 return line.status.ok();
             });
         if (!ok) return next_step::leave;
@@ -380,11 +377,11 @@ next_step stripline_screen(tlawg_inputs& in) {
                        ask(5, "Enter the strip thickness (cm): ", in.t_cm) && ask(6, prompt_z0, in.z0_ohm);
             },
             [&] {
-                line = stripline_design(in.eps_r, in.b_cm / 100, in.t_cm / 100, in.z0_ohm);
+                line = stripline_design_cm(in.eps_r, in.b_cm, in.t_cm, in.z0_ohm);
                 return line.status.ok();
             });
         if (!ok) return next_step::leave;
-        print_using(8, col, "The line width is ##.#### cm", {line.width_m * 100});
+        print_using(8, col, "The line width is ##.#### cm", {width_cm_of(line.width_m)});
         print_using(9, col, "Higher order mode cutoff at ###.# GHz", {line.cutoff_ghz});
     }
     return finish_with_losses(m == 1 ? 11 : 10, true, in,
@@ -399,14 +396,14 @@ next_step coaxial_screen(tlawg_inputs& in) {
                    ask(5, "Enter the outer radius (cm): ", in.outer_cm);
         },
         [&] {
-            line = coaxial_line(in.eps_r, in.inner_cm / 100, in.outer_cm / 100);
+            line = coaxial_line_cm(in.eps_r, in.inner_cm, in.outer_cm);
             return line.status.ok();
         });
     if (!ok) return next_step::leave;
     print_using(7, col, "The characteristic impedance is ###.# !", {line.z0_ohm, omega});
     print_using(8, col, "Higher order mode cutoff at ###.# GHz", {line.cutoff_ghz});
     return finish_with_losses(10, true, in, [&](const loss_answer& la) {
-        return coaxial_attenuation(in.eps_r, in.inner_cm / 100, in.outer_cm / 100, line.z0_ohm, la.loss);
+        return coaxial_attenuation_cm(in.eps_r, in.inner_cm, in.outer_cm, line.z0_ohm, la.loss);
     });
 }
 
@@ -418,13 +415,13 @@ next_step two_wire_screen(tlawg_inputs& in) {
                    ask(5, "Enter the conductor separation (cm): ", in.separation_cm);
         },
         [&] {
-            line = two_wire_line(in.eps_r, in.diameter_cm / 100, in.separation_cm / 100);
+            line = two_wire_line_cm(in.eps_r, in.diameter_cm, in.separation_cm);
             return line.status.ok();
         });
     if (!ok) return next_step::leave;
     print_using(7, col, "The characteristic impedance is ###.# !", {line.z0_ohm, omega});
     return finish_with_losses(9, true, in, [&](const loss_answer& la) {
-        return two_wire_attenuation(in.eps_r, in.diameter_cm / 100, in.separation_cm / 100, line.z0_ohm, la.loss);
+        return two_wire_attenuation_cm(in.eps_r, in.diameter_cm, in.separation_cm, line.z0_ohm, la.loss);
     });
 }
 
@@ -437,11 +434,10 @@ next_step waveguide_screen(tlawg_inputs& in) {
                    ask(6, prompt_f, in.f_ghz);
         },
         [&] {
-            table = waveguide_modes(in.wg_width_cm / 100, in.wg_height_cm / 100, in.eps_r, in.f_ghz);
+            table = waveguide_modes_cm(in.wg_width_cm, in.wg_height_cm, in.eps_r, in.f_ghz);
             return table.status.ok();
         });
     if (!ok) return next_step::leave;
-    const float a = in.wg_width_cm / 100, b = in.wg_height_cm / 100;
     print_at(8, col, "Mode    fc (GHz)    " + beta_sign + " (rad/m)");
     display_line(33.4f, 8.9f, 63.9f, 8.9f, white);
     int row = 9;
@@ -459,7 +455,7 @@ next_step waveguide_screen(tlawg_inputs& in) {
         bool wanted = false;
         if (attenuation_dialog(15, false, in, wanted, la) == next_step::leave) return next_step::leave;
         if (!wanted) return next_step::done;
-        w = waveguide_te10_attenuation(a, b, in.eps_r, la.loss);
+        w = waveguide_te10_attenuation_cm(in.wg_width_cm, in.wg_height_cm, in.eps_r, la.loss);
         if (w.status.ok() || w.status.kind == outcome::unsolvable) break;
         refuse_losses(15);
     }
@@ -501,8 +497,8 @@ next_step surface_screen(tlawg_inputs& in) {
     const bool ok = ask_until_valid(
         [&] { return ask(3, prompt_eps_r, in.eps_r) && ask(4, prompt_h, in.slab_cm) && ask(5, prompt_f, in.f_ghz); },
         [&] {
-            const float k0 = konst::two_pi_written_f * in.f_ghz / 0.3f;
-            m = newrhap(in.eps_r, in.slab_cm / 100, k0, [](const std::string& message) { print_line(message); });
+            m = surface_wave_modes_cm(in.eps_r, in.slab_cm, in.f_ghz,
+                                      [](const std::string& message) { print_line(message); });
             return m.status.ok();
         });
     if (!ok) return next_step::leave;

@@ -97,7 +97,7 @@ analysis_result run_probe_fed(bool rect, const probe_request& q, const run_optio
     const patch_cavity model = probe_patch_cavity(rect, q.patch);
     if (!model.status.ok()) return refused_result(model.status);
     float centre = q.f.centre_ghz;
-    if (centre == 0) centre = model.fr_hz / 1E9f;
+    if (centre == 0) centre = resonance_ghz(model);
     const probe_table table = probe_impedance_table(model, centre);
     if (!table.status.ok()) return refused_result(table.status);
     // The patterns use the centre frequency too, as on the screen.
@@ -290,6 +290,8 @@ patch_cavity probe_patch_cavity(bool rect, const probe_patch_cm& p) {
     return rect ? rect_patch_cavity(p.length_cm / 100, p.width_cm / 100, p.eps_r, p.height_cm / 100, p.probe_cm / 100)
                 : circ_patch_cavity(p.radius_cm / 100, p.eps_r, p.height_cm / 100, p.probe_cm / 100);
 }
+
+float resonance_ghz(const patch_cavity& model) { return model.fr_hz / 1E9f; }
 
 patch_geometry probe_patch_geometry(bool rect, const probe_patch_cm& p) {
     patch_geometry g;

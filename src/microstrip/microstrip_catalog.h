@@ -23,6 +23,8 @@ struct probe_patch_cm {
 // and the batch mode convert through these.
 patch_cavity probe_patch_cavity(bool rect, const probe_patch_cm& p);
 patch_geometry probe_patch_geometry(bool rect, const probe_patch_cm& p);
+// The resonance the impedance table starts about, in GHz.
+float resonance_ghz(const patch_cavity& model);
 
 // The aperture-coupled patch the same way (aperture_patch_inputs in centimetres).
 struct aperture_patch_cm {

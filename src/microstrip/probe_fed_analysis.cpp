@@ -71,7 +71,7 @@ bool ask_patch(bool rect, probe_inputs& in, patch_cavity& model) {
 bool impedance_table(const patch_cavity& model, const patch_geometry& g, probe_inputs& in) {
     draw_panel(13, 32, 46, 11, "Frequency (GHz)       Input Impedance    ", 2);
     display_color(white);
-    in.centre_ghz = model.fr_hz / 1E9f;
+    in.centre_ghz = resonance_ghz(model);
     // The centre frequency also serves the patterns and the directivity.
     const auto usable = [&](float f) { return probe_table_check(model, f).ok() && patch_pattern_check(g, f).ok(); };
     if (!enter_centre_frequency(16, in.centre_ghz, usable)) return false;
