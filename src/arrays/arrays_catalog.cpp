@@ -116,6 +116,7 @@ analysis_result run_array(bool planar, const input_values& v, const run_options&
             r.notes.push_back("no directivity: " + d.status.reason);
         else
             r.set("directivity_db", d.directivity_db);
+        r.warnings.insert(r.warnings.end(), d.warnings.begin(), d.warnings.end());
     }
     auto& coeffs = r.table("coefficients");
     for (int m = 1; m <= ntot; ++m) {
@@ -260,6 +261,7 @@ analysis_desc array_desc(bool planar) {
              {output("angle_deg", "deg", "theta", "####.#"), output("level_db", "dB", "level", "###.##")}});
     a.files = planar ? std::vector<std::string>{"AMPL.DAT", "PHASE.DAT", "ETHETA.DAT", "EPHI.DAT"}
                      : std::vector<std::string>{"AMPL.DAT", "PHASE.DAT", "PATTERN.DAT"};
+    a.envelope.push_back(directivity_grid_limit());
     a.run = [planar](const input_values& v, const run_options& o) { return run_array(planar, v, o); };
     return a;
 }

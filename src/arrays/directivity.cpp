@@ -6,6 +6,8 @@
 #include <complex>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "arrays/directivity_rows.h"
 #include "numeric/format.h"
@@ -51,11 +53,17 @@ struct grid {
 // the element count, so that meaningless spacings cost no more than that.
 constexpr int max_theta_steps = 4096;
 
-int electrical_theta_steps(const array_setup& a) {
+// The array's extent in wavelengths; an axis with one element counts nothing.
+double extent_wavelengths(const array_setup& a) {
     const double x = a.nx > 1 ? double(a.nx) * a.k_rad_per_m * a.dx_m / konst::two_pi_exact : 0.0;
     const double y = a.planar && a.ny > 1 ? double(a.ny) * a.k_rad_per_m * a.dy_m / konst::two_pi_exact : 0.0;
+    return std::hypot(x, y);
+}
+
+int electrical_theta_steps(const array_setup& a) {
     const double at_two_wavelengths = 8 * std::hypot(double(a.nx), a.planar ? double(a.ny) : 0.0) + 16;
-    const double steps = std::min(4 * std::hypot(x, y) + 16, std::max(double(max_theta_steps), at_two_wavelengths));
+    const double steps =
+        std::min(4 * extent_wavelengths(a) + 16, std::max(double(max_theta_steps), at_two_wavelengths));
     // Simpson's rule takes an even count; rounded, not raised, so that a spacing of a
     // wavelength in single precision keeps the count-sized grid.
     return 2 * round_half_even(steps / 2);
@@ -65,6 +73,21 @@ int electrical_theta_steps(const array_setup& a) {
 int directivity_theta_steps(const array_setup& a) {
     const int count_sized = round_half_even((double(total_elements(a)) / 4 + 1) * 16);
     return std::max(count_sized, electrical_theta_steps(a));
+}
+
+const numeric::envelope_limit& directivity_grid_limit() {
+    static const numeric::envelope_limit l{
+        "directivity_grid_coarse",
+        "theta steps / wavelength of the array's extent",
+        false,
+        3,
+        {},
+        "The array spans more wavelengths than the directivity grid resolves at its cap; the directivity may be "
+        "hundredths of a dB off or more.",
+        "measured against the exact sum for uniform isotropic arrays: within 0.005 dB (half the printed digit) "
+        "down to 3 steps a wavelength (1000 elements 2.7 wavelengths apart), 0.01 dB at 2.6 to 2.9, 0.06 dB at 1.9; "
+        "the grid stops growing at 4096 steps, or 8 an element along the array's diagonal + 16"};
+    return l;
 }
 
 namespace {
@@ -102,6 +125,13 @@ directivity_result finish_directivity(const array_setup& a, double peak, double 
     if (!std::isfinite(r.directivity_db) || !std::isfinite(r.peak)) {
         r = directivity_result{};
         r.status = unsolvable("the directivity is beyond single precision");
+        return r;
+    }
+    if (const double extent = extent_wavelengths(a); extent > 0) {
+        const std::vector<std::string> inputs =
+            a.planar ? std::vector<std::string>{"elements_x", "elements_y", "spacing_x_cm", "spacing_y_cm", "freq_ghz"}
+                     : std::vector<std::string>{"elements", "spacing_cm", "freq_ghz"};
+        numeric::check_limit(r.warnings, directivity_grid_limit(), (g.n_theta - 16) / extent, inputs);
     }
     return r;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Directivity of a prepared array: Simpson integration of the power pattern over
 // the upper half-space, by a plain reference path and a fast one.
+#include <vector>
+
 #include "arrays/array_pattern.h"
+#include "numeric/status.h"
 
 namespace miran::arrays {
 
@@ -10,6 +13,7 @@ struct directivity_result {
     float directivity_db = 0;
     float peak = 0;
     bool zero_excitation = false;  // nothing radiates: no directivity (status unsolvable)
+    std::vector<numeric::model_warning> warnings;
 };
 
 // Domain of both paths: a setup that array_setup_check accepts and a finite
@@ -20,6 +24,9 @@ struct directivity_result {
 // the count-sized 4 N + 16, or more where the array spans more wavelengths than it
 // resolves. Takes a checked setup.
 int directivity_theta_steps(const array_setup& a);
+// Where the grid has stopped growing: fewer theta steps a wavelength of the array's extent than
+// the result holds to; both paths warn beyond it.
+const numeric::envelope_limit& directivity_grid_limit();
 
 // Simpson integration over the upper half-space. Patterns symmetric about the
 // x-z plane integrate phi over 0..pi; others over 0..2 pi. Takes a checked setup.

@@ -169,6 +169,25 @@ TEST(PatchEnvelope, TheSubstrateJustInsideAndJustOutsideItsLimit) {
     expect_limits({std::begin(cases), std::end(cases)});
 }
 
+TEST(ArraysEnvelope, TheDirectivityGridAtItsCapJustInsideAndJustOutside) {
+    // Three theta steps a wavelength of the extent (30 cm at 1 GHz): 10 elements 136 wavelengths apart on the
+    // 4096-step cap, 1000 elements 2.667 apart on theirs (8016), 2 x 2 at 480.8 (extent 2.83 d).
+    const std::string linear = "linear-array freq_ghz=1 cut_deg=0 increment_deg=10 ";
+    const std::string planar = "planar-array elements_x=2 elements_y=2 freq_ghz=1 increment_deg=10 ";
+    const std::vector<std::string> linear_inputs{"elements", "spacing_cm", "freq_ghz"};
+    const limit_case cases[] = {
+        {linear + "elements=10 spacing_cm=4074", "", {}},
+        {linear + "elements=10 spacing_cm=4081", "directivity_grid_coarse", linear_inputs},
+        {linear + "elements=1000 spacing_cm=79.9", "", {}},
+        {linear + "elements=1000 spacing_cm=80.1", "directivity_grid_coarse", linear_inputs},
+        {planar + "spacing_x_cm=14400 spacing_y_cm=14400", "", {}},
+        {planar + "spacing_x_cm=14430 spacing_y_cm=14430",
+         "directivity_grid_coarse",
+         {"elements_x", "elements_y", "spacing_x_cm", "spacing_y_cm", "freq_ghz"}},
+    };
+    expect_limits({std::begin(cases), std::end(cases)});
+}
+
 TEST(LpdaDesignCheck, TheAnalysedDesignReportsItsBandAndWarnsWhenItMissesIt) {
     // The worked design, 1 to 2 GHz at 8 dB, with its 100-ohm feeder: VSWR over 2 on half the
     // band, up to 2.7 dB under its design gain.
