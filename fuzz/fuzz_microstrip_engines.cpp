@@ -4,7 +4,7 @@
 // Input: little-endian floats: rectangular patch L, W, er, h, x0; circular patch a, er,
 // h, r0; the probe-fed centre frequency; pattern L, W, a, f; aperture-coupled ea, da,
 // L, W, ef, df, Ls, Ws, Wf, Lst and its centre frequency; a hand-made cavity fr, Q, R,
-// h, er. Missing bytes read as 0.
+// h, er; the frequency of the impedance at one point. Missing bytes read as 0.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +45,11 @@ void require_probe_table(const patch_cavity& p, float centre_ghz) {
     }
 }
 
+void require_point(const patch_impedance& z) {
+    require_explained(z.status);
+    if (z.status.ok()) FUZZ_REQUIRE(finite({z.re_ohm, z.im_ohm}));
+}
+
 void require_patterns(const patch_geometry& g, float freq_ghz) {
     const engine_status check = patch_pattern_check(g, freq_ghz);
     require_explained(check);
@@ -82,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     patch_cavity hand_made;
     for (float* v : {&hand_made.fr_hz, &hand_made.q, &hand_made.r_ohm, &hand_made.h_m, &hand_made.er})
         *v = in.number();
+    const float point_ghz = in.number();
 
     const patch_cavity rect = rect_patch_cavity(r[0], r[1], r[2], r[3], r[4]);
     const patch_cavity circ = circ_patch_cavity(c[0], c[1], c[2], c[3]);
@@ -91,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const patch_cavity* p : {&rect, &circ, &hand}) {
         require_probe_table(*p, probe_centre_ghz);
         if (p->status.ok()) require_probe_table(*p, p->fr_hz / 1E9f);  // the preset centre
+        require_point(probe_impedance(*p, point_ghz));
     }
 
     require_patterns({patch_shape::rectangular, pat[0], pat[1], 0}, pat[3]);
@@ -118,5 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (t.has_front_to_back) FUZZ_REQUIRE(std::isfinite(t.front_to_back_db));
     }
+    require_point(aperture_impedance(ac, s, point_ghz));
     return 0;
 }
