@@ -20,6 +20,7 @@
 #include "wire/lpda_moment.h"
 #include "wire/pws_kernel.h"
 #include "wire/wire_solutions.h"
+#include "wire/wire_status.h"
 
 using namespace miran::numeric;
 using namespace miran::wire;
@@ -197,9 +198,9 @@ void solutions(number_reader& r, int which) {
             in.freq_ghz = r.value();
             in.length_cm = r.value();
             in.radius_cm = r.value();
-            in.modes = r.count();
-            in.generator_mode = r.count();
-            in.loads_ohm = loads(r, whole(in.modes));
+            in.modes = whole_count(r.count());
+            in.generator_mode = whole_count(r.count());
+            in.loads_ohm = loads(r, in.modes);
             in.env = environment(r);
             const dipole_result d = solve_dipole(in);
             check_status(d.status);
@@ -213,10 +214,10 @@ void solutions(number_reader& r, int which) {
             in.freq_ghz = r.value();
             in.length_cm = r.value();
             in.radius_cm = r.value();
-            in.modes = r.count();
+            in.modes = whole_count(r.count());
             in.incidence_deg = r.value();
             in.scattering_deg = r.value();
-            in.loads_ohm = loads(r, whole(in.modes));
+            in.loads_ohm = loads(r, in.modes);
             const dipole_rcs_result d = solve_dipole_rcs(in);
             check_status(d.status);
             check_lines(d.matrix_lines);
@@ -230,7 +231,7 @@ void solutions(number_reader& r, int which) {
             in.radius1_cm = r.value();
             in.radius2_cm = r.value();
             in.separation_cm = r.value();
-            in.modes = r.count();
+            in.modes = whole_count(r.count());
             const folded_dipole_result d = solve_folded_dipole(in);
             check_status(d.status);
             check_lines(d.matrix_lines);
@@ -242,9 +243,9 @@ void solutions(number_reader& r, int which) {
         case 9: {
             yagi_input in;
             in.freq_ghz = r.value();
-            in.directors = r.count();
+            in.directors = whole_count(r.count());
             in.radius_cm = r.value();
-            in.modes = r.count();
+            in.modes = whole_count(r.count());
             // The lists may be short: the engine must notice, not read past them.
             const size_t elements = r.byte() % (max_yagi_elements + 2);
             in.lengths_cm.assign(elements + 1, 0);
@@ -266,10 +267,10 @@ void solutions(number_reader& r, int which) {
         case 10: {
             finite_array_input in;
             in.freq_ghz = r.value();
-            in.dipoles = r.count();
+            in.dipoles = whole_count(r.count());
             in.length_cm = r.value();
             in.radius_cm = r.value();
-            in.modes = r.count();
+            in.modes = whole_count(r.count());
             in.generator_ohm = r.value();
             const size_t dipoles = r.byte() % (max_array_dipoles + 2);
             in.table.resize(dipoles + 1);
@@ -306,7 +307,7 @@ void analysed_lpda(number_reader& r, std::vector<lpda_dipole> dipoles) {
     lpda_analysis_input a;
     a.freq_ghz = r.value();
     a.feeder_ohm = r.value();
-    a.modes = r.count();
+    a.modes = whole_count(r.count());
     if (r.byte() % 4 == 0) {
         dipoles.assign(2 + r.byte() % 3, {});
         for (lpda_dipole& x : dipoles) {

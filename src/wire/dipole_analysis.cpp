@@ -1,5 +1,6 @@
 // "Dipole Antenna" and "Dipole  RCS": one straight wire on the moment-method
 // kernel, driven by a generator or by a plane wave.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,21 +33,11 @@ namespace {
 constexpr char omega[] = "\xEA";
 
 struct wire_inputs {
-    float freq_ghz = 0;
-    float length_cm = 0;
-    float radius_cm = 0;
-    float modes = 0;
+    straight_wire_typed wire;
     std::string loads_answer = "N";
 };
 
-wire_inputs screen_start(const char* analysis) {
-    wire_inputs in;
-    in.freq_ghz = wire_screen_default(analysis, "freq_ghz");
-    in.length_cm = wire_screen_default(analysis, "length_cm");
-    in.radius_cm = wire_screen_default(analysis, "radius_cm");
-    in.modes = wire_screen_default(analysis, "modes");
-    return in;
-}
+wire_inputs screen_start(const char* analysis) { return {straight_wire_screen_start(analysis)}; }
 
 void draw_wire_screen(const std::string& title, float panel_height, float modes) {
     draw_wire_title(title, 0.15f, 3.5f);
@@ -56,7 +47,7 @@ void draw_wire_screen(const std::string& title, float panel_height, float modes)
 }
 
 // Frequency, length, radius and modes, asked until the engine takes them; false after Esc.
-bool ask_wire(wire_inputs& in) {
+bool ask_wire(straight_wire_typed& in) {
     for (;;) {
         const std::vector<number_prompt> prompts = {
             {5, 33, "Enter the frequency (GHz): ", &in.freq_ghz},
@@ -94,25 +85,22 @@ bool ask_loads(float row, int n, std::vector<complex_f>& loads) {
 void run_dipole_analysis() {
     wire_inputs in = screen_start("dipole");
     for (;;) {
-        draw_wire_screen("Dipole Antenna", 9, in.modes);
-        if (!ask_wire(in)) return;
-        const int n = static_cast<int>(in.modes);
-        draw_segmented_wire(in.modes);
-        dipole_input d;
-        d.freq_ghz = in.freq_ghz;
-        d.length_cm = in.length_cm;
-        d.radius_cm = in.radius_cm;
-        d.modes = in.modes;
-        d.loads_ohm.assign(static_cast<size_t>(n + 1), {});
-        d.generator_mode = static_cast<float>(centre_mode(n, centre_rounding::truncated));
+        draw_wire_screen("Dipole Antenna", 9, in.wire.modes);
+        if (!ask_wire(in.wire)) return;
+        draw_segmented_wire(in.wire.modes);
+        dipole_input d = dipole_from_typed(in.wire, std::nullopt);
+        const int n = d.modes;
+        auto generator = static_cast<float>(d.generator_mode);
         for (;;) {
-            if (escaped(enter_number(9, 33, "Enter mode number of generator: ", d.generator_mode,
-                                     number_mode::show_unless_zero)))
+            if (escaped(
+                    enter_number(9, 33, "Enter mode number of generator: ", generator, number_mode::show_unless_zero)))
                 return;
-            if (generator_mode_status(d.generator_mode, n).ok()) break;
+            if (generator_mode_status(generator, n).ok()) break;
             show_input_error();
             blank_cells(9, 33, 46);
         }
+        d = dipole_from_typed(in.wire, generator);
+        d.loads_ohm.assign(static_cast<size_t>(n + 1), {});
         if (escaped(enter_text(10, 33, "Lumped loads (Y/N)?: ", in.loads_answer, text_mode::one_letter))) return;
         if (in.loads_answer != "N" && !ask_loads(10, n, d.loads_ohm)) return;
 
@@ -137,18 +125,13 @@ void run_dipole_rcs() {
     float incidence_deg = wire_screen_default("dipole-rcs", "incidence_deg");
     float scattering_deg = wire_screen_default("dipole-rcs", "scattering_deg");
     for (;;) {
-        draw_wire_screen("Dipole  RCS", 11, in.modes);
-        if (!ask_wire(in)) return;
-        const int n = static_cast<int>(in.modes);
-        draw_segmented_wire(in.modes);
-        dipole_rcs_input d;
-        d.freq_ghz = in.freq_ghz;
-        d.length_cm = in.length_cm;
-        d.radius_cm = in.radius_cm;
-        d.modes = in.modes;
-        d.loads_ohm.assign(static_cast<size_t>(n + 1), {});
+        draw_wire_screen("Dipole  RCS", 11, in.wire.modes);
+        if (!ask_wire(in.wire)) return;
+        draw_segmented_wire(in.wire.modes);
+        const int n = dipole_rcs_from_typed(in.wire, 0, 0).modes;
+        std::vector<complex_f> loads(static_cast<size_t>(n + 1));
         if (escaped(enter_text(9, 33, "Lumped loads (Y/N)?: ", in.loads_answer, text_mode::one_letter))) return;
-        if (in.loads_answer != "N" && !ask_loads(9, n, d.loads_ohm)) return;
+        if (in.loads_answer != "N" && !ask_loads(9, n, loads)) return;
         for (;;) {
             if (escaped(enter_number(10, 33, "Enter incidence angle (deg): ", incidence_deg,
                                      number_mode::show_unless_zero)))
@@ -156,8 +139,6 @@ void run_dipole_rcs() {
             if (escaped(enter_number(11, 33, "Enter scattering angle (deg): ", scattering_deg,
                                      number_mode::show_unless_zero)))
                 return;
-            d.incidence_deg = incidence_deg;
-            d.scattering_deg = scattering_deg;
             if (rcs_angles_status(incidence_deg, scattering_deg).ok()) break;
             show_input_error();
             blank_cells(10, 33, 46);
@@ -165,6 +146,8 @@ void run_dipole_rcs() {
         }
 
         draw_panel(16, 32, 46, 6.4f, "Dipole Radar Cross Section", 2);
+        dipole_rcs_input d = dipole_rcs_from_typed(in.wire, incidence_deg, scattering_deg);
+        d.loads_ohm = loads;
         const dipole_rcs_result r = solve_dipole_rcs(d);
         if (r.short_segments) print_segment_caution(18);
         if (!r.matrix_lines.empty()) dump_impedance_matrix(r.matrix_lines);

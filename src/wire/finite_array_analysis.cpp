@@ -51,7 +51,8 @@ using screen::text_mode;
 namespace {
 
 struct array_state {
-    finite_array_input in = finite_array_screen_start();
+    finite_array_typed typed = finite_array_screen_start();
+    finite_array_input in;  // the last one asked for
     std::string plot_type = "P";
     std::string file_name;
     array_patterns patterns;
@@ -89,24 +90,25 @@ void draw_array_screen() {
 
 // All data prompts, asked again until the engine takes them; false after Esc.
 bool ask_data(array_state& s) {
-    finite_array_input& in = s.in;
+    finite_array_input& in = s.typed.in;
     for (;;) {
         const std::string dipoles_prompt = std::string("Enter the number of dipoles (") + '\xF3' + "12): ";
         const std::vector<number_prompt> prompts = {
             {5, 33, "Enter the frequency (GHz): ", &in.freq_ghz},
-            {6, 33, dipoles_prompt, &in.dipoles},
+            {6, 33, dipoles_prompt, &s.typed.dipoles},
             {7, 33, "Enter the dipole length (cm): ", &in.length_cm},
             {8, 33, "Enter dipole radius (cm): ", &in.radius_cm},
-            {9, 33, "Enter the number of PWS modes/dipole (odd): ", &in.modes},
+            {9, 33, "Enter the number of PWS modes/dipole (odd): ", &s.typed.modes},
             {10, 33, "Enter the generator resistance (\xEA): ", &in.generator_ohm, number_mode::show_always},
         };
         if (!enter_number_prompts(prompts)) return false;
-        if (finite_array_status(in).ok()) break;
+        s.in = finite_array_from_typed(s.typed);
+        if (finite_array_status(s.in).ok()) break;
         show_input_error();
         for (int row = 5; row <= 12; ++row)
             blank_cells(static_cast<float>(row), 33, 45);
     }
-    for (int i = 1; i <= static_cast<int>(in.dipoles); ++i) {
+    for (int i = 1; i <= s.in.dipoles; ++i) {
         array_dipole& d = in.table[static_cast<size_t>(i)];
         for (;;) {
             blank_cells(11, 33, 45);
@@ -123,12 +125,13 @@ bool ask_data(array_state& s) {
             show_input_error();
         }
     }
+    s.in = finite_array_from_typed(s.typed);
     return true;
 }
 
 void solve_and_show(array_state& s) {
     draw_panel(15, 32, 46, 8, "Dipole Input Impedances (\xEA)", 2);
-    const int nd = static_cast<int>(s.in.dipoles);
+    const int nd = s.in.dipoles;
     auto progress = [](int step) { show_progress(18, 5, step); };
     display_fill_box(2, 16, 29, 24.5f, light_grey);
     show_progress(18, 5, -1);

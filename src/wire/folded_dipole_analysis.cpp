@@ -45,19 +45,21 @@ void draw_folded_screen() {
 }  // namespace
 
 void run_folded_dipole() {
-    folded_dipole_input in = folded_dipole_screen_start();
+    folded_dipole_typed typed = folded_dipole_screen_start();
     for (;;) {
         draw_folded_screen();
+        folded_dipole_input in;
         for (;;) {
             const std::vector<number_prompt> prompts = {
-                {5, 33, "Enter the frequency (GHz): ", &in.freq_ghz},
-                {6, 33, "Enter the dipole length (cm): ", &in.length_cm},
-                {7, 33, "Enter the first conductor radius (cm): ", &in.radius1_cm},
-                {8, 33, "Enter the second conductor radius (cm): ", &in.radius2_cm},
-                {9, 33, "Enter the conductor separation (cm): ", &in.separation_cm},
-                {10, 33, "Enter number of PWS modes: ", &in.modes},
+                {5, 33, "Enter the frequency (GHz): ", &typed.in.freq_ghz},
+                {6, 33, "Enter the dipole length (cm): ", &typed.in.length_cm},
+                {7, 33, "Enter the first conductor radius (cm): ", &typed.in.radius1_cm},
+                {8, 33, "Enter the second conductor radius (cm): ", &typed.in.radius2_cm},
+                {9, 33, "Enter the conductor separation (cm): ", &typed.in.separation_cm},
+                {10, 33, "Enter number of PWS modes: ", &typed.modes},
             };
             if (!enter_number_prompts(prompts)) return;
+            in = folded_dipole_from_typed(typed);
             if (folded_dipole_status(in).ok()) break;
             show_input_error();
             for (int row = 5; row <= 10; ++row)

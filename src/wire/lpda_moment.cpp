@@ -77,7 +77,7 @@ engine_status lpda_analysis_status(const lpda_analysis_input& in) {
     if (!(in.feeder_ohm > 0) || !std::isfinite(in.feeder_ohm))
         return refuse("feeder_ohm", "must be positive and finite: without the feeder only the shortest dipole is "
                                     "driven, which is no log-periodic array");
-    if (!whole_in(in.modes, 1, max_straight_wire_modes) || static_cast<int>(in.modes) % 2 == 0)
+    if (!whole_in(in.modes, 1, max_straight_wire_modes) || in.modes % 2 == 0)
         return refuse("modes", "must be an odd whole number from 1 to 31 (the feeder joins each dipole's centre mode)");
     if (in.dipoles.size() < 2)
         return refuse("upper_freq_ghz", "the design has one dipole: there is no feeder to analyse");
@@ -100,7 +100,7 @@ lpda_analysis_result solve_lpda(const lpda_analysis_input& in, const progress_fn
     if (out.status = lpda_analysis_status(in); !out.status.ok()) return out;
     ground_warning(out.warnings, in.env, in.dipoles[0].radius_cm, "radius_cm");
     const int elements = static_cast<int>(in.dipoles.size());
-    const int p = static_cast<int>(in.modes);
+    const int p = in.modes;
     const int n = elements * p;
     const double k = wave_number_rad_per_m(in.freq_ghz);
 

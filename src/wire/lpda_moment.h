@@ -27,7 +27,7 @@ constexpr int max_lpda_modes = 600;
 struct lpda_analysis_input {
     float freq_ghz = 0;
     float feeder_ohm = 100;
-    float modes = 7;                   // per dipole: odd, 1 to 31
+    int modes = 7;                     // per dipole: odd, 1 to 31
     std::vector<lpda_dipole> dipoles;  // as designed, the longest first
     bool keep_matrix_lines = false;    // the zmatrix.dat lines (long for many modes)
     wire_environment env;              // over ground the boom is horizontal at height_cm

@@ -17,6 +17,7 @@
 #include "wire/nec_deck.h"
 #include "wire/pws_kernel.h"
 #include "wire/wire_solutions.h"
+#include "wire/wire_status.h"
 
 namespace miran::wire {
 
@@ -275,17 +276,17 @@ input_desc loads_input() {
     return text_input("loads", "ohm", "lumped loads, by mode", "", "MODE:RE,IM[;MODE:RE,IM...] (none: no loads)");
 }
 
+straight_wire_typed straight_wire_of(const input_values& in) {
+    return {in.number("freq_ghz"), in.number("length_cm"), in.number("radius_cm"), in.number("modes")};
+}
+
 analysis_result run_dipole(const input_values& in, const run_options& opt) {
     analysis_result r;
-    dipole_input d;
-    d.freq_ghz = in.number("freq_ghz");
-    d.length_cm = in.number("length_cm");
-    d.radius_cm = in.number("radius_cm");
-    d.modes = in.number("modes");
-    if (r.status = straight_wire_status(d.freq_ghz, d.length_cm, d.radius_cm, d.modes); !r.status.ok()) return r;
-    const int n = modes_for_loads(in, max_straight_wire_modes);
-    d.generator_mode = in.number("generator");
-    if (d.generator_mode == 0) d.generator_mode = static_cast<float>(centre_mode(n, centre_rounding::truncated));
+    const straight_wire_typed w = straight_wire_of(in);
+    if (r.status = straight_wire_status(w.freq_ghz, w.length_cm, w.radius_cm, w.modes); !r.status.ok()) return r;
+    const float generator = in.number("generator");
+    dipole_input d = dipole_from_typed(w, generator == 0 ? std::nullopt : std::optional<float>(generator));
+    const int n = d.modes;
     if (r.status = parse_loads(in.text("loads"), n, d.loads_ohm); !r.status.ok()) return r;
     d.keep_matrix_lines = opt.want_files;
     if (r.status = environment_of(in, true, d.env); !r.status.ok()) return r;
@@ -305,17 +306,10 @@ analysis_result run_dipole(const input_values& in, const run_options& opt) {
 
 analysis_result run_dipole_rcs(const input_values& in, const run_options& opt) {
     analysis_result r;
-    dipole_rcs_input d;
-    d.freq_ghz = in.number("freq_ghz");
-    d.length_cm = in.number("length_cm");
-    d.radius_cm = in.number("radius_cm");
-    d.modes = in.number("modes");
-    d.incidence_deg = in.number("incidence_deg");
-    d.scattering_deg = in.number("scattering_deg");
-    if (r.status = straight_wire_status(d.freq_ghz, d.length_cm, d.radius_cm, d.modes); !r.status.ok()) return r;
-    if (r.status = parse_loads(in.text("loads"), modes_for_loads(in, max_straight_wire_modes), d.loads_ohm);
-        !r.status.ok())
-        return r;
+    const straight_wire_typed w = straight_wire_of(in);
+    if (r.status = straight_wire_status(w.freq_ghz, w.length_cm, w.radius_cm, w.modes); !r.status.ok()) return r;
+    dipole_rcs_input d = dipole_rcs_from_typed(w, in.number("incidence_deg"), in.number("scattering_deg"));
+    if (r.status = parse_loads(in.text("loads"), d.modes, d.loads_ohm); !r.status.ok()) return r;
     d.keep_matrix_lines = opt.want_files;
     const dipole_rcs_result s = solve_dipole_rcs(d);
     r.warnings = s.warnings;
@@ -326,15 +320,19 @@ analysis_result run_dipole_rcs(const input_values& in, const run_options& opt) {
     return r;
 }
 
-folded_dipole_input folded_dipole_of(const input_values& in) {
-    folded_dipole_input f;
+folded_dipole_typed folded_dipole_typed_of(const input_values& in) {
+    folded_dipole_typed t;
+    folded_dipole_input& f = t.in;
     f.freq_ghz = in.number("freq_ghz");
     f.length_cm = in.number("length_cm");
     f.radius1_cm = in.number("radius1_cm");
     f.radius2_cm = in.number("radius2_cm");
     f.separation_cm = in.number("separation_cm");
-    f.modes = in.number("modes");
-    return f;
+    t.modes = in.number("modes");
+    return t;
+}
+folded_dipole_input folded_dipole_of(const input_values& in) {
+    return folded_dipole_from_typed(folded_dipole_typed_of(in));
 }
 
 analysis_result run_folded_dipole(const input_values& in, const run_options& opt) {
@@ -359,12 +357,13 @@ analysis_result run_folded_dipole(const input_values& in, const run_options& opt
 constexpr int max_directors = max_yagi_elements - 2;
 
 // Every director's entries, used or not, so the screen starts from the table's values.
-yagi_input yagi_of(const input_values& in) {
-    yagi_input y;
+yagi_typed yagi_typed_of(const input_values& in) {
+    yagi_typed t;
+    yagi_input& y = t.in;
     y.freq_ghz = in.number("freq_ghz");
-    y.directors = in.number("directors");
+    t.directors = in.number("directors");
     y.radius_cm = in.number("radius_cm");
-    y.modes = in.number("modes");
+    t.modes = in.number("modes");
     y.lengths_cm.assign(max_yagi_elements + 1, 0.0f);
     y.spacings_cm.assign(max_yagi_elements + 1, 0.0f);
     y.lengths_cm[1] = in.number("reflector_length_cm");
@@ -374,8 +373,9 @@ yagi_input yagi_of(const input_values& in) {
         y.lengths_cm[static_cast<size_t>(m + 2)] = in.number(yagi_director_input(m, "length"));
         y.spacings_cm[static_cast<size_t>(m + 1)] = in.number(yagi_director_input(m, "spacing"));
     }
-    return y;
+    return t;
 }
+yagi_input yagi_of(const input_values& in) { return yagi_from_typed(yagi_typed_of(in)); }
 
 analysis_result run_yagi(const input_values& in, const run_options& opt) {
     analysis_result r;
@@ -403,13 +403,14 @@ int yagi_most(const input_values& in) {
 }
 
 // Every dipole's entries, used or not, so the screen starts from the table's values.
-finite_array_input finite_array_of(const input_values& in) {
-    finite_array_input a;
+finite_array_typed finite_array_typed_of(const input_values& in) {
+    finite_array_typed t;
+    finite_array_input& a = t.in;
     a.freq_ghz = in.number("freq_ghz");
-    a.dipoles = in.number("dipoles");
+    t.dipoles = in.number("dipoles");
     a.length_cm = in.number("length_cm");
     a.radius_cm = in.number("radius_cm");
-    a.modes = in.number("modes");
+    t.modes = in.number("modes");
     a.generator_ohm = in.number("generator_ohm");
     a.table.assign(max_array_dipoles + 1, array_dipole{});
     for (int i = 1; i <= max_array_dipoles; ++i) {
@@ -418,7 +419,10 @@ finite_array_input finite_array_of(const input_values& in) {
         d.y_cm = in.number(array_dipole_input(i, "y_cm"));
         d.feed_v = {in.number(array_dipole_input(i, "feed_re_v")), in.number(array_dipole_input(i, "feed_im_v"))};
     }
-    return a;
+    return t;
+}
+finite_array_input finite_array_of(const input_values& in) {
+    return finite_array_from_typed(finite_array_typed_of(in));
 }
 
 // The dipoles' impedance matrix at their terminals (the generators left out): dipole j alone
@@ -461,17 +465,16 @@ analysis_result run_finite_array(const input_values& in, const run_options& opt)
     };
     // The element is checked against a dipole count the engine takes; any other count it refuses itself.
     const double element = in.number_double("element");
-    if (a.dipoles >= 1 && a.dipoles <= static_cast<float>(max_array_dipoles) && a.dipoles == std::floor(a.dipoles) &&
+    if (a.dipoles >= 1 && a.dipoles <= max_array_dipoles &&
         !(element >= 1 && element <= a.dipoles && element == std::floor(element))) {
-        r.status =
-            refuse("element", "must be a dipole of the array, 1 to " + std::to_string(static_cast<int>(a.dipoles)));
+        r.status = refuse("element", "must be a dipole of the array, 1 to " + std::to_string(a.dipoles));
         return r;
     }
     const finite_array_solution sol = solve_finite_array(a, half(0));
     r.warnings = sol.warnings;
     if (r.status = sol.status; !r.status.ok()) return r;
     auto& z = r.table("input_impedance");
-    for (int i = 1; i <= static_cast<int>(a.dipoles); ++i) {
+    for (int i = 1; i <= a.dipoles; ++i) {
         const complex_d zi = sol.input_ohm[static_cast<size_t>(i)];
         z.rows.push_back({static_cast<double>(i), zi.re, zi.im});
     }
@@ -606,7 +609,7 @@ analysis_result run_lpda(const input_values& in, const run_options& opt) {
     lpda_analysis_input a;
     a.freq_ghz = in.number("freq_ghz");
     a.feeder_ohm = in.number("feeder_ohm");
-    a.modes = in.number("modes");
+    a.modes = whole_count(in.number_double("modes"));
     a.dipoles = d.dipoles;
     a.keep_matrix_lines = opt.want_files;
     if (r.status = environment_of(in, true, a.env); !r.status.ok()) return r;
@@ -1094,9 +1097,48 @@ input_values defaults_of(const char* analysis) {
 float wire_screen_default(const char* analysis, const char* input) {
     return catalog_default(wire_catalog(), analysis, input);
 }
-folded_dipole_input folded_dipole_screen_start() { return folded_dipole_of(defaults_of("folded-dipole")); }
-yagi_input yagi_screen_start() { return yagi_of(defaults_of("yagi")); }
-finite_array_input finite_array_screen_start() { return finite_array_of(defaults_of("finite-array")); }
+
+dipole_input dipole_from_typed(const straight_wire_typed& w, std::optional<float> generator_mode) {
+    dipole_input d;
+    d.freq_ghz = w.freq_ghz;
+    d.length_cm = w.length_cm;
+    d.radius_cm = w.radius_cm;
+    d.modes = whole_count(w.modes);
+    d.generator_mode = generator_mode ? whole_count(*generator_mode) : centre_mode(d.modes, centre_rounding::truncated);
+    return d;
+}
+dipole_rcs_input dipole_rcs_from_typed(const straight_wire_typed& w, float incidence_deg, float scattering_deg) {
+    dipole_rcs_input d;
+    d.freq_ghz = w.freq_ghz;
+    d.length_cm = w.length_cm;
+    d.radius_cm = w.radius_cm;
+    d.modes = whole_count(w.modes);
+    d.incidence_deg = incidence_deg;
+    d.scattering_deg = scattering_deg;
+    return d;
+}
+folded_dipole_input folded_dipole_from_typed(const folded_dipole_typed& t) {
+    folded_dipole_input f = t.in;
+    f.modes = whole_count(t.modes);
+    return f;
+}
+yagi_input yagi_from_typed(const yagi_typed& t) {
+    yagi_input y = t.in;
+    y.directors = whole_count(t.directors);
+    y.modes = whole_count(t.modes);
+    return y;
+}
+finite_array_input finite_array_from_typed(const finite_array_typed& t) {
+    finite_array_input a = t.in;
+    a.dipoles = whole_count(t.dipoles);
+    a.modes = whole_count(t.modes);
+    return a;
+}
+
+straight_wire_typed straight_wire_screen_start(const char* analysis) { return straight_wire_of(defaults_of(analysis)); }
+folded_dipole_typed folded_dipole_screen_start() { return folded_dipole_typed_of(defaults_of("folded-dipole")); }
+yagi_typed yagi_screen_start() { return yagi_typed_of(defaults_of("yagi")); }
+finite_array_typed finite_array_screen_start() { return finite_array_typed_of(defaults_of("finite-array")); }
 lpda_input lpda_screen_start() { return lpda_of(defaults_of("lpda")); }
 infinite_array_inputs infinite_array_screen_start() { return infinite_array_of(defaults_of("infinite-array")); }
 

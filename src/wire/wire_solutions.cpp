@@ -216,7 +216,7 @@ dipole_result solve_dipole(const dipole_input& in) {
     dipole_result out;
     out.status = straight_wire_status(in.freq_ghz, in.length_cm, in.radius_cm, in.modes);
     if (!out.status.ok()) return out;
-    const int n = static_cast<int>(in.modes);
+    const int n = in.modes;
     out.status = generator_mode_status(in.generator_mode, n);
     if (!out.status.ok()) return out;
     out.status = loads_status(in.loads_ohm, n);
@@ -236,7 +236,7 @@ dipole_result solve_dipole(const dipole_input& in) {
     straight_wire_warnings(out.warnings, k, length_m / (n + 1), in.radius_cm / 100.0, out.short_segments, {"radius_cm"},
                            {"length_cm"}, wire_limits().radius_mode);
     ground_warning(out.warnings, in.env, in.radius_cm, "radius_cm");
-    const auto r = solve_straight_dipole(length_m, in.radius_cm / 100.0, n, static_cast<int>(in.generator_mode), k,
+    const auto r = solve_straight_dipole(length_m, in.radius_cm / 100.0, n, in.generator_mode, k,
                                          loads_or_none(in.loads_ohm, n), in.keep_matrix_lines, terms.all);
     out.matrix_lines = r.matrix_lines;
     out.status = as_unsolvable(r.status);
@@ -244,7 +244,7 @@ dipole_result solve_dipole(const dipole_input& in) {
     out.input_ohm = r.input_impedance_ohm;
     out.gain_db = r.gain_db;
     out.efficiency_percent = r.efficiency_percent;
-    const double norm = r.currents[at(static_cast<int>(in.generator_mode))].re;
+    const double norm = r.currents[at(in.generator_mode)].re;
     if (in.env.lossy()) out.efficiency_percent -= 100 - percent_left(dissipated(terms.metal, r.currents), norm);
     if (in.env.ground) {
         out.elevation = elevation_cut(modes, r.currents, k, in.env.height_cm / 100.0, norm, konst::two_pi_exact / 4);
@@ -272,7 +272,7 @@ folded_dipole_result solve_folded_dipole(const folded_dipole_input& in) {
     folded_dipole_result out;
     out.status = folded_dipole_status(in);
     if (!out.status.ok()) return out;
-    const int n = static_cast<int>(in.modes);
+    const int n = in.modes;
     const double k = wave_number_rad_per_m(in.freq_ghz);
     const double length_m = in.length_cm / 100.0;
     const double a1_m = in.radius1_cm / 100.0;
@@ -343,7 +343,7 @@ dipole_rcs_result solve_dipole_rcs(const dipole_rcs_input& in) {
     dipole_rcs_result out;
     out.status = straight_wire_status(in.freq_ghz, in.length_cm, in.radius_cm, in.modes);
     if (!out.status.ok()) return out;
-    const int n = static_cast<int>(in.modes);
+    const int n = in.modes;
     out.status = loads_status(in.loads_ohm, n);
     if (!out.status.ok()) return out;
     out.status = rcs_angles_status(in.incidence_deg, in.scattering_deg);
@@ -426,14 +426,14 @@ yagi_result solve_yagi_array(const yagi_input& in, const progress_fn& progress) 
     yagi_result out;
     out.status = yagi_array_status(in);
     if (!out.status.ok()) return out;
-    const int elements = static_cast<int>(in.directors) + 2;
+    const int elements = in.directors + 2;
     if (in.lengths_cm.size() < at(elements + 1) || in.spacings_cm.size() < at(elements))
         return ended(out, refuse(yagi_director_input(elements - 2, "length"), "one length and spacing per director"));
     for (int e = 3; e <= elements; ++e) {
         out.status = yagi_director_status(e - 2, in.lengths_cm[at(e)], in.spacings_cm[at(e - 1)]);
         if (!out.status.ok()) return out;
     }
-    const int p = static_cast<int>(in.modes);
+    const int p = in.modes;
     const int n = elements * p;
     const double k = wave_number_rad_per_m(in.freq_ghz);
     const double a_m = in.radius_cm / 100.0;
@@ -521,13 +521,13 @@ finite_array_solution solve_finite_array(const finite_array_input& in, const pro
     finite_array_solution out;
     out.status = finite_array_status(in);
     if (!out.status.ok()) return out;
-    const int nd = static_cast<int>(in.dipoles);
+    const int nd = in.dipoles;
     if (in.table.size() < at(nd + 1)) return ended(out, refuse(array_dipole_input(nd, "x_cm"), "one entry per dipole"));
     for (int i = 1; i <= nd; ++i) {
         out.status = array_dipole_status(i, in.table[at(i)]);
         if (!out.status.ok()) return out;
     }
-    const int p = static_cast<int>(in.modes);
+    const int p = in.modes;
     const int n = nd * p;
     const double k = wave_number_rad_per_m(in.freq_ghz);
     const double length_m = in.length_cm / 100.0;

@@ -1,8 +1,9 @@
 #pragma once
 // The wire antennas on the kernel: dipole, dipole radar cross section, folded
 // dipole, Yagi array and finite array of parallel dipoles. Inputs are taken as
-// typed, in the units the screens ask them in (cm, GHz, degrees, ohms; counts as
-// typed numbers); vectors are indexed from 1.
+// typed, in the units the screens ask them in (cm, GHz, degrees, ohms); counts as
+// integers, which the wire catalogue's typed conversions make from what was typed
+// (whole_count: a fraction becomes a count the checks refuse); vectors are indexed from 1.
 //
 // Every entry point checks its inputs first and returns a status beside its
 // results: refused names the input as the user types it (freq_ghz, length_cm,
@@ -67,8 +68,8 @@ struct dipole_input {
     float freq_ghz = 0;
     float length_cm = 0;
     float radius_cm = 0;
-    float modes = 1;
-    float generator_mode = 1;
+    int modes = 1;
+    int generator_mode = 1;
     std::vector<complex_f> loads_ohm;  // 1..modes, or empty for none
     bool keep_matrix_lines = true;
     wire_environment env;  // over ground the wire lies along it at height_cm
@@ -89,7 +90,7 @@ struct dipole_rcs_input {
     float freq_ghz = 0;
     float length_cm = 0;
     float radius_cm = 0;
-    float modes = 1;
+    int modes = 1;
     std::vector<complex_f> loads_ohm;  // 1..modes, or empty for none
     float incidence_deg = 0;           // from the wire axis; any finite angle
     float scattering_deg = 0;
@@ -116,7 +117,7 @@ struct folded_dipole_input {
     float radius1_cm = 0;
     float radius2_cm = 0;
     float separation_cm = 0;
-    float modes = 1;
+    int modes = 1;
     bool keep_matrix_lines = true;
     wire_environment env;  // the ground only: the equivalent dipole lies at height_cm
 };
@@ -140,9 +141,9 @@ constexpr int max_yagi_modes = 35;
 
 struct yagi_input {
     float freq_ghz = 0;
-    float directors = 0;  // a whole number 0 to 10
+    int directors = 0;  // 0 to 10
     float radius_cm = 0;
-    float modes = 1;                 // per element, whole, (directors + 2) * modes <= 35
+    int modes = 1;                   // per element, (directors + 2) * modes <= 35
     std::vector<float> lengths_cm;   // 1 reflector, 2 fed element, 3.. directors
     std::vector<float> spacings_cm;  // s(e): from element e to element e + 1
     bool keep_matrix_lines = true;
@@ -182,10 +183,10 @@ struct array_dipole {
 };
 struct finite_array_input {
     float freq_ghz = 0;
-    float dipoles = 0;  // a whole number 1 to 12
+    int dipoles = 0;  // 1 to 12
     float length_cm = 0;
     float radius_cm = 0;
-    float modes = 1;  // per dipole, whole, dipoles * modes <= 36
+    int modes = 1;  // per dipole, dipoles * modes <= 36
     float generator_ohm = 0;
     std::vector<array_dipole> table;  // 1..dipoles
     bool keep_matrix_lines = true;

@@ -54,4 +54,9 @@ inline numeric::engine_status positive_status(std::string input, double v) {
 // A count as typed: a whole number within [lo, hi].
 inline bool whole_in(double v, double lo, double hi) { return v >= lo && v <= hi && v == std::floor(v); }
 
+// A count as typed, as the engines' integer counts take it: a fraction, or a number
+// beyond any count, becomes -1, which every count's check refuses as it refuses the
+// typed value (with the same words, in the same order of inputs).
+inline int whole_count(double typed) { return whole_in(typed, -1e6, 1e6) ? static_cast<int>(typed) : -1; }
+
 }  // namespace miran::wire

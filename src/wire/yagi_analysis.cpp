@@ -49,29 +49,31 @@ void draw_yagi_screen() {
 }  // namespace
 
 void run_yagi_array() {
-    yagi_input in = yagi_screen_start();
-    std::vector<float>& lengths_cm = in.lengths_cm;
-    std::vector<float>& spacings_cm = in.spacings_cm;
+    yagi_typed typed = yagi_screen_start();
+    std::vector<float>& lengths_cm = typed.in.lengths_cm;
+    std::vector<float>& spacings_cm = typed.in.spacings_cm;
     for (;;) {
         draw_yagi_screen();
+        yagi_input in;
         for (;;) {
             const std::string directors_prompt = std::string("Enter the number of directors (") + '\xF3' + "10): ";
             const std::vector<number_prompt> prompts = {
-                {5, 30, "Enter the frequency (GHz): ", &in.freq_ghz},
-                {6, 30, directors_prompt, &in.directors},
-                {7, 30, "Enter the dipole radius (cm): ", &in.radius_cm},
-                {8, 30, "Enter number of PWS modes/dipole: ", &in.modes},
+                {5, 30, "Enter the frequency (GHz): ", &typed.in.freq_ghz},
+                {6, 30, directors_prompt, &typed.directors},
+                {7, 30, "Enter the dipole radius (cm): ", &typed.in.radius_cm},
+                {8, 30, "Enter number of PWS modes/dipole: ", &typed.modes},
                 {9, 30, "Enter reflector length (cm): ", &lengths_cm[1]},
                 {10, 30, "Enter fed element length (cm): ", &lengths_cm[2]},
                 {10, 66, "Spacing: ", &spacings_cm[1]},
             };
             if (!enter_number_prompts(prompts)) return;
+            in = yagi_from_typed(typed);
             if (yagi_array_status(in).ok()) break;
             show_input_error();
             for (int row = 5; row <= 10; ++row)
                 blank_cells(static_cast<float>(row), 30, 48);
         }
-        const int e_count = static_cast<int>(in.directors) + 2;
+        const int e_count = in.directors + 2;
         for (int m = 1; m <= e_count - 2; ++m) {
             for (;;) {
                 // The spacing goes below the length, in the column of the fed
@@ -94,6 +96,7 @@ void run_yagi_array() {
 
         draw_panel(15, 29, 48, 7, "Yagi Array Characteristics", 2);
         show_progress(18, 5, -1);
+        in = yagi_from_typed(typed);
         const yagi_result r = solve_yagi_array(in, [](int step) { show_progress(18, 5, step); });
         if (!r.matrix_lines.empty()) dump_impedance_matrix(r.matrix_lines);
         show_progress(18, 5, 11);

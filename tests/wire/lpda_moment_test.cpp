@@ -6,6 +6,7 @@
 
 #include "wire/lpda.h"
 #include "wire/lpda_moment.h"
+#include "wire/wire_status.h"
 
 using namespace miran::numeric;
 using namespace miran::wire;
@@ -34,7 +35,7 @@ TEST(LpdaAnalysis, RefusesWhatItCannotSolveByName) {
         {"a negative feeder", [](lpda_analysis_input& a) { a.feeder_ohm = -100; }, "feeder_ohm"},
         {"an infinite feeder", [](lpda_analysis_input& a) { a.feeder_ohm = inf; }, "feeder_ohm"},
         {"an even mode count: no centre mode", [](lpda_analysis_input& a) { a.modes = 4; }, "modes"},
-        {"a fraction of a mode", [](lpda_analysis_input& a) { a.modes = 2.5f; }, "modes"},
+        {"a fraction of a mode, as typed", [](lpda_analysis_input& a) { a.modes = whole_count(2.5); }, "modes"},
         {"more modes than a wire holds", [](lpda_analysis_input& a) { a.modes = 33; }, "modes"},
         {"one dipole: no feeder", [](lpda_analysis_input& a) { a.dipoles.resize(1); }, "upper_freq_ghz"},
         {"more modes than the system holds",

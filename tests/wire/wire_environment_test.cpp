@@ -16,13 +16,13 @@ using namespace miran::wire;
 namespace {
 
 // A half-wave dipole at 300 MHz (the kernel's wavelength 1 m), radius 1 mm.
-dipole_input half_wave(float length_cm, float modes) {
+dipole_input half_wave(float length_cm, int modes) {
     dipole_input in;
     in.freq_ghz = 0.3f;
     in.length_cm = length_cm;
     in.radius_cm = 0.1f;
     in.modes = modes;
-    in.generator_mode = static_cast<float>(centre_mode(static_cast<int>(modes), centre_rounding::half_even));
+    in.generator_mode = centre_mode(modes, centre_rounding::half_even);
     return in;
 }
 
@@ -32,7 +32,7 @@ dipole_result over_ground(dipole_input in, float height_cm) {
     return solve_dipole(in);
 }
 
-yagi_input worked_yagi(float modes) {
+yagi_input worked_yagi(int modes) {
     yagi_input y;
     y.freq_ghz = 1;
     y.directors = 1;

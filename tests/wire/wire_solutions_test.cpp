@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "wire/pws_kernel.h"
+#include "wire/wire_catalog.h"
 #include "wire/wire_solutions.h"
 
 using namespace miran::numeric;
@@ -17,7 +19,7 @@ yagi_input three_element_yagi(int modes) {
     in.freq_ghz = 1;
     in.radius_cm = 0.1f;
     in.directors = 1;
-    in.modes = static_cast<float>(modes);
+    in.modes = modes;
     in.lengths_cm = {0, 15.5f, 14.5f, 13.5f};
     in.spacings_cm = {0, 6, 6};
     return in;
@@ -284,18 +286,9 @@ dipole_input half_wave_dipole() {
 TEST(WireDomains, DipoleAndCrossSectionRefuseNamingTheInput) {
     // A batch value of 1E39 reads as infinity in single precision.
     const refusal<dipole_input> cases[] = {
-        {&dipole_input::freq_ghz, 0, "freq_ghz"},
-        {&dipole_input::freq_ghz, inf, "freq_ghz"},
-        {&dipole_input::length_cm, -15, "length_cm"},
-        {&dipole_input::length_cm, not_a_number, "length_cm"},
-        {&dipole_input::radius_cm, 0, "radius_cm"},
-        {&dipole_input::radius_cm, inf, "radius_cm"},
-        {&dipole_input::modes, 0, "modes"},
-        {&dipole_input::modes, 32, "modes"},
-        {&dipole_input::modes, 2.5f, "modes"},
-        {&dipole_input::modes, not_a_number, "modes"},
-        {&dipole_input::generator_mode, 4, "generator"},
-        {&dipole_input::generator_mode, 1.5f, "generator"},
+        {&dipole_input::freq_ghz, 0, "freq_ghz"},     {&dipole_input::freq_ghz, inf, "freq_ghz"},
+        {&dipole_input::length_cm, -15, "length_cm"}, {&dipole_input::length_cm, not_a_number, "length_cm"},
+        {&dipole_input::radius_cm, 0, "radius_cm"},   {&dipole_input::radius_cm, inf, "radius_cm"},
     };
     for (const auto& c : cases) {
         dipole_input in = half_wave_dipole();
@@ -331,7 +324,6 @@ TEST(WireDomains, FoldedDipoleRefusesNamingTheInput) {
         {&folded_dipole_input::radius2_cm, inf, "radius2_cm"},
         {&folded_dipole_input::separation_cm, 0.2f, "separation_cm"},  // touching conductors
         {&folded_dipole_input::separation_cm, inf, "separation_cm"},
-        {&folded_dipole_input::modes, 32, "modes"},
     };
     for (const auto& c : cases) {
         folded_dipole_input in = folded(15, 0.1f);
@@ -344,10 +336,8 @@ TEST(WireDomains, FoldedDipoleRefusesNamingTheInput) {
 
 TEST(WireDomains, YagiRefusesNamingTheInput) {
     const refusal<yagi_input> cases[] = {
-        {&yagi_input::freq_ghz, 0, "freq_ghz"},    {&yagi_input::directors, -1, "directors"},
-        {&yagi_input::directors, 11, "directors"}, {&yagi_input::directors, 1.5f, "directors"},
-        {&yagi_input::radius_cm, 0, "radius_cm"},  {&yagi_input::modes, 0, "modes"},
-        {&yagi_input::modes, 12, "modes"},  // 3 elements x 12 = 36 modes
+        {&yagi_input::freq_ghz, 0, "freq_ghz"},
+        {&yagi_input::radius_cm, 0, "radius_cm"},
     };
     for (const auto& c : cases) {
         yagi_input in = three_element_yagi(1);
@@ -380,11 +370,8 @@ TEST(WireDomains, YagiRefusesNamingTheInput) {
 TEST(WireDomains, FiniteArrayRefusesNamingTheInput) {
     const refusal<finite_array_input> cases[] = {
         {&finite_array_input::freq_ghz, not_a_number, "freq_ghz"},
-        {&finite_array_input::dipoles, 0, "dipoles"},
-        {&finite_array_input::dipoles, 13, "dipoles"},
         {&finite_array_input::length_cm, 0, "length_cm"},
         {&finite_array_input::radius_cm, 0, "radius_cm"},
-        {&finite_array_input::modes, 19, "modes"},
         {&finite_array_input::generator_ohm, inf, "generator_ohm"},
     };
     for (const auto& c : cases) {
@@ -407,6 +394,70 @@ TEST(WireDomains, FiniteArrayRefusesNamingTheInput) {
     finite_array_input in = two_dipole_array(15);
     in.table[1].feed_v.im = -inf;
     EXPECT_EQ(solve_finite_array(in, nullptr).status.input, "dipole1_feed_im_v");
+}
+
+TEST(WireDomains, CountsAsTypedAreRefusedNamingTheInput) {
+    // Through the typed conversions the screens and the batch mode share: a fraction, a
+    // count out of range or no number at all, refused as the count, before any matrix.
+    struct count_case {
+        const char* analysis;
+        float value;
+        const char* input;
+        engine_status (*run)(float);
+    };
+    const auto dipole_modes = [](float v) {
+        return solve_dipole(dipole_from_typed({1, 15, 0.01f, v}, std::nullopt)).status;
+    };
+    const auto generator = [](float v) { return solve_dipole(dipole_from_typed({1, 15, 0.01f, 3}, v)).status; };
+    const auto rcs_modes = [](float v) {
+        return solve_dipole_rcs(dipole_rcs_from_typed({1, 15, 0.01f, v}, 90, 90)).status;
+    };
+    const auto folded_modes = [](float v) {
+        return solve_folded_dipole(folded_dipole_from_typed({folded(15, 0.1f), v})).status;
+    };
+    const auto directors = [](float v) {
+        return solve_yagi_array(yagi_from_typed({three_element_yagi(1), v, 1}), nullptr).status;
+    };
+    const auto yagi_modes = [](float v) {
+        return solve_yagi_array(yagi_from_typed({three_element_yagi(1), 1, v}), nullptr).status;
+    };
+    const auto dipoles = [](float v) {
+        return solve_finite_array(finite_array_from_typed({two_dipole_array(15), v, 1}), nullptr).status;
+    };
+    const auto array_modes = [](float v) {
+        return solve_finite_array(finite_array_from_typed({two_dipole_array(15), 2, v}), nullptr).status;
+    };
+    const count_case cases[] = {
+        {"dipole", 0, "modes", dipole_modes},
+        {"dipole", 32, "modes", dipole_modes},
+        {"dipole", 2.5f, "modes", dipole_modes},
+        {"dipole", not_a_number, "modes", dipole_modes},
+        {"dipole", 3e9f, "modes", dipole_modes},
+        {"dipole", 4, "generator", generator},
+        {"dipole", 1.5f, "generator", generator},
+        {"dipole", 0, "generator", generator},
+        {"dipole-rcs", 2.5f, "modes", rcs_modes},
+        {"folded-dipole", 32, "modes", folded_modes},
+        {"folded-dipole", 0.5f, "modes", folded_modes},
+        {"yagi", -1, "directors", directors},
+        {"yagi", 11, "directors", directors},
+        {"yagi", 1.5f, "directors", directors},
+        {"yagi", 0, "modes", yagi_modes},
+        {"yagi", 12, "modes", yagi_modes},  // 3 elements x 12 = 36 modes
+        {"yagi", 2.5f, "modes", yagi_modes},
+        {"finite-array", 0, "dipoles", dipoles},
+        {"finite-array", 13, "dipoles", dipoles},
+        {"finite-array", 1.5f, "dipoles", dipoles},
+        {"finite-array", 19, "modes", array_modes},
+        {"finite-array", 0.5f, "modes", array_modes},
+    };
+    for (const count_case& c : cases) {
+        const engine_status s = c.run(c.value);
+        EXPECT_EQ(s.kind, outcome::refused) << c.analysis << " " << c.input << " = " << c.value;
+        EXPECT_EQ(s.input, c.input) << c.analysis << " " << c.input << " = " << c.value;
+    }
+    // No generator typed: the dipole's INT((N + 1) / 2), the lower middle mode of an even count.
+    EXPECT_EQ(dipole_from_typed({1, 15, 0.01f, 6}, std::nullopt).generator_mode, 3);
 }
 
 namespace {
