@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dish.f_over_d = in.number();
     dish.diameter_m = in.number();
     dish.roughness_m = in.number();
-    dish.exponent_n = in.number();
+    const float typed_n = in.number();  // any whole N, beyond 2..8 too
+    dish.exponent_n = std::fabs(typed_n) < 1000 ? static_cast<int>(typed_n) : 1000;
     const float beamwidth_deg = in.number();
 
     horn_pattern_store store;
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const feed_exponent feed = feed_exponent_from_beamwidth(beamwidth_deg, ten_db);
     require_explained(feed.status);
     if (feed.status.ok()) FUZZ_REQUIRE(feed.n == 2 || feed.n == 4 || feed.n == 6 || feed.n == 8);
-    for (float n : {dish.exponent_n, 2.0f, 4.0f, 6.0f, 8.0f}) {
+    for (int n : {dish.exponent_n, 2, 4, 6, 8}) {
         reflector_inputs d = dish;
         d.exponent_n = n;
         const reflector_results r = reflector_characteristics(d);

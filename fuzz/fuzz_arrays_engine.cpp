@@ -93,7 +93,8 @@ void syntheses(stream& in) {
     weights_ok(chebyshev_weights(n, in.f()), n);
     // Mostly small Taylor counts (the product is quadratic in n), now and then past the limit.
     n = in.count(-2, 120) == 0 ? taylor_max_elements + 1 : in.count(-2, 120);
-    const float sidelobe = in.f(), nbar = in.f();
+    const float sidelobe = in.f();
+    const int nbar = in.count(-2, max_nbar + 2);
     weights_ok(taylor_weights(n, sidelobe, nbar), n);
     n = in.count(-2, pedestal_max_elements + 2);
     const float spacing = in.f(), pedestal = in.f();

@@ -1,6 +1,7 @@
 #include "aperture/aperture_catalog.h"
 
 #include <cctype>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -122,7 +123,7 @@ reflector_request reflector_of(const input_values& v) {
     reflector_request r;
     r.dish = reflector_dish_from_cm(v.number("freq_ghz"), v.number("f_over_d"), v.number("diameter_cm"),
                                     v.number("roughness_cm"));
-    r.dish.exponent_n = v.number("exponent_n");
+    r.dish.exponent_n = feed_exponent_of(v.number("exponent_n"));
     r.feed = v.text("feed");
     r.feed_beamwidth_deg = v.number("feed_beamwidth_deg");
     r.e_plane = feed_file_of(v, "feed_e_file");
@@ -171,10 +172,10 @@ analysis_result run_reflector(const reflector_request& q, const run_options& /*u
     if (q.feed != "cos") {
         const feed_exponent n = feed_exponent_from_beamwidth(q.feed_beamwidth_deg, q.feed == "10db");
         if (!n.status.ok()) return refused_result(n.status);
-        in.exponent_n = static_cast<float>(n.n);
+        in.exponent_n = n.n;
     }
     analysis_result r = reflector_results_of(reflector_characteristics(in));
-    if (r.status.ok()) r.values.insert(r.values.begin(), {"feed_exponent_n", in.exponent_n, true});
+    if (r.status.ok()) r.values.insert(r.values.begin(), {"feed_exponent_n", static_cast<double>(in.exponent_n), true});
     return r;
 }
 
@@ -382,6 +383,11 @@ const analysis_desc* horn_feeding_reflector(std::string_view horn_name) {
     for (const auto& c : chains)
         if (c.name == horn_name) return &c;
     return nullptr;
+}
+
+int feed_exponent_of(float typed_n) {
+    // Any whole N past 8 is refused as 9 is; the bound keeps the conversion defined.
+    return typed_n >= 0 && typed_n <= 100 && typed_n == std::floor(typed_n) ? static_cast<int>(typed_n) : 0;
 }
 
 rectangular_horn_inputs rectangular_horn_from_cm(float freq_ghz, float e_plane_cm, float h_plane_cm, float length_cm,

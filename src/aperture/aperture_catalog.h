@@ -17,6 +17,8 @@ const std::vector<numeric::analysis_desc>& aperture_catalog();
 // The dish as its inputs are typed (centimetres) in the engine's metres: the screen and
 // the batch mode convert through this one function.
 reflector_inputs reflector_dish_from_cm(float freq_ghz, float f_over_d, float diameter_cm, float roughness_cm);
+// N as typed: the count it names when whole, else 0 (which feed_exponent_check refuses).
+int feed_exponent_of(float typed_n);
 // The horns the same way.
 rectangular_horn_inputs rectangular_horn_from_cm(float freq_ghz, float e_plane_cm, float h_plane_cm, float length_cm,
                                                  float increment_deg);

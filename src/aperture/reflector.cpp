@@ -38,8 +38,8 @@ engine_status reflector_dish_check(const reflector_inputs& in) {
     return computed();
 }
 
-engine_status feed_exponent_check(float n) {
-    if (n == 2.0f || n == 4.0f || n == 6.0f || n == 8.0f) return computed();
+engine_status feed_exponent_check(int n) {
+    if (n == 2 || n == 4 || n == 6 || n == 8) return computed();
     return refuse("exponent_n", "must be 2, 4, 6 or 8");
 }
 
@@ -138,7 +138,7 @@ reflector_results reflector_characteristics(const reflector_inputs& in) {
     r.status = reflector_dish_check(in);
     if (r.status.ok()) r.status = feed_exponent_check(in.exponent_n);
     if (!r.status.ok()) return r;
-    const int n = static_cast<int>(in.exponent_n);
+    const int n = in.exponent_n;
     const float t = subtended_half_angle(in.f_over_d, in.diameter_m);
     const float ch = std::cos(t / 2.0f), sh = std::sin(t / 2.0f);
     const float k = (ch / sh) * (ch / sh);

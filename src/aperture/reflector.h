@@ -21,7 +21,7 @@ struct reflector_inputs {
     float f_over_d = 0;
     float diameter_m = 0;
     float roughness_m = 0;  // rms surface deviation
-    float exponent_n = 0;   // 2, 4, 6 or 8
+    int exponent_n = 0;     // 2, 4, 6 or 8
 };
 
 struct reflector_results {
@@ -39,7 +39,7 @@ struct reflector_results {
 // The dish entries (frequency, f/D, diameter, roughness), asked before the feed.
 numeric::engine_status reflector_dish_check(const reflector_inputs& in);
 // The feed exponent typed directly.
-numeric::engine_status feed_exponent_check(float n);
+numeric::engine_status feed_exponent_check(int n);
 
 struct feed_exponent {
     int n = 0;

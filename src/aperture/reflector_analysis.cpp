@@ -53,7 +53,7 @@ struct reflector_entries {
 
 reflector_inputs in_metres(const reflector_entries& e) {
     reflector_inputs in = reflector_dish_from_cm(e.freq_ghz, e.f_over_d, e.diameter_cm, e.roughness_cm);
-    in.exponent_n = e.exponent_n;
+    in.exponent_n = feed_exponent_of(e.exponent_n);
     return in;
 }
 
@@ -108,7 +108,7 @@ bool enter_feed(reflector_entries& e) {
         while (true) {
             status = enter_number(9, 33, "Enter N (2, 4, 6, or 8): ", e.exponent_n, number_mode::show_unless_zero);
             if (status == entry_status::escaped) return false;
-            if (feed_exponent_check(e.exponent_n).ok()) return true;
+            if (feed_exponent_check(feed_exponent_of(e.exponent_n)).ok()) return true;
             e.exponent_n = 0;
             show_input_error();
             blank_cells(9, 33, 46);

@@ -71,7 +71,7 @@ engine_status amplitude_check(const amplitude_entries& a) {
         case amplitude_kind::taylor:
             if (!(a.sidelobe_db > 0 && a.sidelobe_db <= max_sidelobe_db))
                 return refuse("sidelobe_db", "must lie in 0..380");
-            if (a.kind == amplitude_kind::taylor && !whole_in(a.nbar, 1, max_nbar))
+            if (a.kind == amplitude_kind::taylor && !whole_in(a.nbar, 1, float(max_nbar)))
                 return refuse("nbar", "must be a whole number from 1 to 1000000");
             return computed();
         case amplitude_kind::pedestal:
@@ -161,7 +161,9 @@ void update_scan_and_phase(array_entries& e) {
 weight_set synthesised_weights(const amplitude_entries& a, int n, float spacing_m) {
     switch (a.kind) {
         case amplitude_kind::chebyshev: return chebyshev_weights(n, a.sidelobe_db);
-        case amplitude_kind::taylor: return taylor_weights(n, a.sidelobe_db, a.nbar);
+        case amplitude_kind::taylor:
+            // n-bar as typed, a count once it is whole (0, refused, when not).
+            return taylor_weights(n, a.sidelobe_db, whole_in(a.nbar, 1, float(max_nbar)) ? int(a.nbar) : 0);
         case amplitude_kind::pedestal: return pedestal_weights(n, spacing_m, a.pedestal_db);
         default:
             if (n < 1) return {refuse("elements", "must be at least 1"), {}};

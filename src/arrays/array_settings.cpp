@@ -123,7 +123,7 @@ array_settings read_array_settings(bool planar, const std::string& text) {
     float sidelobe = 0;
     l1.number(i++, sidelobe, 0, max_sidelobe_db);
     if (sidelobe > 0) e.amp.sidelobe_db = sidelobe;
-    l1.whole(i++, e.amp.nbar, 1, max_nbar);
+    l1.whole(i++, e.amp.nbar, 1, float(max_nbar));
     l1.number(i++, e.amp.pedestal_db, -FLT_MAX, 0);
     l1.choice(i++, e.phase, 1, 4);
     l1.number(i++, e.psi_x_deg, -a, a);

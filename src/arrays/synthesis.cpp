@@ -78,17 +78,16 @@ weight_set chebyshev_weights(int n, float sidelobe_db) {
     return finished(std::move(w), true);
 }
 
-weight_set taylor_weights(int n, float sidelobe_db, float nbar) {
+weight_set taylor_weights(int n, float sidelobe_db, int nbar) {
     if (engine_status st = count_check(n, taylor_max_elements); !st.ok()) return {st, {}};
     if (engine_status st = sidelobe_check(sidelobe_db); !st.ok()) return {st, {}};
-    if (!(nbar >= 1 && nbar <= max_nbar && nbar == std::floor(nbar)))
-        return {refuse("nbar", "must be a whole number from 1 to 1000000"), {}};
+    if (!(nbar >= 1 && nbar <= max_nbar)) return {refuse("nbar", "must be a whole number from 1 to 1000000"), {}};
     std::vector<float> w(size_t(n) + 1, 1.0f);
     if (n == 1) return {computed(), w};
     const float pi = konst::pi_f;
     const float r = std::pow(10.0f, sidelobe_db / 20);
     const float abar = std::log(r + std::sqrt(r * r - 1)) / pi;
-    const float nb = nbar;
+    const float nb = float(nbar);
     const float sigma = nb / std::sqrt(abar * abar + (nb - 0.5f) * (nb - 0.5f));
     const int k = round_half_even((n + 1) / 2.0);
     // Pattern zeros on the unit circle: the first n-bar - 1 pairs moved by sigma,

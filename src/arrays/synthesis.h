@@ -21,7 +21,7 @@ constexpr int pedestal_max_elements = 1024;
 // 10^(S/20) squared stays within single precision up to here.
 constexpr float max_sidelobe_db = 380;
 // n-bar is a whole number of moved zero pairs; beyond the largest array it changes nothing.
-constexpr float max_nbar = 1000000;
+constexpr int max_nbar = 1000000;
 
 struct weight_set {
     numeric::engine_status status;
@@ -35,7 +35,7 @@ weight_set chebyshev_weights(int n, float sidelobe_db);
 // Discrete Taylor n-bar weights (pattern-zero method) for 1 <= n <=
 // taylor_max_elements, 0 < sidelobe_db <= max_sidelobe_db, n-bar a whole number
 // in 1..max_nbar; centre 1. Refused when the weights are not finite.
-weight_set taylor_weights(int n, float sidelobe_db, float nbar);
+weight_set taylor_weights(int n, float sidelobe_db, int nbar);
 // Cosine on a pedestal for 1 <= n <= pedestal_max_elements, a positive finite
 // spacing, pedestal level in dB finite and <= 0.
 weight_set pedestal_weights(int n, float spacing_m, float pedestal_db);

@@ -10,7 +10,7 @@ using namespace miran::aperture;
 
 namespace {
 
-reflector_inputs dish(float f_over_d, float n, float roughness_m = 0) {
+reflector_inputs dish(float f_over_d, int n, float roughness_m = 0) {
     reflector_inputs in;
     in.freq_ghz = 10;
     in.f_over_d = f_over_d;
@@ -40,7 +40,7 @@ double integrated_efficiency(int n, double t0) {
 }  // namespace
 
 TEST(Reflector, FocusInTheAperturePlaneSpillsNothing) {
-    for (float n : {2.0f, 4.0f, 6.0f, 8.0f}) {
+    for (int n : {2, 4, 6, 8}) {
         const reflector_results r = reflector_characteristics(dish(0.25f, n));
         EXPECT_FLOAT_EQ(r.half_angle_rad, 1.570796f);
         EXPECT_NEAR(r.spillover, 1.0f, 1e-6f) << n;
@@ -52,7 +52,7 @@ TEST(Reflector, ClosedFormsMatchTheFeedIntegral) {
     // Each N at a shallow, a typical and a deep dish, including beyond 90 degrees.
     for (float f_over_d : {1.0f, 0.4f, 0.3f, 0.25f, 0.2f}) {
         for (int n : {2, 4, 6, 8}) {
-            const reflector_results r = reflector_characteristics(dish(f_over_d, static_cast<float>(n)));
+            const reflector_results r = reflector_characteristics(dish(f_over_d, n));
             EXPECT_NEAR(r.aperture, integrated_efficiency(n, r.half_angle_rad), 2e-4)
                 << "f/D " << f_over_d << " N " << n;
             EXPECT_NEAR(r.taper * r.spillover, r.aperture, 1e-6f);
@@ -116,7 +116,7 @@ TEST(Reflector, RoughnessDirectivityAndBeamwidth) {
 }
 
 TEST(Reflector, RefusalsNameTheEntry) {
-    const auto with = [](float reflector_inputs::*field, float v) {
+    const auto with = []<class T>(T reflector_inputs::*field, std::type_identity_t<T> v) {
         reflector_inputs in = dish(0.4f, 4);
         in.*field = v;
         return in;
@@ -131,7 +131,6 @@ TEST(Reflector, RefusalsNameTheEntry) {
         {"NaN diameter", with(&reflector_inputs::diameter_m, std::nanf("")), "diameter_cm"},
         {"negative roughness", with(&reflector_inputs::roughness_m, -0.001f), "roughness_cm"},
         {"N of 5", with(&reflector_inputs::exponent_n, 5), "exponent_n"},
-        {"N of 4.5", with(&reflector_inputs::exponent_n, 4.5f), "exponent_n"},
         // A rim seen at no angle from the focus: no efficiencies to speak of.
         {"f/D of 1E30", with(&reflector_inputs::f_over_d, 1e30f), "f_over_d"},
         // (pi D / lambda)^2 overflows.
@@ -179,7 +178,7 @@ TEST(Reflector, EveryExtremeEntryIsRefusedOrFinite) {
                               1e20f, 3.4e38f, -1,     -3.4e38f,        INFINITY, -INFINITY, std::nanf("")};
     for (int field = 0; field < 4; ++field)
         for (float v : extremes)
-            for (float n : {2.0f, 4.0f, 6.0f, 8.0f}) {
+            for (int n : {2, 4, 6, 8}) {
                 reflector_inputs in = dish(0.4f, n, 0.0001f);
                 float* slot[] = {&in.freq_ghz, &in.f_over_d, &in.diameter_m, &in.roughness_m};
                 *slot[field] = v;

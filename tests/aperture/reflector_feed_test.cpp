@@ -85,7 +85,7 @@ TEST(ReflectorFeedFiles, CosinePowerFilesReproduceTheClosedForms) {
             in.f_over_d = static_cast<float>(f_over_d);
             in.diameter_m = 1;
             in.roughness_m = 0.0005f;
-            in.exponent_n = static_cast<float>(n);
+            in.exponent_n = n;
             const reflector_results closed = reflector_characteristics(in);
             ASSERT_TRUE(closed.status.ok());
             const analysis_result r = run_on_files(f_over_d, text, text, 0.05);
@@ -151,5 +151,21 @@ TEST(ReflectorFeedFiles, TablesThatCannotFeedTheDishAreRefusedByName) {
         EXPECT_EQ(r.status.kind, outcome::refused) << c.reason_part;
         EXPECT_EQ(r.status.input, c.input) << c.reason_part;
         EXPECT_NE(r.status.reason.find(c.reason_part), std::string::npos) << r.status.reason;
+    }
+}
+
+// N is typed as a number and reaches the engine as a count: what is not 2, 4, 6 or 8 as
+// typed is refused, never rounded to one that is.
+TEST(ReflectorFeed, TypedNIsACountOnlyWhenItIsOne) {
+    input_values v = reflector().defaults();
+    v.numbers["freq_ghz"] = 10, v.numbers["f_over_d"] = 0.25, v.numbers["diameter_cm"] = 100;
+    for (double n : {2.0, 4.0, 6.0, 8.0, 4.5, 3.0, 0.0, -2.0, 10.0, 1e30, -1e30}) {
+        v.numbers["exponent_n"] = n;
+        const analysis_result r = reflector().run(v, {});
+        const bool allowed = n == 2 || n == 4 || n == 6 || n == 8;
+        EXPECT_EQ(r.status.ok(), allowed) << n;
+        if (!allowed) {
+            EXPECT_EQ(r.status.input, "exponent_n") << n;
+        }
     }
 }

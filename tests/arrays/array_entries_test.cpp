@@ -54,6 +54,11 @@ TEST(ArrayEntries, ChecksNameTheInputAsTyped) {
                          e.amp.nbar = 1e38f;
                      }),
                      "nbar"});
+    cases.push_back({"Taylor n-bar 2.5", with([](array_entries& e) {
+                         e.amp.kind = amplitude_kind::taylor;
+                         e.amp.nbar = 2.5f;
+                     }),
+                     "nbar"});
     cases.push_back({"pedestal +3 dB", with([](array_entries& e) {
                          e.amp.kind = amplitude_kind::pedestal;
                          e.amp.pedestal_db = 3;

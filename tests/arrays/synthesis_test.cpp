@@ -115,8 +115,7 @@ TEST(Synthesis, DomainIsCheckedAndNamed) {
         {"Chebyshev at 380 dB", chebyshev_weights(10, 380), 10, nullptr},
         {"Chebyshev at 0.01 dB", chebyshev_weights(10, 0.01f), 10, nullptr},
         // Typed as 1E38, n-bar was converted to an int: undefined behaviour.
-        {"Taylor, n-bar 1E38", taylor_weights(9, 30, 1e38f), 0, "nbar"},
-        {"Taylor, n-bar 2.5", taylor_weights(9, 30, 2.5f), 0, "nbar"},
+        {"Taylor, n-bar past a million", taylor_weights(9, 30, max_nbar + 1), 0, "nbar"},
         {"Taylor, n-bar 0", taylor_weights(9, 30, 0), 0, "nbar"},
         {"Taylor, n-bar a million", taylor_weights(9, 30, max_nbar), 9, nullptr},
         {"Taylor beyond its count", taylor_weights(taylor_max_elements + 1, 30, 4), 0, "elements"},
