@@ -34,18 +34,21 @@ void rounded(range& r, double& step, int divisions) {
     if (r.hi <= r.lo) r.hi = r.lo + step;
 }
 
-void draw_mark(canvas& c, const axes_map& m, const chart_mark& k, bool vertical, double font_px) {
+// The line under the curves, its label over them.
+void draw_mark_line(canvas& c, const axes_map& m, const chart_mark& k, bool vertical) {
     const rgb grey{0.35, 0.35, 0.35};
-    if (vertical) {
+    if (vertical)
         draw_curve(c, m, {k.value, k.value}, {m.y0, m.y1}, grey, 1.5, 1);
-        if (k.value >= m.x0 && k.value <= m.x1)
-            c.boxed_text(m.px(k.value), m.top + font_px * 0.8, k.label, font_px * 0.75, align::centre, grey);
-    } else {
+    else
         draw_curve(c, m, {m.x0, m.x1}, {k.value, k.value}, grey, 1.5, 1);
-        if (k.value >= m.y0 && k.value <= m.y1)
-            c.boxed_text(m.left + font_px * 0.4, m.py(k.value) - font_px * 0.7, k.label, font_px * 0.75, align::left,
-                         grey);
-    }
+}
+
+void draw_mark_label(canvas& c, const axes_map& m, const chart_mark& k, bool vertical, double font_px) {
+    const rgb grey{0.35, 0.35, 0.35};
+    if (vertical && k.value >= m.x0 && k.value <= m.x1)
+        c.boxed_text(m.px(k.value), m.top + font_px * 0.8, k.label, font_px * 0.75, align::centre, grey);
+    if (!vertical && k.value >= m.y0 && k.value <= m.y1)
+        c.boxed_text(m.left + font_px * 0.4, m.py(k.value) - font_px * 0.7, k.label, font_px * 0.75, align::left, grey);
 }
 
 void draw_names(canvas& c, const axes_map& m, const std::vector<legend_entry>& named, double font_px) {
@@ -85,7 +88,7 @@ void draw_curves(canvas& c, const chart_panel& p, double left, double top, doubl
     const axes_map m = draw_axes(c, left, top, right, bottom, x.lo, x.hi, x_step, y.lo, y.hi, y_step, p.x_label,
                                  p.y_label, font_px * 0.9);
     for (const auto& k : p.marks)
-        draw_mark(c, m, k, false, font_px);
+        draw_mark_line(c, m, k, false);
     std::vector<legend_entry> named;
     for (size_t t = 0; t < p.traces.size(); ++t) {
         const xy_trace& tr = p.traces[t];
@@ -107,6 +110,8 @@ void draw_curves(canvas& c, const chart_panel& p, double left, double top, doubl
         cairo_arc(c.cr(), m.px(p.dot_x[i]), m.py(std::clamp(p.dot_y[i], y.lo, y.hi)), font_px * 0.3, 0, 2 * M_PI);
         cairo_fill(c.cr());
     }
+    for (const auto& k : p.marks)
+        draw_mark_label(c, m, k, false, font_px);
     draw_names(c, m, named, font_px);
 }
 
@@ -142,8 +147,10 @@ void draw_histogram(canvas& c, const chart_panel& p, double left, double top, do
         c.line_width(1);
         cairo_stroke(cr);
     }
-    for (const auto& k : p.marks)
-        draw_mark(c, m, k, true, font_px);
+    for (const auto& k : p.marks) {
+        draw_mark_line(c, m, k, true);
+        draw_mark_label(c, m, k, true, font_px);
+    }
 }
 
 }  // namespace
