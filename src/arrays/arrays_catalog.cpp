@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "arrays/array_entries.h"
@@ -29,6 +30,7 @@ using numeric::number_input;
 using numeric::output;
 using numeric::pattern_lines;
 using numeric::run_options;
+using numeric::set_typed_run;
 using numeric::whole_input;
 
 namespace {
@@ -57,16 +59,13 @@ array_entries entries_of(bool planar, const input_values& v) {
     e.amp.nbar = v.number("nbar");
     e.amp.pedestal_db = v.number("pedestal_db");
     e.amp.file = v.text("amplitude_file");
-    // The scan and the phase shift from each other, as the phase dialog sets them.
+    // The scan and the phase shift from each other, as the phase dialog sets them (each
+    // read whichever is chosen, so that the catalogue check sees every name).
     e.phase = phase_kind(index_of(phase_kinds, v.text("phase")));
-    if (e.phase == phase_kind::scan_angle) {
-        e.theta_s_deg = v.number("scan_theta_deg");
-        if (planar) e.phi_s_deg = v.number("scan_phi_deg");
-    }
-    if (e.phase == phase_kind::phase_shift) {
-        e.psi_x_deg = v.number("phase_shift_x_deg");
-        if (planar) e.psi_y_deg = v.number("phase_shift_y_deg");
-    }
+    const float theta_s = v.number("scan_theta_deg"), psi_x = v.number("phase_shift_x_deg");
+    const float phi_s = planar ? v.number("scan_phi_deg") : 0, psi_y = planar ? v.number("phase_shift_y_deg") : 0;
+    if (e.phase == phase_kind::scan_angle) e.theta_s_deg = theta_s, e.phi_s_deg = phi_s;
+    if (e.phase == phase_kind::phase_shift) e.psi_x_deg = psi_x, e.psi_y_deg = psi_y;
     e.phase_file = v.text("phase_file");
     e.elem.kind = index_of(element_kinds, v.text("element"));
     e.elem.polarization = v.text("polarization");
@@ -79,13 +78,28 @@ array_entries entries_of(bool planar, const input_values& v) {
     return e;
 }
 
-analysis_result run_array(bool planar, const input_values& v, const run_options& opt) {
-    const array_entries entries = entries_of(planar, v);
-    auto text_of = [&v](bool wanted, const char* name) {
-        return wanted ? std::optional<std::string>(v.file_text(name)) : std::nullopt;
-    };
-    const prepared_array p = prepare_array(entries, text_of(entries.amp.kind == amplitude_kind::file, "amplitude_file"),
-                                           text_of(entries.phase == phase_kind::file, "phase_file"));
+// An array's run as typed: the entries, the data files' texts where they are chosen, and
+// whether the directivity is asked.
+struct array_request {
+    bool planar = false;
+    array_entries entries;
+    const std::string *amplitude_text = nullptr, *phase_text = nullptr;
+    bool directivity = false;
+};
+
+array_request array_request_of(bool planar, const input_values& v) {
+    array_request q{planar, entries_of(planar, v)};
+    const std::string &amplitude = v.file_text("amplitude_file"), &phase = v.file_text("phase_file");
+    if (q.entries.amp.kind == amplitude_kind::file) q.amplitude_text = &amplitude;
+    if (q.entries.phase == phase_kind::file) q.phase_text = &phase;
+    q.directivity = v.text("directivity") == "yes";
+    return q;
+}
+
+analysis_result run_array(const array_request& q, const run_options& opt) {
+    const bool planar = q.planar;
+    auto text_of = [](const std::string* text) { return text ? std::optional<std::string>(*text) : std::nullopt; };
+    const prepared_array p = prepare_array(q.entries, text_of(q.amplitude_text), text_of(q.phase_text));
     if (!p.status.ok()) return {p.status, {}, {}, {}, {}};
     const array_setup& a = p.setup;
     const array_entries& e = p.entries;
@@ -108,7 +122,7 @@ analysis_result run_array(bool planar, const input_values& v, const run_options&
         if (planar) r.set("scan_phi_deg", phi_s);
     }
     // The screen's Compute Directivity: on by default, off for a sweep of patterns alone.
-    if (v.text("directivity") == "yes") {
+    if (q.directivity) {
         const directivity_result d = compute_directivity(a, c.peak, progress(0.5), opt.threads);
         if (d.zero_excitation)
             r.notes.push_back("excitation is zero: no directivity");
@@ -155,28 +169,45 @@ analysis_result run_array(bool planar, const input_values& v, const run_options&
     return r;
 }
 
-analysis_result run_grating_lobe(const input_values& v, const run_options&) {
-    grating_lobe_inputs in{v.number("e_spacing_wl"), v.number("h_spacing_wl"), v.number("grid_angle_deg")};
+// The grating-lobe run as typed: the grid, the surface wave given or of a slab, the cursor.
+struct grating_request {
+    grating_lobe_inputs in;
+    std::string_view surface;
+    float beta_over_k0 = 0;
+    float eps_r = 0, thickness_cm = 0, freq_ghz = 0;
+    crosshair_state cursor;
+};
+
+grating_request grating_request_of(const input_values& v) {
+    return {{v.number("e_spacing_wl"), v.number("h_spacing_wl"), v.number("grid_angle_deg")},
+            v.text("surface_waves"),
+            v.number("beta_over_k0"),
+            v.number("eps_r"),
+            v.number("thickness_cm"),
+            v.number("freq_ghz"),
+            {v.number("theta_deg"), v.number("phi_deg")}};
+}
+
+analysis_result run_grating_lobe(const grating_request& q, const run_options& /*unused*/) {
+    const grating_lobe_inputs& in = q.in;
     if (engine_status st = grating_lobe_check(in); !st.ok()) return {st, {}, {}, {}, {}};
     analysis_result r;
-    const std::string& surface = v.text("surface_waves");
+    const std::string_view surface = q.surface;
     if (surface == "given") {
-        const float b = v.number("beta_over_k0");
+        const float b = q.beta_over_k0;
         if (engine_status st = surface_wave_circle_check(b); !st.ok()) return {st, {}, {}, {}, {}};
         r.set("beta_over_k0", b);
     } else if (surface == "calculate") {
-        const slab_circle c = slab_surface_wave_circle(v.number("eps_r"), v.number("thickness_cm"),
-                                                       v.number("freq_ghz"), [&r](const std::string& message) {
-                                                           if (r.notes.empty() || r.notes.back() != message)
-                                                               r.notes.push_back(message);
-                                                       });
+        const slab_circle c =
+            slab_surface_wave_circle(q.eps_r, q.thickness_cm, q.freq_ghz, [&r](const std::string& message) {
+                if (r.notes.empty() || r.notes.back() != message) r.notes.push_back(message);
+            });
         if (!c.status.ok()) return {c.status, {}, {}, {}, {}};
         if (c.modes > 1) r.notes.push_back(std::to_string(c.modes) + " surface wave modes found, will use first mode");
         r.set("beta_over_k0", c.beta_k0);
     }
-    crosshair_state cursor{v.number("theta_deg"), v.number("phi_deg")};
     float u = 0, w = 0;
-    crosshair_uv(cursor, u, w);
+    crosshair_uv(q.cursor, u, w);
     r.set("u", u);
     r.set("v", w);
     auto& t = r.table("lobes");
@@ -262,7 +293,8 @@ analysis_desc array_desc(bool planar) {
     a.files = planar ? std::vector<std::string>{"AMPL.DAT", "PHASE.DAT", "ETHETA.DAT", "EPHI.DAT"}
                      : std::vector<std::string>{"AMPL.DAT", "PHASE.DAT", "PATTERN.DAT"};
     a.envelope.push_back(directivity_grid_limit());
-    a.run = [planar](const input_values& v, const run_options& o) { return run_array(planar, v, o); };
+    set_typed_run(
+        a, [planar](const input_values& v) { return array_request_of(planar, v); }, run_array);
     return a;
 }
 
@@ -292,7 +324,7 @@ std::vector<analysis_desc> build() {
                  "grating lobe centres for m, n = -2..2 without (0, 0)",
                  {output("m", "", "m", "##"), output("n", "", "n", "##"), output("u", "", "u", "##.###"),
                   output("v", "", "v", "##.###")}}};
-    g.run = run_grating_lobe;
+    set_typed_run(g, grating_request_of, run_grating_lobe);
     c.push_back(g);
     return c;
 }
