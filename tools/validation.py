@@ -647,6 +647,56 @@ def array_section(miran, subset):
 
 # ---------------------------------------------------------------- special functions
 
+# ---------------------------------------------------------------- horn fits
+
+def horn_loss_db(s, corrugated):
+    """The loss of a circular aperture against its uniform in-phase directivity (k a)^2, with
+    the quadratic phase 2 pi s (rho / a)^2: TE11 (smooth wall) or J0 (HE11, corrugated)."""
+    from scipy import integrate
+    # Efficiency |integral of E_x|^2 / (pi a^2 integral of |E|^2), radii in units of a.
+    phase = lambda r: 2 * math.pi * s * r * r
+    if corrugated:
+        field = lambda r: special.j0(2.405 * r)
+        power = integrate.quad(lambda r: field(r) ** 2 * r, 0, 1)[0] / 2
+    else:
+        # TE11's x-component integrated over the angle is pi J0 (J1(u)/u + J1'(u) = J0(u)); its
+        # power pi times the radial integral below.
+        chi = 1.8412
+        field = lambda r: special.j0(chi * r)
+        power = integrate.quad(lambda r: ((special.j1(chi * r) / (chi * r) if r > 0 else 0.5) ** 2
+                                          + special.jvp(1, chi * r) ** 2) * r, 0, 1)[0]
+    re = integrate.quad(lambda r: field(r) * math.cos(phase(r)) * r, 0, 1, limit=200)[0]
+    im = integrate.quad(lambda r: field(r) * math.sin(phase(r)) * r, 0, 1, limit=200)[0]
+    return -10 * math.log10((re * re + im * im) / power)
+
+
+def horn_section(miran, subset):
+    s = Rows("Conical horn fits against the aperture integral",
+             "the directivity of the horn's aperture field (TE11 for the smooth wall, J0 for the corrugated "
+             "horn's HE11) with the same quadratic phase, integrated by scipy.integrate.quad",
+             "The two directivity fits of the conical horns hold within a range of the phase-error parameter "
+             "s = a^2 / (2 lambda L); beyond it the analyses warn (conical_phase_error above s = 0.5, "
+             "corrugated_phase_error above 1). The smooth-wall loss fit stays within 0.25 dB of the integral "
+             "up to s = 0.5 and parts fast beyond (its cubic turns over near s = 0.95). The corrugated fit lies "
+             "0.36 dB under the integral even at s = 0 (its efficiency 0.637 against the J0 aperture's 0.692) "
+             "and within 0.7 dB of that up to s = 1: held to 1.1 dB. The rows beyond the ranges show where "
+             "the limits come from. All at 10 GHz with a 16 cm horn.")
+    lam, length = 30 / 10, 16.0
+    cases = [(False, 0.375, True), (True, 0.375, True)]
+    if not subset:
+        cases = [(False, x, x <= 0.5) for x in (0.05, 0.2, 0.375, 0.5, 0.6, 0.7)] + \
+                [(True, x, x <= 1) for x in (0.05, 0.375, 0.6, 0.8, 1.0, 1.2)]
+    for corrugated, sp, _ in cases:
+        radius = round(math.sqrt(2 * lam * length * sp), 4)
+        sp = radius ** 2 / (2 * lam * length)
+        name = "corrugated-horn" if corrugated else "conical-horn"
+        out = miran.run(name, freq_ghz=10, radius_cm=radius, length_cm=length)["outputs"]
+        ref = 20 * math.log10(2 * math.pi * radius / lam) - horn_loss_db(sp, corrugated)
+        s.add(f"{name} a {radius} cm (s {sp:.3f})", "directivity (dB), fit against the integral",
+              out["directivity_db"], ref, 1.1 if corrugated else 0.25)
+    return s
+
+
 def special_section(miran, subset):
     s = Rows("Special functions against scipy.special",
              "scipy.special.fresnel and jv in the closed forms they enter",
@@ -826,6 +876,7 @@ def main():
         sections = [wire_section(miran, nec, args.subset), ground_section(miran, nec, args.subset),
                     lines_section(miran, args.subset), field_section(miran, args.subset),
                     synthesis_section(miran, args.subset), array_section(miran, args.subset),
+                    horn_section(miran, args.subset),
                     special_section(miran, args.subset)]
         tables = [] if args.subset else [convergence_section(miran, nec)]
     finally:

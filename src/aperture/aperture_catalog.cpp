@@ -18,6 +18,7 @@ namespace miran::aperture {
 
 using numeric::analysis_desc;
 using numeric::analysis_result;
+using numeric::check_limit;
 using numeric::choice_input;
 using numeric::computed;
 using numeric::engine_status;
@@ -80,6 +81,9 @@ analysis_result run_rectangular(int kind, const rectangular_horn_inputs& in, con
         r.set("optimum_h_cm", h.optimum_h_cm);
     }
     r.set("directivity_db", h.directivity_db);
+    const rectangular_horn_envelope& e = rectangular_horn_limits();
+    if (kind != h_plane_sectoral) check_limit(r.warnings, e.e_phase, h.phase_error_e_deg / 360.0);
+    if (kind != e_plane_sectoral) check_limit(r.warnings, e.h_phase, h.phase_error_h_deg / 360.0);
     horn_pattern_store store;
     rectangular_horn_patterns(kind, in, store, tenths(opt, 0));
     add_patterns(r, store, opt.want_files);
@@ -98,6 +102,8 @@ analysis_result run_conical(int kind, const conical_horn_inputs& in, const run_o
     r.set("phase_error_deg", h.phase_error_deg);
     r.set("optimum_radius_cm", h.optimum_radius_cm);
     r.set("directivity_db", h.directivity_db);
+    const conical_horn_envelope& e = conical_horn_limits();
+    check_limit(r.warnings, kind == corrugated_conical ? e.corrugated : e.smooth, h.phase_error_deg / 360.0);
     horn_pattern_store store;
     conical_horn_patterns(kind, in, store, tenths(opt, 0));
     add_patterns(r, store, opt.want_files);
@@ -160,6 +166,16 @@ analysis_result reflector_results_of(const reflector_results& x) {
     return r;
 }
 
+// The dish's f/D against the forms' range. A tabulated feed gives its own pattern beyond 90
+// degrees (or is refused there), so only the cos^N feeds are held to the rim angle.
+analysis_result with_dish_warnings(analysis_result r, float f_over_d, bool cos_feed) {
+    if (!r.status.ok()) return r;
+    const reflector_envelope& e = reflector_limits();
+    if (cos_feed) check_limit(r.warnings, e.deep, f_over_d);
+    check_limit(r.warnings, e.shallow, f_over_d);
+    return r;
+}
+
 analysis_result run_reflector(const reflector_request& q, const run_options& /*unused*/) {
     reflector_inputs in = q.dish;
     const engine_status dish = reflector_dish_check(in);
@@ -167,14 +183,14 @@ analysis_result run_reflector(const reflector_request& q, const run_options& /*u
     if (q.feed == "file") {
         tabulated_feed feed;
         if (auto s = feed_of(q, feed); !s.ok()) return refused_result(s);
-        return reflector_results_of(reflector_with_tabulated_feed(in, feed));
+        return with_dish_warnings(reflector_results_of(reflector_with_tabulated_feed(in, feed)), in.f_over_d, false);
     }
     if (q.feed != "cos") {
         const feed_exponent n = feed_exponent_from_beamwidth(q.feed_beamwidth_deg, q.feed == "10db");
         if (!n.status.ok()) return refused_result(n.status);
         in.exponent_n = n.n;
     }
-    analysis_result r = reflector_results_of(reflector_characteristics(in));
+    analysis_result r = with_dish_warnings(reflector_results_of(reflector_characteristics(in)), in.f_over_d, true);
     if (r.status.ok()) r.values.insert(r.values.begin(), {"feed_exponent_n", static_cast<double>(in.exponent_n), true});
     return r;
 }
@@ -274,7 +290,17 @@ std::vector<analysis_desc> build() {
         output("beamwidth_deg", "deg", "3 dB beamwidth", "##.##"),
     };
     set_typed_run(refl, reflector_of, run_reflector);
+    refl.envelope = {reflector_limits().deep, reflector_limits().shallow};
     c.push_back(refl);
+    const rectangular_horn_envelope& rect = rectangular_horn_limits();
+    const conical_horn_envelope& cone = conical_horn_limits();
+    for (analysis_desc& a : c) {
+        if (a.name == "e-sectoral-horn") a.envelope = {rect.e_phase};
+        if (a.name == "h-sectoral-horn") a.envelope = {rect.h_phase};
+        if (a.name == "pyramidal-horn") a.envelope = {rect.e_phase, rect.h_phase};
+        if (a.name == "conical-horn") a.envelope = {cone.smooth};
+        if (a.name == "corrugated-horn") a.envelope = {cone.corrugated};
+    }
     return c;
 }
 
@@ -343,6 +369,7 @@ analysis_result run_horn_and_reflector(const analysis_desc& horn, const input_va
     }
     for (const auto& x : refl.values)
         r.values.push_back({"reflector_" + x.name, x.value, x.single});
+    r.warnings.insert(r.warnings.end(), refl.warnings.begin(), refl.warnings.end());
     return r;
 }
 
@@ -363,6 +390,9 @@ analysis_desc horn_and_reflector(const analysis_desc& horn) {
         if (o.name == "feed_exponent_n") continue;
         a.outputs.push_back(output("reflector_" + o.name, o.unit, "reflector " + o.label, o.picture));
     }
+    // The pattern files feed the dish: its rim angle is theirs to reach (or refused), so of the
+    // dish's limits only the beamwidth's holds.
+    a.envelope.push_back(reflector_limits().shallow);
     a.run = [&horn](const input_values& v, const run_options& o) { return run_horn_and_reflector(horn, v, o); };
     a.read_inputs = [&horn](const input_values& v) {
         horn.read_inputs(v);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "aperture/aperture_steps.h"
 #include "numeric/constants.h"
@@ -34,6 +36,22 @@ engine_status positive_entry(const char* name, float v) {
     return computed();
 }
 }  // namespace
+
+const conical_horn_envelope& conical_horn_limits() {
+    const char* quantity = "phase error s = a^2 / (2 lambda L), wavelengths";
+    const std::vector<std::string> inputs = {"radius_cm", "length_cm", "freq_ghz"};
+    static const conical_horn_envelope e{
+        {"conical_phase_error", quantity, true, 0.5, inputs,
+         "The phase error lies beyond the loss fit's range: the directivity may be off by a dB or more.",
+         "the loss fit against the TE11 aperture integral with the same quadratic phase (docs/validation.md): "
+         "within 0.22 dB for s <= 0.5, 0.6 dB off at 0.6, 1.8 dB at 0.7"},
+        {"corrugated_phase_error", quantity, true, 1, inputs,
+         "The phase error lies beyond the efficiency fit's range: the directivity may be off by a dB or more.",
+         "the efficiency fit against the HE11 (J0) aperture integral with the same quadratic phase "
+         "(docs/validation.md): 0.36 dB under it at s = 0 and within 0.7 dB of that for s <= 1, 1.5 dB at 1.2"},
+    };
+    return e;
+}
 
 engine_status conical_horn_check(int kind, const conical_horn_inputs& in) {
     if (kind != smooth_conical && kind != corrugated_conical) return refuse("horn_type", "must be 1 or 2");

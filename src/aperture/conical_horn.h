@@ -30,6 +30,13 @@ struct conical_horn_results {
     numeric::engine_status status;  // computed: every field finite
 };
 
+// Where the directivity fits hold: the phase-error parameter s, in wavelengths. Beyond, a result
+// is computed and warned.
+struct conical_horn_envelope {
+    numeric::envelope_limit smooth, corrugated;
+};
+const conical_horn_envelope& conical_horn_limits();
+
 // The entries alone, before anything is computed.
 numeric::engine_status conical_horn_check(int kind, const conical_horn_inputs& in);
 

@@ -1,6 +1,8 @@
 #include "aperture/rectangular_horn.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "aperture/aperture_steps.h"
 #include "numeric/constants.h"
@@ -53,6 +55,32 @@ engine_status overflow_status(int kind, const rectangular_horn_results& r, float
     return refuse("length_cm", "too long for the apertures at this frequency: the directivity overflows");
 }
 }  // namespace
+
+const rectangular_horn_envelope& rectangular_horn_limits() {
+    // The directivities are the aperture integrals of the dominant mode with a quadratic phase;
+    // the gain-reduction curves of that theory run to one wavelength of phase error. With more,
+    // the aperture spans over two Fresnel zones and the neglected edge diffraction and throat
+    // reflection decide the gain.
+    const std::string source =
+        "the aperture-field theory's gain-reduction curves against phase error, drawn to one wavelength (s, t <= 1)";
+    static const rectangular_horn_envelope e{
+        {"horn_phase_error_e",
+         "E-plane phase error s = b^2 / (8 lambda L), wavelengths",
+         true,
+         1,
+         {"e_plane_cm", "length_cm", "freq_ghz"},
+         "The E-plane phase error exceeds a wavelength: the aperture-field directivity and pattern are rough here.",
+         source},
+        {"horn_phase_error_h",
+         "H-plane phase error t = a^2 / (8 lambda L), wavelengths",
+         true,
+         1,
+         {"h_plane_cm", "length_cm", "freq_ghz"},
+         "The H-plane phase error exceeds a wavelength: the aperture-field directivity and pattern are rough here.",
+         source},
+    };
+    return e;
+}
 
 engine_status rectangular_horn_check(int kind, const rectangular_horn_inputs& in) {
     if (kind < e_plane_sectoral || kind > pyramidal) return refuse("horn_type", "must be 1, 2 or 3");

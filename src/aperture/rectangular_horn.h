@@ -36,6 +36,13 @@ struct rectangular_horn_results {
     numeric::engine_status status;  // computed: every field finite and the directivity positive
 };
 
+// Where the aperture-field results hold: the phase-error parameters s (E-plane) and t (H-plane),
+// in wavelengths. Beyond, a result is computed and warned.
+struct rectangular_horn_envelope {
+    numeric::envelope_limit e_phase, h_phase;
+};
+const rectangular_horn_envelope& rectangular_horn_limits();
+
 // The entries alone, before anything is computed.
 numeric::engine_status rectangular_horn_check(int kind, const rectangular_horn_inputs& in);
 

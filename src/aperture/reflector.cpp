@@ -64,6 +64,29 @@ feed_exponent feed_exponent_from_beamwidth(float beamwidth_deg, bool ten_db) {
     return out;
 }
 
+const reflector_envelope& reflector_limits() {
+    static const reflector_envelope e{
+        {"reflector_deep",
+         "f/D",
+         false,
+         0.25,
+         {"f_over_d"},
+         "The rim lies more than 90 degrees from the feed's axis: the cos^N forms light it with the feed's back "
+         "half, which a real feed hardly radiates.",
+         "the closed forms integrate cos^N out to the rim angle, 90 degrees at f/D = 0.25"},
+        {"reflector_shallow",
+         "f/D",
+         true,
+         1,
+         {"f_over_d"},
+         "The rim lies within 28 degrees of the feed's axis: even the narrowest feed spills a third of its power, "
+         "and the beamwidth estimate reads that loss as a broader beam.",
+         "the beamwidth estimate sqrt(33700 / D) is the uniform aperture's 58.4 lambda / D, kept by a taper but "
+         "not by spillover; at f/D 1 the N = 8 feed's spillover is 0.68"},
+    };
+    return e;
+}
+
 float subtended_half_angle(float f_over_d, float diameter_m) {
     const float focal_m = f_over_d * diameter_m;
     const float z = focal_m - diameter_m * diameter_m / (16.0f * focal_m);

@@ -36,6 +36,13 @@ struct reflector_results {
     numeric::engine_status status;  // computed: every field finite
 };
 
+// The f/D range the closed forms and the beamwidth estimate are used in. Beyond, a result is
+// computed and warned.
+struct reflector_envelope {
+    numeric::envelope_limit deep, shallow;
+};
+const reflector_envelope& reflector_limits();
+
 // The dish entries (frequency, f/D, diameter, roughness), asked before the feed.
 numeric::engine_status reflector_dish_check(const reflector_inputs& in);
 // The feed exponent typed directly.

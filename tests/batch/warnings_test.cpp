@@ -188,6 +188,44 @@ TEST(ArraysEnvelope, TheDirectivityGridAtItsCapJustInsideAndJustOutside) {
     expect_limits({std::begin(cases), std::end(cases)});
 }
 
+TEST(ApertureEnvelope, EachLimitJustInsideAndJustOutside) {
+    // At 10 GHz on 30 cm, s = b^2 / 720 cm^2 is 1 at b = 26.83 cm; t likewise in a. The conical
+    // horns' s = a^2 / 96 cm^2 on 16 cm: 0.5 at a = 6.93 cm, 1 at 9.80 cm.
+    const std::string rect = " freq_ghz=10 length_cm=30 ";
+    const std::string cone = " freq_ghz=10 length_cm=16 radius_cm=";
+    const std::string dish = "reflector freq_ghz=10 diameter_cm=100 exponent_n=8 f_over_d=";
+    const std::vector<std::string> e_inputs = {"e_plane_cm", "length_cm", "freq_ghz"};
+    const std::vector<std::string> h_inputs = {"h_plane_cm", "length_cm", "freq_ghz"};
+    const std::vector<std::string> cone_inputs = {"radius_cm", "length_cm", "freq_ghz"};
+    const limit_case cases[] = {
+        {"e-sectoral-horn" + rect + "e_plane_cm=26.8 h_plane_cm=2.286", "", {}},
+        {"e-sectoral-horn" + rect + "e_plane_cm=26.9 h_plane_cm=2.286", "horn_phase_error_e", e_inputs},
+        // The unflared plane's t means nothing: a wide waveguide does not warn.
+        {"e-sectoral-horn" + rect + "e_plane_cm=10 h_plane_cm=30", "", {}},
+        {"h-sectoral-horn" + rect + "e_plane_cm=1.016 h_plane_cm=26.8", "", {}},
+        {"h-sectoral-horn" + rect + "e_plane_cm=1.016 h_plane_cm=26.9", "horn_phase_error_h", h_inputs},
+        {"pyramidal-horn" + rect + "e_plane_cm=26.8 h_plane_cm=26.8", "", {}},
+        {"pyramidal-horn" + rect + "e_plane_cm=26.9 h_plane_cm=20", "horn_phase_error_e", e_inputs},
+        {"pyramidal-horn" + rect + "e_plane_cm=20 h_plane_cm=26.9", "horn_phase_error_h", h_inputs},
+        {"conical-horn" + cone + "6.9", "", {}},
+        {"conical-horn" + cone + "6.95", "conical_phase_error", cone_inputs},
+        {"corrugated-horn" + cone + "9.75", "", {}},
+        {"corrugated-horn" + cone + "9.85", "corrugated_phase_error", cone_inputs},
+        {dish + ".25", "", {}},
+        {dish + ".24", "reflector_deep", {"f_over_d"}},
+        {dish + "1", "", {}},
+        {dish + "1.01", "reflector_shallow", {"f_over_d"}},
+    };
+    expect_limits({std::begin(cases), std::end(cases)});
+    // A horn's own pattern files reach their rim or are refused (deeper dishes, chains_test), so
+    // the dish it feeds is held to the beamwidth estimate's range alone, its warning beside the horn's.
+    const std::string chain =
+        "pyramidal-horn" + rect + "e_plane_cm=26.9 h_plane_cm=20 --feed-reflector diameter_cm=100 ";
+    const auto j = run_json(chain + "f_over_d=1.2");
+    ASSERT_EQ(j["warnings"].size(), 2u) << j["warnings"].dump();
+    EXPECT_EQ(j["warnings"][1]["code"], "reflector_shallow");
+}
+
 TEST(LpdaDesignCheck, TheAnalysedDesignReportsItsBandAndWarnsWhenItMissesIt) {
     // The worked design, 1 to 2 GHz at 8 dB, with its 100-ohm feeder: VSWR over 2 on half the
     // band, up to 2.7 dB under its design gain.
