@@ -266,7 +266,8 @@ figures::chart_figure optimize_figure(const design_problem& p, const design_answ
     figures::chart_panel merit;
     merit.title = "Merit (lower is better)";
     merit.x_label = "Evaluation";
-    merit.y_label = "Best merit so far";
+    // Of the best design so far, which is the one missing its thresholds least: its merit may rise.
+    merit.y_label = "Merit of the best so far";
     double least = INFINITY;
     size_t longest = 0;
     for (const auto& t : ans.merit_traces) {
@@ -543,18 +544,26 @@ int finish(const char* who, const design_options& o, const design_report& rep, c
     return exit_ok;
 }
 
+// Either command: its words read, its help, or its run printed and filed.
+int design_command(int argc, char** argv, const figure_writers& figures, bool optimize) {
+    const char* who = optimize ? "optimize" : "tolerance";
+    CLI::App app{std::string("miran ") + who, std::string("miran ") + who};
+    design_options o;
+    std::string error;
+    if (!parse(app, o, argc, argv, optimize, error))
+        return fail(who, exit_refused,
+                    error + "\nUsage: miran " + who + " ANALYSIS NAME=VALUE ... " +
+                        (optimize ? "--vary ... --goal ..." : "--scatter ..."));
+    if (o.help) return print(who, optimize ? optimize_usage : tolerance_usage);
+    if (!o.plot.empty() && !figures.chart) return batch_needs_figures;
+    return finish(who, o, optimize ? run_optimize(o) : run_tolerance(o), optimize ? "history.csv" : "samples.csv",
+                  figures);
+}
+
 }  // namespace
 
 int optimize_main(int argc, char** argv, const figure_writers& figures) {
-    const char* who = "optimize";
-    CLI::App app{"miran optimize", "miran optimize"};
-    design_options o;
-    std::string error;
-    if (!parse(app, o, argc, argv, true, error))
-        return fail(who, exit_refused, error + "\nUsage: miran optimize ANALYSIS NAME=VALUE ... --vary ... --goal ...");
-    if (o.help) return print(who, optimize_usage);
-    if (!o.plot.empty() && !figures.chart) return batch_needs_figures;
-    return finish(who, o, run_optimize(o), "history.csv", figures);
+    return design_command(argc, argv, figures, true);
 }
 
 namespace {
@@ -767,15 +776,7 @@ design_report run_tolerance(const design_options& o) {
 }
 
 int tolerance_main(int argc, char** argv, const figure_writers& figures) {
-    const char* who = "tolerance";
-    CLI::App app{"miran tolerance", "miran tolerance"};
-    design_options o;
-    std::string error;
-    if (!parse(app, o, argc, argv, false, error))
-        return fail(who, exit_refused, error + "\nUsage: miran tolerance ANALYSIS NAME=VALUE ... --scatter ...");
-    if (o.help) return print(who, tolerance_usage);
-    if (!o.plot.empty() && !figures.chart) return batch_needs_figures;
-    return finish(who, o, run_tolerance(o), "samples.csv", figures);
+    return design_command(argc, argv, figures, false);
 }
 
 }  // namespace miran::batch

@@ -290,4 +290,19 @@ void draw_curve(canvas& c, const axes_map& m, const std::vector<double>& x, cons
     cairo_restore(cr);
 }
 
+void draw_corner_names(canvas& c, const axes_map& m, const std::vector<legend_entry>& named, double font_px) {
+    const double small = font_px * 0.75, swatch = small * 2.6;
+    for (size_t e = 0; e < named.size(); ++e) {
+        const double y = m.top + small * (1.0 + 1.4 * static_cast<double>(e));
+        const double x = m.right - small * 0.6 - c.text_width(named[e].label, small);
+        c.boxed_text(x, y, named[e].label, small);
+        c.set_colour(named[e].colour);
+        c.dash_style(named[e].dash, 2);
+        cairo_move_to(c.cr(), x - small * 0.4 - swatch, y);
+        cairo_line_to(c.cr(), x - small * 0.4, y);
+        cairo_stroke(c.cr());
+        c.dash_style(0, 1);
+    }
+}
+
 }  // namespace miran::figures

@@ -90,6 +90,9 @@ axes_map draw_axes(canvas& c, double left, double top, double right, double bott
                    double y0, double y1, double y_step, const std::string& x_label, const std::string& y_label,
                    double font_px);
 
+// A panel's own curve names in its upper right corner, one to a line, each after a stretch of its line.
+void draw_corner_names(canvas& c, const axes_map& m, const std::vector<legend_entry>& named, double font_px);
+
 // A polyline of the points with finite coordinates, clipped to the axes' box.
 void draw_curve(canvas& c, const axes_map& m, const std::vector<double>& x, const std::vector<double>& y, rgb colour,
                 double width_px, int dash = 0);

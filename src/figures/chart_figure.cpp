@@ -51,21 +51,6 @@ void draw_mark_label(canvas& c, const axes_map& m, const chart_mark& k, bool ver
         c.boxed_text(m.left + font_px * 0.4, m.py(k.value) - font_px * 0.7, k.label, font_px * 0.75, align::left, grey);
 }
 
-void draw_names(canvas& c, const axes_map& m, const std::vector<legend_entry>& named, double font_px) {
-    const double small = font_px * 0.75, swatch = small * 2.6;
-    for (size_t e = 0; e < named.size(); ++e) {
-        const double y = m.top + small * (1.0 + 1.4 * static_cast<double>(e));
-        const double x = m.right - small * 0.6 - c.text_width(named[e].label, small);
-        c.boxed_text(x, y, named[e].label, small);
-        c.set_colour(named[e].colour);
-        c.dash_style(named[e].dash, 2);
-        cairo_move_to(c.cr(), x - small * 0.4 - swatch, y);
-        cairo_line_to(c.cr(), x - small * 0.4, y);
-        cairo_stroke(c.cr());
-        c.dash_style(0, 1);
-    }
-}
-
 void draw_curves(canvas& c, const chart_panel& p, double left, double top, double right, double bottom,
                  double font_px) {
     range x, y;
@@ -112,7 +97,7 @@ void draw_curves(canvas& c, const chart_panel& p, double left, double top, doubl
     }
     for (const auto& k : p.marks)
         draw_mark_label(c, m, k, false, font_px);
-    draw_names(c, m, named, font_px);
+    draw_corner_names(c, m, named, font_px);
 }
 
 void draw_histogram(canvas& c, const chart_panel& p, double left, double top, double right, double bottom,

@@ -343,19 +343,7 @@ std::string render_impedance_figure(const impedance_figure& fig, image_format fo
             draw_curve(c, m, tr.x, p.ys[t], colour, 2, tr.dash);
             if (!tr.label.empty()) named.push_back({tr.label, colour, tr.dash});
         }
-        // The panel's own names in its upper right corner, one to a line.
-        const double small = font_px * 0.75, swatch = small * 2.6;
-        for (size_t e = 0; e < named.size(); ++e) {
-            const double y = m.top + small * (1.0 + 1.4 * static_cast<double>(e));
-            const double x = m.right - small * 0.6 - c.text_width(named[e].label, small);
-            c.boxed_text(x, y, named[e].label, small);
-            c.set_colour(named[e].colour);
-            c.dash_style(named[e].dash, 2);
-            cairo_move_to(c.cr(), x - small * 0.4 - swatch, y);
-            cairo_line_to(c.cr(), x - small * 0.4, y);
-            cairo_stroke(c.cr());
-            c.dash_style(0, 1);
-        }
+        draw_corner_names(c, m, named, font_px);
     }
 
     std::string bytes = c.finish();

@@ -242,11 +242,12 @@ TEST(DesignPlot, OptimizeDrawsTheSearchAndTheAnswerOverTheBand) {
     ASSERT_EQ(rep.status, 0) << rep.missed;
     const auto& panels = rep.figure.panels;
     ASSERT_EQ(panels.size(), 3u);  // the merit, then one panel an output the goals name
-    // The merit: the best so far, one point an evaluation.
+    // The merit of the best design so far, one point an evaluation, ending at the answer's (which
+    // is computed again at the inputs as printed, to a float's digits).
     const auto& trace = panels[0].traces.at(0).y;
     const auto answer = nlohmann::json::parse(rep.json);
     ASSERT_EQ(trace.size(), answer["evaluations"].get<size_t>());
-    EXPECT_TRUE(std::is_sorted(trace.rbegin(), trace.rend()));
+    EXPECT_NEAR(trace.back(), answer["merit"].get<double>(), 1e-4 * std::abs(answer["merit"].get<double>()));
     // The answer over the band, finer than its points, which are marked: the worst of them is
     // the goal's value, and both thresholds on the output are drawn.
     const auto& fb = panels[2];
