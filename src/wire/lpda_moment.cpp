@@ -88,6 +88,7 @@ engine_status lpda_analysis_status(const lpda_analysis_input& in) {
         const lpda_dipole& d = in.dipoles[i];
         if (!positive_finite(d.length_cm) || !positive_finite(d.radius_cm) || (i > 0 && !positive_finite(d.spacing_cm)))
             return refuse("radius_cm", "the design's dipole " + std::to_string(i + 1) + " has no usable size");
+        if (auto s = mode_sine_status(in.freq_ghz, d.length_cm, in.modes); !s.ok()) return s;
         if (i > 0 && d.radius_cm + in.dipoles[i - 1].radius_cm >= d.spacing_cm)
             return refuse("radius_cm", "too large: dipoles " + std::to_string(i) + " and " + std::to_string(i + 1) +
                                            " touch (their radii reach across the spacing)");

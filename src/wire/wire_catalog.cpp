@@ -97,6 +97,8 @@ analysis_result with_convergence(const input_values& in, const run_options& opt,
         if (it != done.end()) return it->second;
         input_values v = in;
         v.numbers["modes"] = n;
+        // The LPDA's check across its band is the chosen count's alone.
+        if (auto b = v.texts.find("band_check"); b != v.texts.end()) b->second = "no";
         return done.emplace(n, run(v, quiet)).first->second;
     };
     auto other_of = [top](int n) {
@@ -674,6 +676,22 @@ analysis_result run_folded_converged(const input_values& in, const run_options& 
 analysis_result run_yagi_converged(const input_values& in, const run_options& opt) {
     return with_convergence(in, opt, run_yagi, yagi_most, "forward_gain_db");
 }
+// The analysed LPDA's modes per dipole: odd, within the wire's 31 and max_lpda_modes over the design.
+int lpda_most(const input_values& in) {
+    const lpda_design d = design_lpda(lpda_of(in));
+    if (!d.status.ok() || d.dipoles.empty()) return 0;
+    return std::min(max_straight_wire_modes, max_lpda_modes / static_cast<int>(d.dipoles.size()));
+}
+analysis_result run_lpda_converged(const input_values& in, const run_options& opt) {
+    const bool asked = in.text("converge") == "yes" || in.number_double("modes") == word_number;
+    if (asked && in.text("analyse") != "yes") {
+        analysis_result r;
+        r.status = refuse(in.text("converge") == "yes" ? "converge" : "modes",
+                          "estimates the analysed antenna's convergence: it needs analyse=yes");
+        return r;
+    }
+    return with_convergence(in, opt, run_lpda, lpda_most, "forward_gain_db");
+}
 analysis_result run_finite_converged(const input_values& in, const run_options& opt) {
     return with_convergence(in, opt, run_finite_array, finite_array_most, "");
 }
@@ -842,7 +860,7 @@ std::vector<analysis_desc> build() {
     dipole.outputs = {
         output("zin_re_ohm", "ohm", "input resistance", "####.#"),
         output("zin_im_ohm", "ohm", "input reactance", "####.#"),
-        output("gain_db", "dB", "gain (over ground, at the take-off angle)", "##.#"),
+        output("gain_db", "dB", "gain: broadside; over ground (ground=perfect) at the take-off angle", "##.#"),
         output("efficiency_percent", "%", "efficiency", "###"),
     };
     append(dipole.outputs, elevation_outputs());
@@ -930,8 +948,10 @@ std::vector<analysis_desc> build() {
     yagi.outputs = {
         output("zin_re_ohm", "ohm", "input resistance", "####.#"),
         output("zin_im_ohm", "ohm", "input reactance", "#####.#"),
-        output("forward_gain_db", "dB", "forward gain (over ground, at the take-off angle)", "##.#"),
-        output("front_to_back_db", "dB", "front-to-back ratio (over ground, at the take-off angle)", "##.#"),
+        output("forward_gain_db", "dB",
+               "forward gain, along the boom; over ground (ground=perfect) at the take-off angle", "##.#"),
+        output("front_to_back_db", "dB",
+               "front-to-back ratio, along the boom; over ground (ground=perfect) at the take-off angle", "##.#"),
         output("efficiency_percent", "%", "efficiency (conductor other than perfect)", "###.#"),
     };
     append(yagi.outputs, elevation_outputs());
@@ -968,8 +988,10 @@ std::vector<analysis_desc> build() {
         output("dipole_count", "", "dipoles", "####"),
         output("zin_re_ohm", "ohm", "input resistance (analyse=yes)", "####.#"),
         output("zin_im_ohm", "ohm", "input reactance (analyse=yes)", "#####.#"),
-        output("forward_gain_db", "dB", "forward gain, towards the shortest dipole (analyse=yes)", "##.#"),
-        output("front_to_back_db", "dB", "front-to-back ratio (analyse=yes)", "##.#"),
+        output("forward_gain_db", "dB",
+               "forward gain, towards the shortest dipole (analyse=yes); over ground at the take-off angle", "##.#"),
+        output("front_to_back_db", "dB", "front-to-back ratio (analyse=yes); over ground at the take-off angle",
+               "##.#"),
         output("efficiency_percent", "%", "efficiency (analyse=yes, conductor other than perfect)", "###.#"),
         output("band_vswr2_percent", "%", "share of the design band within VSWR 2 (band_check)", "###"),
         output("gain_shortfall_db", "dB", "largest shortfall under the design gain across the band", "##.#"),
@@ -983,7 +1005,8 @@ std::vector<analysis_desc> build() {
                    elevation_table("along the boom, forwards (analyse=yes)")};
     lpda.envelope = {wire_limits().wire_spacing, lpda_match_limit(),
                      lpda_gain_limit()};  // spacing: the dipoles' image over ground
-    lpda.run = run_lpda;
+    lpda.run = run_lpda_converged;
+    add_convergence(lpda, true);
     add_reflection(lpda, {.freq_input = "freq_ghz",
                           .z0_follows = "feeder_ohm",
                           .panels = {{"forward_gain_db", "Forward gain (dBi)", "gain_db", "design gain"},

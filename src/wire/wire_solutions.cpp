@@ -194,7 +194,17 @@ engine_status straight_wire_status(float freq_ghz, float length_cm, float radius
     // A zero radius puts the logarithm of zero into the self impedance.
     if (auto s = positive_status("radius_cm", radius_cm, radius_cm / 100.0); !s.ok()) return s;
     if (!whole_in(modes, 1, max_straight_wire_modes)) return refuse("modes", "must be a whole number from 1 to 31");
-    return computed();
+    return mode_sine_status(freq_ghz, length_cm, static_cast<int>(modes));
+}
+
+engine_status mode_sine_status(float freq_ghz, double length_cm, int modes) {
+    const double kd = wave_number_rad_per_m(freq_ghz) * length_cm / 100.0 / (modes + 1);
+    // Short modes (kd near 0) are the kernel's small-argument forms, not this.
+    if (!(kd > 1) || std::fabs(std::sin(kd)) >= half_wave_mode_sine) return computed();
+    return refuse("modes",
+                  "makes each mode (length / (modes + 1)) a whole number of half wavelengths at this "
+                  "frequency, where the sinusoidal modes have no value: use more modes (or check the frequency's "
+                  "unit)");
 }
 
 engine_status generator_mode_status(float generator_mode, int modes) {
@@ -264,6 +274,7 @@ engine_status folded_dipole_status(const folded_dipole_input& in) {
         !(static_cast<double>(in.radius1_cm) + in.radius2_cm < static_cast<double>(in.separation_cm)))
         return refuse("separation_cm", "must exceed the sum of the radii");
     if (!whole_in(in.modes, 1, max_straight_wire_modes)) return refuse("modes", "must be a whole number from 1 to 31");
+    if (auto s = mode_sine_status(in.freq_ghz, in.length_cm, in.modes); !s.ok()) return s;
     if (in.env.lossy()) return refuse("conductor", "the folded dipole's conductors are perfect");
     return wire_environment_status(in.env, std::fmax(in.radius1_cm, in.radius2_cm));
 }
@@ -454,6 +465,7 @@ yagi_result solve_yagi_array(const yagi_input& in, const progress_fn& progress) 
         return e == 2 ? std::string("fed_spacing_cm") : yagi_director_input(e - 2, "spacing");
     };
     for (int e = 1; e <= elements; ++e) {
+        if (auto s = mode_sine_status(in.freq_ghz, in.lengths_cm[at(e)], p); !s.ok()) return ended(out, s);
         straight_wire_warnings(out.warnings, k, d_m[at(e)], a_m, short_segment(k, d_m[at(e)]), {"radius_cm"},
                                {length_input(e)}, wire_limits().radius_mode);
         for (int f = 1; f < e; ++f)
@@ -503,6 +515,7 @@ engine_status finite_array_status(const finite_array_input& in) {
     if (auto s = positive_status("radius_cm", in.radius_cm, in.radius_cm / 100.0); !s.ok()) return s;
     if (!whole_in(in.modes, 1, max_array_modes) || in.dipoles * in.modes > max_array_modes)
         return refuse("modes", "must be a whole number, at most 36 over all dipoles");
+    if (auto s = mode_sine_status(in.freq_ghz, in.length_cm, in.modes); !s.ok()) return s;
     if (!std::isfinite(in.generator_ohm)) return refuse("generator_ohm", "must be finite");
     return wire_environment_status(in.env, in.radius_cm);
 }

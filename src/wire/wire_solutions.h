@@ -55,8 +55,16 @@ std::vector<numeric::envelope_limit> parallel_wires_envelope();
 enum class centre_rounding { truncated, half_even };
 int centre_mode(int modes, centre_rounding rounding);
 
+// A mode of segment d = length / (modes + 1) is sin k(d - |z|) / sin kd: where kd is within
+// about 0.01 of a multiple of pi (d within 0.3 % of a whole number of half wavelengths,
+// not of zero) it has no value, and the impedances run to 1E19 ohm. Refused as modes,
+// which moves d.
+constexpr double half_wave_mode_sine = 0.01;
+numeric::engine_status mode_sine_status(float freq_ghz, double length_cm, int modes);
+
 // One straight wire, driven (dipole) or illuminated (cross section).
-// freq_ghz > 0, length_cm > 0, radius_cm > 0, all finite; modes a whole number 1 to 31.
+// freq_ghz > 0, length_cm > 0, radius_cm > 0, all finite; modes a whole number 1 to 31,
+// no mode half a wavelength long (mode_sine_status).
 numeric::engine_status straight_wire_status(float freq_ghz, float length_cm, float radius_cm, float modes);
 // generator_mode a whole number from 1 to modes (refused as "generator").
 numeric::engine_status generator_mode_status(float generator_mode, int modes);

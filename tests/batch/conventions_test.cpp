@@ -140,7 +140,8 @@ TEST(BatchConventions, ConfigFileFaultsAreNamed) {
 }
 
 std::vector<std::string> swept_column(const std::string& args) {
-    const auto r = batch_test::run("dipole length_cm=15 radius_cm=0.01 " + args + " --format csv");
+    // Three modes: one mode of a 15 cm wire is half a wavelength long at every even GHz.
+    const auto r = batch_test::run("dipole length_cm=15 radius_cm=0.01 modes=3 " + args + " --format csv");
     std::vector<std::string> values;
     const auto lines = batch_test::lines_of(r.out);
     for (size_t i = 1; i < lines.size(); ++i)

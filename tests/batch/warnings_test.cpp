@@ -254,7 +254,7 @@ TEST(WireEnvelope, TheUnitSlipAndTheFatWireWarn) {
         return out;
     };
     // MHz typed as GHz: a wire a third of a wavelength thick, modes 250 wavelengths long.
-    EXPECT_EQ(codes("dipole freq_ghz=1000 length_cm=15 radius_cm=0.01 modes=1"),
+    EXPECT_EQ(codes("dipole freq_ghz=999 length_cm=15 radius_cm=0.01 modes=1"),
               (std::vector<std::string>{"wire_radius_wavelength", "mode_long"}));
     EXPECT_EQ(codes("dipole freq_ghz=1 length_cm=15 radius_cm=10"),
               (std::vector<std::string>{"wire_radius_wavelength", "wire_radius_mode"}));
@@ -309,9 +309,39 @@ TEST(WireConvergence, TheEstimateFallsAsModesGrow) {
     }
 }
 
-// The dipole at 999 and 1000 GHz: two warnings at each point.
+TEST(WireConvergence, AnalysedLpdaAgainstTheFinerCount) {
+    // The estimate is the change against the analysis at 2 p + 1 modes, each run on its own;
+    // the design alone has no impedance to converge.
+    const std::string lpda = "lpda lower_freq_ghz=1 upper_freq_ghz=2 gain_db=8 radius_cm=0.5 freq_ghz=1.5 ";
+    const auto at = [&](int modes) {
+        return run_json(lpda + "analyse=yes band_check=no modes=" + std::to_string(modes))["outputs"];
+    };
+    const auto c = run_json(lpda + "analyse=yes modes=3 converge=yes");
+    const auto& o = c["outputs"];
+    ASSERT_EQ(o["modes_used"], 3);
+    ASSERT_EQ(o["compared_modes"], 7);
+    const auto coarse = at(3), fine = at(7);
+    const double dr = coarse["zin_re_ohm"].get<double>() - fine["zin_re_ohm"].get<double>();
+    const double dx = coarse["zin_im_ohm"].get<double>() - fine["zin_im_ohm"].get<double>();
+    EXPECT_NEAR(o["zin_change_ohm"].get<double>(), std::hypot(dr, dx), 1e-9);
+    EXPECT_NEAR(o["zin_change_percent"].get<double>(),
+                100 * std::hypot(dr, dx) /
+                    std::hypot(fine["zin_re_ohm"].get<double>(), fine["zin_im_ohm"].get<double>()),
+                1e-9);
+    EXPECT_NEAR(o["gain_change_db"].get<double>(),
+                std::fabs(coarse["forward_gain_db"].get<double>() - fine["forward_gain_db"].get<double>()), 1e-9);
+    EXPECT_EQ(o["zin_re_ohm"], coarse["zin_re_ohm"]);
+    EXPECT_TRUE(o.contains("band_vswr2_percent"));  // the chosen count keeps its band check
+
+    const auto design_only = batch_test::run(lpda + "converge=yes");
+    EXPECT_EQ(design_only.status, 2);
+    EXPECT_NE(design_only.err.find("converge"), std::string::npos) << design_only.err;
+}
+
+// The dipole at 999 and 1001 GHz (at 1000 each mode is 250 wavelengths long: refused): two
+// warnings at each point.
 TEST(WarningsEveryForm, TextJsonCsvSweepPlotAndStrict) {
-    const std::string args = "dipole freq_ghz=1000 length_cm=15 radius_cm=0.01";
+    const std::string args = "dipole freq_ghz=999 length_cm=15 radius_cm=0.01";
     const std::string codes = "wire_radius_wavelength;mode_long";
     const auto text = batch_test::run(args);
     ASSERT_EQ(text.status, 0);
@@ -328,21 +358,21 @@ TEST(WarningsEveryForm, TextJsonCsvSweepPlotAndStrict) {
     EXPECT_EQ(split(rows[1]).back(), codes);
 
     // Every row of a sweep and of a table.
-    const auto sweep = batch_test::run("dipole length_cm=15 radius_cm=0.01 --sweep freq_ghz=999:1000:1");
+    const auto sweep = batch_test::run("dipole length_cm=15 radius_cm=0.01 --sweep freq_ghz=999:1001:2");
     EXPECT_EQ(sweep.status, 0);
     EXPECT_NE(sweep.err.find("2 of 2 points carry model warnings"), std::string::npos) << sweep.err;
     const auto sweep_rows = batch_test::lines_of(sweep.out);
     ASSERT_EQ(sweep_rows.size(), 3u);
     for (size_t i = 1; i < 3; ++i)
         EXPECT_EQ(split(sweep_rows[i]).back(), codes);
-    const auto lines = batch_test::run("dipole length_cm=15 radius_cm=0.01 --sweep freq_ghz=999:1000:1 --format json");
+    const auto lines = batch_test::run("dipole length_cm=15 radius_cm=0.01 --sweep freq_ghz=999:1001:2 --format json");
     for (const auto& l : batch_test::lines_of(lines.out))
         EXPECT_EQ(nlohmann::json::parse(l)["warnings"].size(), 2u);
 
     // The plot marks the warned points and names the codes in its legend.
     request r;
     ASSERT_TRUE(
-        read_request(*find_analysis("dipole"), {"length_cm=15", "radius_cm=0.01"}, {"freq_ghz=1:1000:999"}, r).ok());
+        read_request(*find_analysis("dipole"), {"length_cm=15", "radius_cm=0.01"}, {"freq_ghz=1:999:998"}, r).ok());
     std::vector<band_sample> samples;
     for (size_t p = 0; p < 2; ++p)
         samples.push_back(take_sample(r, {true, nullptr}, p, compute_point(*r.analysis, point_values(r, p), {})));
@@ -355,7 +385,7 @@ TEST(WarningsEveryForm, TextJsonCsvSweepPlotAndStrict) {
     const auto strict = batch_test::run(args + " --format csv --strict");
     EXPECT_EQ(strict.status, 4);
     EXPECT_EQ(strict.out, csv.out);
-    EXPECT_EQ(batch_test::run("dipole length_cm=15 radius_cm=0.01 --sweep freq_ghz=999:1000:1 --strict").status, 4);
+    EXPECT_EQ(batch_test::run("dipole length_cm=15 radius_cm=0.01 --sweep freq_ghz=999:1001:2 --strict").status, 4);
     EXPECT_EQ(batch_test::run("dipole freq_ghz=1 length_cm=15 radius_cm=0.01 --strict").status, 0);
     // The caution rides the same column.
     const auto caution = batch_test::run("dipole freq_ghz=1 length_cm=3 radius_cm=.01 modes=11 --format csv");

@@ -119,16 +119,16 @@ def test_a_yagi_over_ground_gives_its_takeoff_angle_and_gain_in_one_call():
 
 def test_a_result_beyond_its_model_warns_as_the_batch_mode_does():
     # MHz typed as GHz.
-    inputs = dict(DIPOLE, freq_ghz=1000)
+    inputs = dict(DIPOLE, freq_ghz=999)
     with pytest.warns(miran.ModelWarning) as caught:
         r = miran.run("dipole", **inputs)
-    expected = batch_json("dipole", "freq_ghz=1000", "length_cm=15", "radius_cm=.01")["warnings"]
+    expected = batch_json("dipole", "freq_ghz=999", "length_cm=15", "radius_cm=.01")["warnings"]
     assert r.warnings == expected and [w["code"] for w in expected] == ["wire_radius_wavelength", "mode_long"]
     assert [(w.message.code, w.message.inputs) for w in caught] == [(w["code"], w["inputs"]) for w in expected]
     assert issubclass(miran.ModelWarning, miran.Caution)
     assert pickle.loads(pickle.dumps(r)).warnings == r.warnings
     with pytest.warns(miran.ModelWarning, match=r"mode_long .*\(at 1 of 2 points\)"):
-        s = miran.sweep("dipole", freq_ghz=[1, 1000], length_cm=15, radius_cm=0.01)
+        s = miran.sweep("dipole", freq_ghz=[1, 999], length_cm=15, radius_cm=0.01)
     assert [(w["point"], w["code"]) for w in s.warnings] == [(1, "wire_radius_wavelength"), (1, "mode_long")]
 
 

@@ -37,6 +37,12 @@ TEST(LpdaAnalysis, RefusesWhatItCannotSolveByName) {
         {"an even mode count: no centre mode", [](lpda_analysis_input& a) { a.modes = 4; }, "modes"},
         {"a fraction of a mode, as typed", [](lpda_analysis_input& a) { a.modes = whole_count(2.5); }, "modes"},
         {"more modes than a wire holds", [](lpda_analysis_input& a) { a.modes = 33; }, "modes"},
+        {"the longest dipole's one mode half a wavelength long",
+         [](lpda_analysis_input& a) {
+             a.modes = 1;
+             a.freq_ghz = 30 / a.dipoles[0].length_cm;
+         },
+         "modes"},
         {"one dipole: no feeder", [](lpda_analysis_input& a) { a.dipoles.resize(1); }, "upper_freq_ghz"},
         {"more modes than the system holds",
          [](lpda_analysis_input& a) {

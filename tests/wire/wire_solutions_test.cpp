@@ -396,6 +396,40 @@ TEST(WireDomains, FiniteArrayRefusesNamingTheInput) {
     EXPECT_EQ(solve_finite_array(in, nullptr).status.input, "dipole1_feed_im_v");
 }
 
+TEST(WireDomains, ModesHalfAWavelengthLongAreRefusedAsModes) {
+    // A 15 cm wire with one mode has 7.5 cm segments: half a wavelength at 2 GHz, where
+    // sin kd = 0 and the one-mode dipole read 1.5E19 ohm. Every analysis on the modes
+    // refuses it naming modes; a little off the half wave (sin kd 0.016 at 1.99 GHz) computes.
+    dipole_input d = half_wave_dipole();
+    d.freq_ghz = 2;
+    d.modes = 1;
+    d.generator_mode = 1;
+    folded_dipole_input f = folded(15, 0.1f);
+    f.freq_ghz = 2;
+    yagi_input y = three_element_yagi(1);
+    y.lengths_cm[3] = 15;
+    y.freq_ghz = 2;  // the director is the half-wave-moded element
+    finite_array_input a = two_dipole_array(15);
+    a.freq_ghz = 2;
+    dipole_rcs_input r = thin_half_wave_rcs(90, 90);
+    r.freq_ghz = 2;
+    const engine_status refused[] = {solve_dipole(d).status,
+                                     solve_dipole_rcs(r).status,
+                                     solve_folded_dipole(f).status,
+                                     solve_yagi_array(y, nullptr).status,
+                                     solve_finite_array(a, nullptr).status,
+                                     straight_wire_status(2, 30, 0.01f, 3)};  // 7.5 cm modes again
+    for (const engine_status& s : refused) {
+        EXPECT_EQ(s.kind, outcome::refused) << s.reason;
+        EXPECT_EQ(s.input, "modes");
+    }
+    d.freq_ghz = 1.99f;
+    EXPECT_TRUE(solve_dipole(d).status.ok());
+    d.modes = 3;  // 3.75 cm modes at 2 GHz
+    d.freq_ghz = 2;
+    EXPECT_TRUE(solve_dipole(d).status.ok());
+}
+
 TEST(WireDomains, CountsAsTypedAreRefusedNamingTheInput) {
     // Through the typed conversions the screens and the batch mode share: a fraction, a
     // count out of range or no number at all, refused as the count, before any matrix.
