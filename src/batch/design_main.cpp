@@ -56,7 +56,8 @@ const char* optimize_usage =
     "  --allow-warnings             a model warning does not count as a missed goal\n"
     "  --out-dir DIR                DIR/history.csv: every evaluation's inputs, outputs and merit\n"
     "  --plot FILE                  FILE (.png, .svg or .pdf): the merit against the evaluations beside\n"
-    "                               each goal's output over the band (without a band, over the evaluations)\n"
+    "                               each goal's output over the band (a table's column over its rows;\n"
+    "                               else over the evaluations)\n"
     "  --format text|json           the answer's form\n"
     "\n"
     "Exit status: 0 every goal met; 1 an output could not be written; 2 an unknown name, a goal or\n"
@@ -250,6 +251,14 @@ std::string goal_subject(const design_goal& g) {
     return g.table + "." + g.output + (g.row ? "[" + std::to_string(g.row) + "]" : "");
 }
 
+// The table a goal names in a computed design (its first point), if it has one.
+const numeric::result_table* table_of(const design_eval& e, const design_goal& g) {
+    if (g.table.empty() || e.points.empty()) return nullptr;
+    for (const auto& t : e.points.front().tables)
+        if (t.name == g.table) return &t;
+    return nullptr;
+}
+
 // Where a threshold goal lies on its output's axis.
 std::optional<figures::chart_mark> goal_mark(const design_goal& g) {
     if (!g.threshold()) return std::nullopt;
@@ -345,6 +354,21 @@ figures::chart_figure optimize_figure(const design_problem& p, const design_answ
                 panel.dot_x.push_back(swept_value(p.base, pt, 0));
                 panel.dot_y.push_back(value_at(best.points[pt]));
             }
+        } else if (const numeric::result_table* table = table_of(best, g); table && !table->rows.empty()) {
+            // A table is a band of its own (a patch's impedance about its frequency): the answer's
+            // column over its rows, the goal's row marked.
+            const auto& desc = *std::find_if(p.base.analysis->tables.begin(), p.base.analysis->tables.end(),
+                                             [&](const numeric::table_desc& d) { return d.name == g.table; });
+            panel.title = subject + ", the answer over its table";
+            panel.x_label = desc.columns.front().name;
+            figures::xy_trace t;
+            for (size_t r = 0; r < table->rows.size(); ++r) {
+                if (table->rows[r].size() <= g.column) continue;
+                t.x.push_back(table->rows[r].front());
+                t.y.push_back(table->rows[r][g.column]);
+                if (g.row == r + 1) panel.dot_x.push_back(t.x.back()), panel.dot_y.push_back(t.y.back());
+            }
+            panel.traces.push_back(std::move(t));
         } else {
             panel.x_label = "Evaluation";
             size_t e = 0;

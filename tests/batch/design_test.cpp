@@ -274,6 +274,23 @@ TEST(DesignPlot, OptimizeDrawsTheSearchAndTheAnswerOverTheBand) {
     EXPECT_NE(bad.err.find("--plot: \"d.jpg\" does not end in .png, .svg or .pdf"), std::string::npos) << bad.err;
 }
 
+TEST(DesignPlot, ATableGoalIsDrawnOverItsTableAtTheAnswer) {
+    design_options o = words_of("rect-patch", "width_cm=3.7 eps_r=4.4 height_cm=.16 centre_freq_ghz=2.45");
+    o.vary = {"length_cm=2.5:3.2:2.9", "probe_cm=0:1:.5"};
+    o.goals = {"impedance.zin_re_ohm[4]=50", "impedance.zin_im_ohm[4]=0"};
+    const design_report rep = run_optimize(o);
+    ASSERT_EQ(rep.status, 0) << rep.missed;
+    ASSERT_EQ(rep.figure.panels.size(), 3u);
+    const auto& re = rep.figure.panels[1];
+    EXPECT_EQ(re.title, "impedance.zin_re_ohm[4], the answer over its table");
+    EXPECT_EQ(re.x_label, "freq_ghz");
+    EXPECT_EQ(re.traces.at(0).x.size(), 7u);  // every row of the table
+    // The goal's row is marked where the answer puts it: at the centre frequency, on 50 ohm.
+    ASSERT_EQ(re.dot_x.size(), 1u);
+    EXPECT_NEAR(re.dot_x[0], 2.45, 1e-6);
+    EXPECT_EQ(re.dot_y[0], nlohmann::json::parse(rep.json)["goals"][0]["value"].get<double>());
+}
+
 TEST(DesignPlot, ToleranceHistogramsHoldEverySampleWithTheThresholdsMarked) {
     design_options o = words_of("microstrip", "eps_r=4.4 height_cm=.16 width_cm=.3059");
     o.scatters = {"width_cm=+-0.002"};
