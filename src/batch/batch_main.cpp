@@ -14,6 +14,7 @@
 
 #include "batch/band.h"
 #include "batch/config_file.h"
+#include "batch/far_field.h"
 #include "batch/output_file.h"
 #include "batch/point_runner.h"
 #include "batch/progress_bar.h"
@@ -64,6 +65,9 @@ struct batch_options {
     std::string plot_style;
     std::string plot_size;
     std::string plot_range;
+    std::string far_field;
+    std::string far_field_step;
+    far_field_grid far_grid;  // read from far_field_step
     std::string config;
     int jobs = 0;
     bool strict = false;
@@ -109,6 +113,12 @@ const char* usage = "Usage: miran run ANALYSIS NAME=VALUE ... [options]\n"
                     "  --plot-size WxH|W:H      image size in pixels (points for .svg and .pdf), or W:H in\n"
                     "                           centimetres (default for .pdf: an A4 landscape page)\n"
                     "  --plot-range DB          pattern plots: levels down to -DB (default as the screen's plot)\n"
+                    "  --far-field FILE         the complex far field as CSV over a theta/phi grid: theta_deg,\n"
+                    "                           phi_deg, e_theta_re, e_theta_im, e_phi_re, e_phi_im (r E in V,\n"
+                    "                           e^-jkr taken out, for the analysis's drive), gain_dbi (ANALYSIS\n"
+                    "                           --help: the frame and what the gain refers to)\n"
+                    "  --far-field-step T:P     its steps in degrees (default 2:5; theta to 180, or to 90 over a\n"
+                    "                           ground plane)\n"
                     "  --quiet                  no progress bar\n"
                     "  --strict                 exit 4 when a result carries a model warning\n"
                     "  --list                   the analyses\n"
@@ -182,6 +192,9 @@ std::string help_text(const analysis_desc& a) {
         for (const auto& f : a.files)
             out += " " + f;
         out += "\n";
+    }
+    if (a.far_field) {
+        out += "\nFar field (--far-field FILE): " + a.far_field->gain + ".\n  Frame: " + a.far_field->frame + ".\n";
     }
     if (!a.envelope.empty()) {
         out += "\nModel validity (beyond a limit the result is computed and carries its warning):\n";
@@ -351,6 +364,38 @@ int write_plot(const request& r, const band_job& job) {
     return exit_ok;
 }
 
+engine_status read_far_field_options(batch_options& o, const request& r) {
+    if (o.far_field.empty()) {
+        if (!o.far_field_step.empty()) return refuse("--far-field-step", "needs --far-field FILE");
+        return computed();
+    }
+    const analysis_desc& a = *r.analysis;
+    if (!a.far_field) return refuse("--far-field", a.name + " has no far field (no radiation pattern)");
+    if (o.format == "nec" || o.format == "snp")
+        return refuse("--far-field", "is not written with --format " + o.format);
+    if (!o.shard.empty()) return refuse("--far-field", "is not written with --shard");
+    if (!o.far_field_step.empty())
+        if (auto s = read_far_field_step(o.far_field_step, o.far_grid); !s.ok()) return s;
+    return computed();
+}
+
+// The far field of one computation, written through a temporary file; an exit status.
+int write_far_field(const request& r, const numeric::input_values& values, const batch_options& o,
+                    const std::string& path) {
+    const analysis_desc& a = *r.analysis;
+    run_options options;
+    options.want_tables = false;
+    options.threads = o.jobs;
+    const numeric::far_field_pattern p = a.far_field->build(values, options);
+    std::vector<far_field_row> rows;
+    const engine_status st = far_field_rows(p, o.far_grid, rows);
+    if (st.kind == outcome::refused) return refused(st);
+    if (!st.ok()) return fail(exit_unsolvable, "--far-field: " + a.name + ": " + st.reason);
+    std::string error;
+    if (!write_file_atomically(path, far_field_csv(rows), error)) return fail(exit_io, error);
+    return exit_ok;
+}
+
 // The tables a run writes or draws from; without them an analysis may leave its costly ones out.
 bool wants_tables(const request& r, const batch_options& o, const band_job& job) {
     const band_needs needs = job.needs();
@@ -401,6 +446,8 @@ int run_single(const request& r, const batch_options& o, const row_shape& shape,
     if (!close_sink(s, error)) return fail(exit_io, error);
     if (job.plot)
         if (const int e = write_plot(r, job); e != exit_ok) return e;
+    if (!o.far_field.empty())
+        if (const int e = write_far_field(r, r.values, o, o.far_field); e != exit_ok) return e;
     if (result.warnings.empty()) return exit_ok;
     if (o.format != "text" || shape.table)
         std::fprintf(stderr, "miran run: warning: %s\n", warning_text(result.warnings.front()).c_str());
@@ -613,6 +660,9 @@ int run_request(batch_options o, const figure_writers& figures) {
     request r;
     if (auto s = read_request(*a, words, o.sweeps, r); !s.ok()) return refused(s);
     if (auto s = read_input_files(*a, r.values); !s.ok()) return refused(s);
+    if (auto s = read_far_field_options(o, r); !s.ok()) return refused(s);
+    if (!o.far_field.empty() && !r.sweeps.empty())
+        return refused(refuse("--far-field", "is the field of one computation: give the swept input one value"));
     if (o.format == "nec") return run_nec_deck(r, o);
     if (o.format == "snp") return run_nport(r, o);
     row_shape shape;
@@ -683,10 +733,17 @@ engine_status apply_config(const CLI::App& app, batch_options& o) {
         const char* name;
         std::string* value;
     };
-    const text_option texts[] = {
-        {"format", &o.format},         {"out", &o.out_file},        {"out-dir", &o.out_dir},
-        {"table", &o.table},           {"shard", &o.shard},         {"plot", &o.plot},
-        {"plot-style", &o.plot_style}, {"plot-size", &o.plot_size}, {"plot-range", &o.plot_range}};
+    const text_option texts[] = {{"format", &o.format},
+                                 {"out", &o.out_file},
+                                 {"out-dir", &o.out_dir},
+                                 {"table", &o.table},
+                                 {"shard", &o.shard},
+                                 {"plot", &o.plot},
+                                 {"plot-style", &o.plot_style},
+                                 {"plot-size", &o.plot_size},
+                                 {"plot-range", &o.plot_range},
+                                 {"far-field", &o.far_field},
+                                 {"far-field-step", &o.far_field_step}};
     std::vector<std::string> keys = {"analysis", "jobs", "quiet"};
     for (const auto& t : texts)
         keys.push_back(t.name);
@@ -773,6 +830,8 @@ int batch_main(int argc, char** argv, const figure_writers& figures) {
     app.add_option("--plot-style", o.plot_style);
     app.add_option("--plot-size", o.plot_size);
     app.add_option("--plot-range", o.plot_range);
+    app.add_option("--far-field", o.far_field);
+    app.add_option("--far-field-step", o.far_field_step);
     app.add_option("--config", o.config);
     app.add_flag("--strict", o.strict);
     app.add_flag("--list", o.list);

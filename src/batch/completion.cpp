@@ -49,9 +49,10 @@ struct command_options {
 };
 const command_options commands[] = {
     {"run",
-     "--sweep --format --out --out-dir --table --shard --jobs --plot --plot-style --plot-size --plot-range --config",
+     "--sweep --format --out --out-dir --table --shard --jobs --plot --plot-style --plot-size --plot-range --config "
+     "--far-field --far-field-step",
      "--sweep --feed-reflector --format --out --out-dir --table --shard --jobs --plot --plot-style --plot-size "
-     "--plot-range --config --quiet --strict --list --help --version"},
+     "--plot-range --config --far-field --far-field-step --quiet --strict --list --help --version"},
     {"optimize", "--goal --format --out-dir --plot --seed --jobs --vary --band --method --starts --max-evals",
      "--goal --format --out-dir --plot --seed --jobs --allow-warnings --help --vary --band --method --starts "
      "--max-evals"},
@@ -110,10 +111,10 @@ std::string bash_script() {
     out += "        case $prev in\n"
            "            --format) reply=(text json csv s1p snp nec) ;;\n"
            "            --plot-style) reply=(polar rect) ;;\n"
-           "            --out|--plot|--config) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
+           "            --out|--plot|--config|--far-field) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
            "            --out-dir) COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n"
-           "            --jobs|--shard|--plot-size|--plot-range|--goal|--seed|--band|--method|--starts|--max-evals|"
-           "--samples) return ;;\n"
+           "            --jobs|--shard|--plot-size|--plot-range|--far-field-step|--goal|--seed|--band|--method|"
+           "--starts|--max-evals|--samples) return ;;\n"
            "            --vary|--scatter) reply=($(_miran_words \"$analysis\" numbers)) ;;\n"
            "            --table) reply=($(_miran_words \"$analysis\" tables)) ;;\n"
            "            --sweep) reply=($(_miran_words \"$analysis\" numbers)) ;;\n"
@@ -173,10 +174,10 @@ std::string zsh_script() {
            "    case $prev in\n"
            "        --format) reply=(text json csv s1p snp nec) ;;\n"
            "        --plot-style) reply=(polar rect) ;;\n"
-           "        --out|--plot|--config) _files; return ;;\n"
+           "        --out|--plot|--config|--far-field) _files; return ;;\n"
            "        --out-dir) _files -/; return ;;\n"
-           "        --jobs|--shard|--plot-size|--plot-range|--goal|--seed|--band|--method|--starts|--max-evals|"
-           "--samples) return ;;\n"
+           "        --jobs|--shard|--plot-size|--plot-range|--far-field-step|--goal|--seed|--band|--method|"
+           "--starts|--max-evals|--samples) return ;;\n"
            "        --vary|--scatter) compadd -S '' -- ${=$(_miran_words \"$analysis\" numbers)}; return ;;\n"
            "        --table) reply=(${=$(_miran_words \"$analysis\" tables)}) ;;\n"
            "        --sweep) compadd -S '' -- ${=$(_miran_words \"$analysis\" numbers)}; return ;;\n"

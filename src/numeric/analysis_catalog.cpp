@@ -187,6 +187,12 @@ void require_finite_results(analysis_result& r) {
                 }
 }
 
+double far_field_gain_dbi(const far_field_pattern& p, const far_field_value& v) {
+    const double g = p.gain_per_v2 * (std::norm(v.e_theta) + std::norm(v.e_phi));
+    if (!(g > 0) || !std::isfinite(g)) return far_field_floor_dbi;
+    return std::max(far_field_floor_dbi, 10 * std::log10(g));
+}
+
 bool read_number(std::string_view text, double& value) {
     while (!text.empty() && text.front() == ' ')
         text.remove_prefix(1);

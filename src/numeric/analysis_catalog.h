@@ -4,6 +4,7 @@
 // (name with unit, the picture the screen prints with), and the call of its
 // engine. Each subsystem lists its analyses in an engine-level catalog file; the
 // screens take their defaults from it, the batch mode everything else.
+#include <complex>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -156,6 +157,47 @@ struct impedance_desc {
     std::vector<panel> panels{};
 };
 
+// The far field of one computation (`--far-field`). Directions are theta from +z (0 to
+// pi) and phi from +x towards +y, in the analysis's own frame (its `far_field_desc::frame`).
+// The field is r E with e^(-jkr) taken out, in volts, for the drive the analysis solves
+// (1 V at a wire's generator, its feeds as typed, 1 A into an LPDA's feeder, ...), as
+// peak phasors: E_theta and E_phi on the unit vectors theta-hat and phi-hat.
+struct far_field_value {
+    std::complex<double> e_theta, e_phi;
+};
+
+// What the gain of a far field is referred to.
+enum class far_field_power {
+    accepted,  // gain: the power the antenna takes at its terminals, its losses in it (its mismatch not)
+    radiated,  // directivity: the power radiated (a lossless model, or the analysis's own directivity)
+};
+
+struct far_field_pattern {
+    engine_status status;
+    // The field towards (theta, phi) in radians; any finite angles. Built once a
+    // computation, it holds the solution; called from one thread at a time.
+    std::function<far_field_value(double theta_rad, double phi_rad)> field;
+    // gain = gain_per_v2 (|E_theta|^2 + |E_phi|^2) as a power ratio: 4 pi / (2 eta P), P the
+    // power `power` names for the same drive and eta the analysis's own wave impedance, so
+    // that the largest gain is the analysis's printed gain or directivity.
+    double gain_per_v2 = 0;
+    far_field_power power = far_field_power::accepted;
+    bool upper_half = false;  // a ground plane at z = 0: space is theta <= pi / 2 only
+};
+
+struct far_field_desc {
+    std::function<far_field_pattern(const input_values&, const run_options&)> build;
+    std::string frame;  // the axes, for the help: "the wire along z; over ground along y at height_cm, z up"
+    std::string gain;   // what gain_dbi is, for the help: "gain (losses in, mismatch not)"
+    // The output the largest gain over the sphere equals where it is the strongest
+    // direction (gain_db, directivity_db); empty: none printed.
+    std::string peak_output{};
+};
+
+// 10 log10 of the gain of one value, floored at far_field_floor_dbi (an exact null).
+constexpr double far_field_floor_dbi = -200;
+double far_field_gain_dbi(const far_field_pattern& p, const far_field_value& v);
+
 struct analysis_desc {
     std::string name;   // as typed on the command line: dipole
     std::string title;  // the menu item
@@ -175,6 +217,8 @@ struct analysis_desc {
     // The geometry as a NEC-2 deck at the frequencies given (GHz); unset where there is none.
     std::function<engine_status(const input_values&, const std::vector<double>& freqs_ghz, std::string& deck)>
         nec_deck{};
+    // The complex far field and its gain; unset where the analysis has no pattern.
+    std::optional<far_field_desc> far_field{};
 
     const input_desc* input(std::string_view input_name) const;
     // Every input at its default.

@@ -179,6 +179,7 @@ lpda_analysis_result solve_lpda(const lpda_analysis_input& in, const progress_fn
     out.forward_gain_db = gains.forward_gain_db;
     out.front_to_back_db = gains.front_to_back_db;
     out.elevation = std::move(gains.elevation);
+    out.radiator = {array.modes, currents, k, in.env.ground, height_m, zin.real()};
     if (progress) progress(10);
     return out;
 }

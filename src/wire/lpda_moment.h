@@ -50,6 +50,7 @@ struct lpda_analysis_result {
     elevation_result elevation;                    // over ground: forward gain and front-to-back at its take-off angle
     std::vector<numeric::model_warning> warnings;  // where the model may not hold
     std::vector<std::string> matrix_lines;         // the dipoles' impedance matrix, as zmatrix.dat
+    wire_radiator radiator;                        // the solved modes for 1 A in, for the far field
 };
 
 lpda_analysis_result solve_lpda(const lpda_analysis_input& in, const numeric::progress_fn& progress);

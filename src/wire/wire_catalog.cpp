@@ -282,7 +282,8 @@ straight_wire_typed straight_wire_of(const input_values& in) {
     return {in.number("freq_ghz"), in.number("length_cm"), in.number("radius_cm"), in.number("modes")};
 }
 
-analysis_result run_dipole(const input_values& in, const run_options& opt) {
+// Each run also hands over its solved modes where asked, for the far field.
+analysis_result run_dipole_radiating(const input_values& in, const run_options& opt, wire_radiator* radiator) {
     analysis_result r;
     const straight_wire_typed w = straight_wire_of(in);
     if (r.status = straight_wire_status(w.freq_ghz, w.length_cm, w.radius_cm, w.modes); !r.status.ok()) return r;
@@ -303,7 +304,12 @@ analysis_result run_dipole(const input_values& in, const run_options& opt) {
     r.set_double("efficiency_percent", s.efficiency_percent);
     add_elevation(r, d.env, s.elevation);
     if (opt.want_files) r.files.push_back({"zmatrix.dat", s.matrix_lines});
+    if (radiator) *radiator = s.radiator;
     return r;
+}
+
+analysis_result run_dipole(const input_values& in, const run_options& opt) {
+    return run_dipole_radiating(in, opt, nullptr);
 }
 
 analysis_result run_dipole_rcs(const input_values& in, const run_options& opt) {
@@ -337,7 +343,7 @@ folded_dipole_input folded_dipole_of(const input_values& in) {
     return folded_dipole_from_typed(folded_dipole_typed_of(in));
 }
 
-analysis_result run_folded_dipole(const input_values& in, const run_options& opt) {
+analysis_result run_folded_radiating(const input_values& in, const run_options& opt, wire_radiator* radiator) {
     analysis_result r;
     folded_dipole_input f = folded_dipole_of(in);
     f.keep_matrix_lines = opt.want_files;
@@ -353,7 +359,12 @@ analysis_result run_folded_dipole(const input_values& in, const run_options& opt
     r.set_double("zin_im_ohm", s.folded_ohm.im);
     add_elevation(r, f.env, s.elevation);
     if (opt.want_files) r.files.push_back({"zmatrix.dat", s.matrix_lines});
+    if (radiator) *radiator = s.radiator;
     return r;
+}
+
+analysis_result run_folded_dipole(const input_values& in, const run_options& opt) {
+    return run_folded_radiating(in, opt, nullptr);
 }
 
 constexpr int max_directors = max_yagi_elements - 2;
@@ -379,7 +390,7 @@ yagi_typed yagi_typed_of(const input_values& in) {
 }
 yagi_input yagi_of(const input_values& in) { return yagi_from_typed(yagi_typed_of(in)); }
 
-analysis_result run_yagi(const input_values& in, const run_options& opt) {
+analysis_result run_yagi_radiating(const input_values& in, const run_options& opt, wire_radiator* radiator) {
     analysis_result r;
     yagi_input y = yagi_of(in);
     y.keep_matrix_lines = opt.want_files;
@@ -396,7 +407,12 @@ analysis_result run_yagi(const input_values& in, const run_options& opt) {
     if (y.env.lossy()) r.set_double("efficiency_percent", s.efficiency_percent);
     add_elevation(r, y.env, s.elevation);
     if (opt.want_files) r.files.push_back({"zmatrix.dat", s.matrix_lines});
+    if (radiator) *radiator = s.radiator;
     return r;
+}
+
+analysis_result run_yagi(const input_values& in, const run_options& opt) {
+    return run_yagi_radiating(in, opt, nullptr);
 }
 
 int yagi_most(const input_values& in) {
@@ -455,7 +471,7 @@ engine_status port_impedances(finite_array_input a, numeric::result_table& t) {
     return computed();
 }
 
-analysis_result run_finite_array(const input_values& in, const run_options& opt) {
+analysis_result run_finite_radiating(const input_values& in, const run_options& opt, wire_radiator* radiator) {
     analysis_result r;
     finite_array_input a = finite_array_of(in);
     a.keep_matrix_lines = opt.want_files;
@@ -492,6 +508,7 @@ analysis_result run_finite_array(const input_values& in, const run_options& opt)
     if (a.env.ground) e = finite_array_elevation(sol);
     if (r.status = e.status; !r.status.ok()) return r;
     add_elevation(r, a.env, e);
+    if (radiator) *radiator = {sol.modes, sol.currents, sol.k, a.env.ground, sol.height_m, sol.power_norm};
     // 181 angles on every dipole's modes: a quarter of a point's work, left out when unused.
     if (!opt.want_tables && !opt.want_files) return r;
     const array_patterns p = finite_array_patterns(sol, half(0.5));
@@ -507,6 +524,10 @@ analysis_result run_finite_array(const input_values& in, const run_options& opt)
         r.files.push_back({"HPAT.DAT", pattern_lines(t, 2)});
     }
     return r;
+}
+
+analysis_result run_finite_array(const input_values& in, const run_options& opt) {
+    return run_finite_radiating(in, opt, nullptr);
 }
 
 int finite_array_most(const input_values& in) {
@@ -592,7 +613,7 @@ void lpda_band_check(analysis_result& r, const input_values& in, const lpda_anal
     check_limit(r.warnings, lpda_gain_limit(), last.shortfall);
 }
 
-analysis_result run_lpda(const input_values& in, const run_options& opt) {
+analysis_result run_lpda_radiating(const input_values& in, const run_options& opt, wire_radiator* radiator) {
     analysis_result r;
     const lpda_design d = design_lpda(lpda_of(in));
     if (r.status = d.status; !r.status.ok()) return r;
@@ -628,7 +649,12 @@ analysis_result run_lpda(const input_values& in, const run_options& opt) {
     add_elevation(r, a.env, s.elevation);
     if (opt.want_files) r.files.push_back({"zmatrix.dat", s.matrix_lines});
     if (in.text("band_check") == "yes") lpda_band_check(r, in, a);
+    if (radiator) *radiator = s.radiator;
     return r;
+}
+
+analysis_result run_lpda(const input_values& in, const run_options& opt) {
+    return run_lpda_radiating(in, opt, nullptr);
 }
 
 infinite_array_inputs infinite_array_of(const input_values& in) {
@@ -845,6 +871,40 @@ void add_nec_deck(analysis_desc& a, nec_builder build) {
     };
 }
 
+using radiating_run = analysis_result (*)(const input_values&, const run_options&, wire_radiator*);
+
+// The far field of the modes the analysis solves for these inputs: modes=auto first finds
+// its count as the run does; the convergence estimate's second solution is not needed.
+void add_far_field(analysis_desc& a, radiating_run solve, std::string frame, std::string peak_output) {
+    a.far_field = numeric::far_field_desc{
+        [solve, run = a.run](const input_values& in, const run_options& opt) {
+            numeric::far_field_pattern p;
+            input_values v = in;
+            const auto modes = v.numbers.find("modes");
+            if (modes != v.numbers.end() && modes->second == word_number) {
+                const analysis_result chosen = run(in, opt);
+                if (p.status = chosen.status; !p.status.ok()) return p;
+                modes->second = value_or(chosen, "modes_used", 0);
+            }
+            for (const char* costly : {"converge", "band_check"})
+                if (v.texts.contains(costly)) v.texts[costly] = "no";
+            wire_radiator radiator;
+            const analysis_result r = solve(v, opt, &radiator);
+            if (p.status = r.status; !p.status.ok()) return p;
+            if (radiator.modes.empty() && v.texts.contains("analyse"))
+                p.status = refuse("analyse", "must be yes: the far field is the analysed antenna's");
+            if (!p.status.ok()) return p;
+            return wire_far_field_pattern(std::move(radiator));
+        },
+        std::move(frame),
+        "gain: referred to the power the source delivers at the terminals, the loads' and the metal's losses in "
+        "it, the mismatch not",
+        std::move(peak_output)};
+}
+
+const char* wire_frame = "free space: the wire along z, centred on the origin; ground=perfect: along y at height_cm "
+                         "over the ground z = 0, z up (the frame of --format nec)";
+
 std::vector<analysis_desc> build() {
     std::vector<analysis_desc> c;
 
@@ -871,6 +931,7 @@ std::vector<analysis_desc> build() {
     add_convergence(dipole, true);
     add_reflection(dipole, {.freq_input = "freq_ghz"});
     add_nec_deck(dipole, nec_dipole);
+    add_far_field(dipole, run_dipole_radiating, wire_frame, "gain_db");
     c.push_back(dipole);
 
     analysis_desc rcs;
@@ -921,6 +982,9 @@ std::vector<analysis_desc> build() {
     add_convergence(folded, false);
     add_reflection(folded, {.freq_input = "freq_ghz"});
     add_nec_deck(folded, nec_folded_dipole);
+    add_far_field(folded, run_folded_radiating,
+                  std::string(wire_frame) + "; the equivalent dipole's field for 1 V at the folded dipole's terminals",
+                  "peak_gain_dbi");
     c.push_back(folded);
 
     analysis_desc yagi;
@@ -962,6 +1026,10 @@ std::vector<analysis_desc> build() {
     add_convergence(yagi, true);
     add_reflection(yagi, {.freq_input = "freq_ghz"});
     add_nec_deck(yagi, nec_yagi);
+    add_far_field(yagi, run_yagi_radiating,
+                  "free space: the elements along z, the reflector at x = 0, the directors towards +x (forward: "
+                  "theta 90, phi 0); ground=perfect: along y at height_cm, z up (forward: phi 0 at the take-off)",
+                  "forward_gain_db");
     c.push_back(yagi);
 
     analysis_desc lpda;
@@ -1012,6 +1080,10 @@ std::vector<analysis_desc> build() {
                           .panels = {{"forward_gain_db", "Forward gain (dBi)", "gain_db", "design gain"},
                                      {"front_to_back_db", "Front-to-back (dB)"}}});
     add_nec_deck(lpda, nec_lpda);
+    add_far_field(lpda, run_lpda_radiating,
+                  "analyse=yes: the dipoles along z (ground=perfect: along y at height_cm, z up), the longest first "
+                  "along +x, forward towards the shortest (+x); the field for 1 A into the feed",
+                  "forward_gain_db");
     c.push_back(lpda);
 
     analysis_desc finite;
@@ -1067,6 +1139,10 @@ std::vector<analysis_desc> build() {
     add_reflection(finite, {.freq_input = "freq_ghz"});
     add_reflection_columns(finite, "input_impedance");
     add_nec_deck(finite, nec_finite_array);
+    add_far_field(finite, run_finite_radiating,
+                  "free space: the dipoles along z, a dipole's x_cm along z and y_cm along x; ground=perfect: x_cm "
+                  "along y, y_cm along x, at height_cm, z up (the frame of --format nec)",
+                  "peak_gain_dbi");
     c.push_back(finite);
 
     analysis_desc infinite;

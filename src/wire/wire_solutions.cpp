@@ -262,6 +262,7 @@ dipole_result solve_dipole(const dipole_input& in) {
         out.gain_db = out.elevation.peak_gain_dbi;
     }
     if (!all_in_float_range({out.efficiency_percent})) return ended(out, unsolvable("the efficiency has no value"));
+    out.radiator = {modes, r.currents, k, in.env.ground, in.env.height_cm / 100.0, norm};
     return out;
 }
 
@@ -341,6 +342,10 @@ folded_dipole_result solve_folded_dipole(const folded_dipole_input& in) {
     out.line_impedance_ohm = z0;
     out.stub_reactance_ohm = x;
     out.folded_ohm = zf;
+    // The antenna mode: the equivalent dipole carries (1 + alpha) times the current of the
+    // (1 + alpha)^2 Zd branch, so 1 V at the terminals drives it as 1 / (1 + alpha) volts.
+    const double norm = dipole.currents[at(centre_mode(n, centre_rounding::half_even))].re;
+    out.radiator = {modes, dipole.currents, k, in.env.ground, in.env.height_cm / 100.0, norm, 1 / (1 + alpha)};
     return out;
 }
 
@@ -505,6 +510,7 @@ yagi_result solve_yagi_array(const yagi_input& in, const progress_fn& progress) 
     out.forward_gain_db = gains.forward_gain_db;
     out.front_to_back_db = gains.front_to_back_db;
     out.elevation = std::move(gains.elevation);
+    out.radiator = {array.modes, v, k, in.env.ground, height_m, ig.re};
     return out;
 }
 

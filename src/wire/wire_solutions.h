@@ -19,6 +19,7 @@
 #include "numeric/status.h"
 #include "wire/complex_ops.h"
 #include "wire/wire_environment.h"
+#include "wire/wire_far_field.h"
 
 namespace miran::wire {
 
@@ -91,6 +92,7 @@ struct dipole_result {
     elevation_result elevation;   // over ground: the cut normal to the wire
     bool short_segments = false;  // below about 0.01 wavelength: the caution line
     std::vector<std::string> matrix_lines;
+    wire_radiator radiator;  // the solved modes, for the far field
 };
 dipole_result solve_dipole(const dipole_input& in);
 
@@ -141,6 +143,8 @@ struct folded_dipole_result {
     elevation_result elevation;  // over ground: the equivalent dipole's cut normal to the wire
     bool short_segments = false;
     std::vector<std::string> matrix_lines;
+    // The equivalent dipole's modes, its field scaled to 1 V at the folded dipole's terminals.
+    wire_radiator radiator;
 };
 folded_dipole_result solve_folded_dipole(const folded_dipole_input& in);
 
@@ -176,6 +180,7 @@ struct yagi_result {
     double efficiency_percent = 100;
     elevation_result elevation;  // over ground: the cut along the boom, forwards
     std::vector<std::string> matrix_lines;
+    wire_radiator radiator;  // the solved modes, for the far field
 };
 // An exact null behind the array leaves the front-to-back ratio without a value: unsolvable.
 yagi_result solve_yagi_array(const yagi_input& in, const numeric::progress_fn& progress);

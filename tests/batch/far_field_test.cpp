@@ -1,0 +1,199 @@
+// --far-field FILE: the complex far field over the sphere. Its largest gain is the gain the
+// analysis prints, its power integral gives back the accepted power (the efficiency), its
+// principal cuts are the pattern table, and what it cannot be written for is refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "batch_run.h"
+
+using batch_test::lines_of;
+using batch_test::run;
+using batch_test::slurp;
+using batch_test::split;
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+struct direction {
+    double theta, phi, gain_dbi;
+};
+
+std::vector<direction> read_far_field(const std::string& text) {
+    std::vector<direction> out;
+    const auto lines = lines_of(text);
+    EXPECT_EQ(lines.at(0), "theta_deg,phi_deg,e_theta_re,e_theta_im,e_phi_re,e_phi_im,gain_dbi");
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const auto c = split(lines[i]);
+        EXPECT_EQ(c.size(), 7u) << lines[i];
+        const double et = std::hypot(std::stod(c[2]), std::stod(c[3]));
+        const double ep = std::hypot(std::stod(c[4]), std::stod(c[5]));
+        EXPECT_TRUE(std::isfinite(et + ep)) << lines[i];
+        out.push_back({std::stod(c[0]), std::stod(c[1]), std::stod(c[6])});
+    }
+    return out;
+}
+
+// The value of an output as the text report prints it ("  gain_db   2.2 dB  ...").
+std::string printed(const std::string& report, const std::string& name) {
+    for (const auto& line : lines_of(report)) {
+        const auto words =
+            split(line.substr(line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' ')), ' ');
+        if (!words.empty() && words[0] == name)
+            for (size_t i = 1; i < words.size(); ++i)
+                if (!words[i].empty()) return words[i];
+    }
+    return "";
+}
+
+// The sum of gain sin(theta) over the grid (trapezoid in theta, whole periods in phi), over 4 pi.
+double power_integral(const std::vector<direction>& d) {
+    double top = 0, step_t = 1e9, step_p = 1e9;
+    for (const auto& x : d) {
+        top = std::max(top, x.theta);
+        if (x.theta > 0) step_t = std::min(step_t, x.theta);
+        if (x.phi > 0) step_p = std::min(step_p, x.phi);
+    }
+    double sum = 0;
+    for (const auto& x : d) {
+        const double w = x.theta == 0 || x.theta == top ? 0.5 : 1;
+        sum += w * std::pow(10, x.gain_dbi / 10) * std::sin(x.theta * pi / 180);
+    }
+    return sum * (step_t * pi / 180) * (step_p * pi / 180) / (4 * pi);
+}
+
+const std::string dipole = "dipole freq_ghz=1 length_cm=15 radius_cm=0.01 modes=11";
+const std::string yagi = "yagi freq_ghz=1 directors=1 radius_cm=0.1 modes=5 reflector_length_cm=15.5 "
+                         "fed_length_cm=14.5 fed_spacing_cm=6 director1_length_cm=13.5 director1_spacing_cm=6";
+const std::string lpda = "lpda lower_freq_ghz=1 upper_freq_ghz=2 gain_db=8 radius_cm=0.2 analyse=yes freq_ghz=1.5";
+const std::string pair = "finite-array freq_ghz=1 dipoles=2 length_cm=14.5 radius_cm=0.05 modes=5 dipole2_y_cm=10";
+const std::string folded = "folded-dipole freq_ghz=1 length_cm=14.5 radius1_cm=0.1 radius2_cm=0.1 separation_cm=1 "
+                           "modes=11";
+
+// Each case's strongest direction lies on the default 2:5 grid (broadside, the zenith, +x).
+TEST(BatchFarField, LargestGainIsThePrintedGain) {
+    struct peak_case {
+        std::string args, output;
+    };
+    const peak_case cases[] = {
+        {dipole, "gain_db"},
+        {dipole + " conductor=copper ground=perfect height_cm=7.5", "gain_db"},
+        {yagi, "forward_gain_db"},
+        {yagi + " ground=perfect height_cm=15", "forward_gain_db"},
+        {lpda, "forward_gain_db"},
+        {folded + " ground=perfect height_cm=7.5", "peak_gain_dbi"},
+        {pair + " ground=perfect height_cm=7.5", "peak_gain_dbi"},
+    };
+    for (const auto& c : cases) {
+        const auto r = run(c.args + " --far-field f.csv");
+        ASSERT_EQ(r.status, 0) << c.args << "\n" << r.err;
+        const std::string value = printed(r.out, c.output);
+        ASSERT_FALSE(value.empty()) << c.args << "\n" << r.out;
+        const auto d = read_far_field(slurp(r.dir / "f.csv"));
+        double best = -1e9;
+        for (const auto& x : d)
+            best = std::max(best, x.gain_dbi);
+        const size_t point = value.find('.');
+        const int decimals = point == std::string::npos ? 0 : static_cast<int>(value.size() - point - 1);
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*f", decimals, best);
+        EXPECT_EQ(text, value) << c.args;
+    }
+}
+
+// The trapezoid over 2:5 degrees and the kernel's constants (60 ohm against 377) agree
+// with the input power within 0.2 % (measured: 0.0 % for the dipole, 0.05 % for the Yagi,
+// 0.14 % for the LPDA); over a copper wire the sum is the efficiency.
+TEST(BatchFarField, PowerOverTheSphereIsTheAcceptedPower) {
+    struct power_case {
+        std::string args;
+        double expected;
+        size_t rows;
+    };
+    const power_case cases[] = {
+        {dipole, 1, 91 * 72}, {dipole + " --far-field-step 1:2", 1, 181 * 180},
+        {yagi, 1, 91 * 72},   {lpda, 1, 91 * 72},
+        {pair, 1, 91 * 72},   {folded + " ground=perfect height_cm=7.5", 1, 46 * 72},
+    };
+    for (const auto& c : cases) {
+        const auto r = run(c.args + " --far-field f.csv");
+        ASSERT_EQ(r.status, 0) << c.args << "\n" << r.err;
+        const auto d = read_far_field(slurp(r.dir / "f.csv"));
+        EXPECT_EQ(d.size(), c.rows) << c.args;
+        EXPECT_NEAR(power_integral(d), c.expected, 0.002) << c.args;
+    }
+    const auto lossy = run(dipole + " conductor=copper ground=perfect height_cm=7.5 --format csv --far-field f.csv");
+    ASSERT_EQ(lossy.status, 0) << lossy.err;
+    const auto head = split(lines_of(lossy.out).at(0)), row = split(lines_of(lossy.out).at(1));
+    const double efficiency = std::stod(
+        row.at(static_cast<size_t>(std::find(head.begin(), head.end(), "efficiency_percent") - head.begin())));
+    ASSERT_LT(efficiency, 99.5);
+    EXPECT_NEAR(power_integral(read_far_field(slurp(lossy.dir / "f.csv"))), efficiency / 100, 0.002);
+}
+
+// The array's E- and H-plane table (the stronger plane at 0 dB) over the ground is the
+// phi = 90 and phi = 0 cuts: theta = |angle|, the negative angles at phi + 180. Within
+// 0.001 dB: the table's angles go through the kernel's 0.0174533 rad a degree, which near
+// the horizon moves the ground's factor by up to 0.0007 dB.
+TEST(BatchFarField, PrincipalCutsAreThePatternTable) {
+    const std::string args = pair + " dipole2_feed_re_v=0 dipole2_feed_im_v=1 ground=perfect height_cm=10";
+    const auto table = run(args + " --table pattern --format csv --far-field f.csv --far-field-step 1:90");
+    ASSERT_EQ(table.status, 0) << table.err;
+    std::map<std::pair<int, int>, double> gain;
+    double peak = -1e9;
+    for (const auto& x : read_far_field(slurp(table.dir / "f.csv"))) {
+        gain[{static_cast<int>(x.theta), static_cast<int>(x.phi)}] = x.gain_dbi;
+        if (x.phi == 0 || x.phi == 90 || x.phi == 180 || x.phi == 270) peak = std::max(peak, x.gain_dbi);
+    }
+    const auto lines = lines_of(table.out);
+    ASSERT_EQ(lines.size(), 182u);
+    int compared = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const auto c = split(lines[i]);
+        const int angle = std::stoi(c[0]);
+        const double e = std::stod(c[1]), h = std::stod(c[2]);
+        const int theta = std::abs(angle);
+        if (e > -40) {
+            EXPECT_NEAR(gain.at({theta, angle < 0 ? 270 : 90}) - peak, e, 1e-3) << angle;
+            ++compared;
+        }
+        if (h > -40) {
+            EXPECT_NEAR(gain.at({theta, angle < 0 ? 180 : 0}) - peak, h, 1e-3) << angle;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 200);
+}
+
+TEST(BatchFarField, RequestsItCannotBeWrittenForAreRefused) {
+    struct bad {
+        std::string args, says;
+    };
+    const bad cases[] = {
+        {"dipole-rcs freq_ghz=1 length_cm=15 radius_cm=0.01 --far-field f.csv", "dipole-rcs has no far field"},
+        {dipole + " --far-field-step 2:5", "--far-field-step: needs --far-field FILE"},
+        {dipole + " --far-field f.csv --far-field-step 7:5", "theta step \"7\" must divide 90"},
+        {dipole + " --far-field f.csv --far-field-step 2:7", "phi step \"7\" must divide 360"},
+        {dipole + " --far-field f.csv --far-field-step 2", "is not THETA:PHI"},
+        {dipole + " --far-field f.csv --far-field-step 0:5", "theta step"},
+        {dipole + " --far-field f.csv --far-field-step 0.05:0.05", "more than 1000000"},
+        {dipole + " --far-field f.csv --format nec", "--far-field: is not written with --format nec"},
+        {"dipole length_cm=15 radius_cm=0.01 --sweep freq_ghz=1:2:0.5 --far-field f.csv", "--far-field"},
+        {"lpda lower_freq_ghz=1 upper_freq_ghz=2 gain_db=8 radius_cm=0.2 --far-field f.csv", "analyse: must be yes"},
+        {"dipole freq_ghz=1 length_cm=15 radius_cm=-1 --far-field f.csv", "radius_cm"},
+    };
+    for (const auto& c : cases) {
+        const auto r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.files(), std::vector<std::string>{}) << c.args;
+    }
+}
+
+}  // namespace
