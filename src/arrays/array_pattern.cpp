@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <string>
 
 #include "numeric/constants.h"
@@ -123,6 +124,29 @@ engine_status array_direction_power(const array_setup& a, float sin_theta, float
     p_theta = et * et * af;
     p_phi = ep * ep * af;
     return ok;
+}
+
+numeric::far_field_value array_far_field(const array_setup& a, double theta_rad, double phi_rad) {
+    const double st = std::sin(theta_rad), ct = std::cos(theta_rad), sp = std::sin(phi_rad), cp = std::cos(phi_rad);
+    if (ct < 0 && element_on_ground(a.element)) return {};
+    float et = 1, ep = 1;
+    element_field(a.element, float(st), float(ct), float(sp), float(cp), a.k_rad_per_m, et, ep);
+    const double kdu = double(a.k_rad_per_m) * a.dx_m * st * cp;
+    const double kdv = a.planar ? double(a.k_rad_per_m) * a.dy_m * st * sp : 0.0;
+    const int ny = a.planar ? a.ny : 1;
+    std::complex<double> af;
+    if (a.closed_form) {
+        af = uniform_factor(a.nx, kdu + a.psi_x_rad) * (a.planar ? uniform_factor(a.ny, kdv + a.psi_y_rad) : 1.0);
+    } else {
+        const double cx = (a.nx - 1) / 2.0, cy = (ny - 1) / 2.0;
+        for (int j = 1; j <= ny; ++j)
+            for (int i = 1; i <= a.nx; ++i) {
+                const size_t m = size_t((j - 1) * a.nx + i);
+                const double x = (i - 1 - cx) * kdu + (j - 1 - cy) * kdv + double(a.phase_deg[m] * deg);
+                af += std::polar(double(a.amplitude[m]), x);
+            }
+    }
+    return {double(et) * af, double(ep) * af};
 }
 
 pattern_cut compute_pattern_cut(const array_setup& a, float cut_deg, float increment_deg, const progress_fn& progress) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arrays/element_fields.h"
+#include "numeric/analysis_catalog.h"
 #include "numeric/status.h"
 
 namespace miran::arrays {
@@ -68,6 +69,12 @@ float array_power(const array_setup& a, float u, float v);
 // with the element field's status.
 numeric::engine_status array_direction_power(const array_setup& a, float sin_theta, float cos_theta, float sin_phi,
                                              float cos_phi, float& p_theta, float& p_phi);
+
+// The complex far field of element times array towards (theta, phi), for a checked
+// setup: the element's two components (its routine's units) times the array factor,
+// its phase referred to the array's centre, in double. |E_theta|^2 + |E_phi|^2 is
+// array_direction_power's p_theta + p_phi; an element on a ground gives 0 below z = 0.
+numeric::far_field_value array_far_field(const array_setup& a, double theta_rad, double phi_rad);
 
 // The loops' progress steps: -1 at the start, 1..10 on the way, 11 at the end.
 

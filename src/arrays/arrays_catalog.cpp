@@ -169,6 +169,24 @@ analysis_result run_array(const array_request& q, const run_options& opt) {
     return r;
 }
 
+// The directivity normalises the field whether or not the run asks for it: the gain is
+// 4 pi |E|^2 over the power pattern's integral, which the directivity holds.
+numeric::far_field_pattern array_far_field_pattern(const array_request& q, const run_options& opt) {
+    numeric::far_field_pattern out;
+    auto text_of = [](const std::string* text) { return text ? std::optional<std::string>(*text) : std::nullopt; };
+    const prepared_array p = prepare_array(q.entries, text_of(q.amplitude_text), text_of(q.phase_text));
+    if (out.status = p.status; !out.status.ok()) return out;
+    const pattern_cut c = compute_pattern_cut(p.setup, p.entries.cut_deg, p.entries.increment_deg);
+    if (out.status = c.status; !out.status.ok()) return out;
+    const directivity_result d = compute_directivity(p.setup, c.peak, {}, opt.threads);
+    if (out.status = d.status; !out.status.ok()) return out;
+    out.gain_per_v2 = std::pow(10.0, d.directivity_db / 10.0) / d.peak;
+    out.power = numeric::far_field_power::radiated;
+    out.upper_half = element_on_ground(p.setup.element);
+    out.field = [a = p.setup](double theta, double phi) { return array_far_field(a, theta, phi); };
+    return out;
+}
+
 // The grating-lobe run as typed: the grid, the surface wave given or of a slab, the cursor.
 struct grating_request {
     grating_lobe_inputs in;
@@ -295,6 +313,16 @@ analysis_desc array_desc(bool planar) {
     a.envelope.push_back(directivity_grid_limit());
     set_typed_run(
         a, [planar](const input_values& v) { return array_request_of(planar, v); }, run_array);
+    a.far_field = numeric::far_field_desc{
+        [planar](const input_values& v, const run_options& o) {
+            return array_far_field_pattern(array_request_of(planar, v), o);
+        },
+        std::string(planar ? "the elements in the x-y plane, x along elements_x and y along elements_y"
+                           : "the elements along x") +
+            ", z broadside (a dipole over its ground plane and the patches: z > 0 only); the element's field "
+            "times the array factor of the excitations as prepared, its phase referred to the array's centre",
+        "directivity: 4 pi |E|^2 over the integral of the power pattern (the directivity's own grid), no losses",
+        "directivity_db"};
     return a;
 }
 

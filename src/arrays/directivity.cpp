@@ -31,9 +31,7 @@ namespace konst = numeric::konst;
 
 namespace {
 
-bool doubles_ground(const element_desc& e) {
-    return (e.kind == element_dipole && e.height_m > 0) || e.kind == element_rect_patch || e.kind == element_circ_patch;
-}
+bool doubles_ground(const element_desc& e) { return element_on_ground(e); }
 
 int total_elements(const array_setup& a) { return a.nx * (a.planar ? a.ny : 1); }
 

@@ -147,6 +147,10 @@ engine_status circ_patch_field(char polarization, float sin_theta, float cos_the
     return computed();
 }
 
+bool element_on_ground(const element_desc& e) {
+    return (e.kind == element_dipole && e.height_m > 0) || e.kind == element_rect_patch || e.kind == element_circ_patch;
+}
+
 engine_status element_check(const element_desc& e, float k_rad_per_m) {
     float et = 1, ep = 1;
     switch (e.kind) {

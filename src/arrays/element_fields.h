@@ -56,6 +56,10 @@ struct element_desc {
     float radius_m = 0;
 };
 
+// A dipole over its ground plane and the patches radiate into z > 0 alone (their
+// directivity integrates the upper half-space only); the others into both halves alike.
+bool element_on_ground(const element_desc& element);
+
 // The domain of element_field for this element: a kind 1..5, a letter the kind
 // takes (X or Y; dipoles also Z), k and the dimensions the kind uses as above.
 numeric::engine_status element_check(const element_desc& element, float k_rad_per_m);

@@ -68,6 +68,7 @@ struct batch_options {
     std::string far_field;
     std::string far_field_step;
     far_field_grid far_grid;  // read from far_field_step
+    std::string cut;
     std::string config;
     int jobs = 0;
     bool strict = false;
@@ -109,6 +110,8 @@ const char* usage = "Usage: miran run ANALYSIS NAME=VALUE ... [options]\n"
                     "  --plot FILE              draw FILE (.png, .svg or .pdf): the Smith chart, VSWR and return\n"
                     "                           loss of the input impedance, or the pattern cuts (--table pattern\n"
                     "                           chooses them where there are both)\n"
+                    "  --cut phi=DEG[,DEG...]   with --plot: the far field's great circles through the zenith\n"
+                    "                           at these azimuths (theta from +z; the far-field analyses)\n"
                     "  --plot-style polar|rect  pattern plots: polar (default) or rectangular\n"
                     "  --plot-size WxH|W:H      image size in pixels (points for .svg and .pdf), or W:H in\n"
                     "                           centimetres (default for .pdf: an A4 landscape page)\n"
@@ -248,12 +251,14 @@ struct band_job {
     const table_desc* pattern = nullptr;
     int width_px = 0, height_px = 0;  // 0: the kind's own size
     double range_db = 0;              // 0: the pattern table's own
+    std::vector<double> cut_phi_deg;  // --cut: great circles of the far field instead of a table
+    int threads = 0;
     std::vector<band_sample> samples;
     const figure_writers* figures = nullptr;
 
     bool active() const { return touchstone || plot; }
     band_needs needs() const {
-        return {touchstone || (plot && kind == plot_kind::impedance),
+        return {touchstone || (plot && kind == plot_kind::impedance && cut_phi_deg.empty()),
                 plot && kind == plot_kind::pattern ? pattern : nullptr};
     }
 };
@@ -319,8 +324,20 @@ engine_status read_band_job(const batch_options& o, const request& r, band_job& 
         if (!o.plot_range.empty() &&
             (!read_number(o.plot_range, job.range_db) || !(job.range_db > 0 && job.range_db <= 1000)))
             return refuse("--plot-range", "\"" + o.plot_range + "\" is not a range of dB above 0, at most 1000");
-        if (auto s = choose_plot(r, o.table, grid_size(r.sweeps), job.kind, job.pattern); !s.ok()) return s;
+        if (!o.cut.empty()) {
+            if (!r.analysis->far_field)
+                return refuse("--cut", r.analysis->name + " has no far field to cut (no radiation pattern)");
+            if (!r.sweeps.empty())
+                return refuse("--cut", "cuts the far field of one computation: give the swept input one value");
+            if (!o.table.empty()) return refuse("--cut", "draws the far field, not --table " + o.table);
+            if (auto s = read_cuts(o.cut, job.cut_phi_deg); !s.ok()) return s;
+            job.kind = plot_kind::pattern;
+            job.threads = o.jobs;
+        } else if (auto s = choose_plot(r, o.table, grid_size(r.sweeps), job.kind, job.pattern); !s.ok()) {
+            return s;
+        }
     }
+    if (!job.plot && !o.cut.empty()) return refuse("--cut", "needs --plot FILE");
     if (job.active() && !o.shard.empty())
         return refuse("--shard", std::string(job.touchstone ? "a Touchstone file" : "a plot") +
                                      " needs the whole sweep in one run");
@@ -348,8 +365,22 @@ int write_plot(const request& r, const band_job& job) {
         bytes = figures.impedance(fig, job.format, width ? width : 1200, height ? height : 640, error);
     } else {
         const bool polar = job.style == pattern_style::polar;
-        const pattern_figure fig = pattern_plot(r, *job.pattern, job.samples, job.style,
-                                                job.range_db > 0 ? job.range_db : job.pattern->plot_range_db);
+        pattern_figure fig;
+        if (job.cut_phi_deg.empty()) {
+            fig = pattern_plot(r, *job.pattern, job.samples, job.style,
+                               job.range_db > 0 ? job.range_db : job.pattern->plot_range_db);
+        } else {
+            run_options options;
+            options.want_tables = false;
+            options.threads = job.threads;
+            const engine_status st =
+                far_field_cuts(r.analysis->far_field->build(r.values, options), job.cut_phi_deg, fig.cuts);
+            if (st.kind == outcome::refused) return refused(st);
+            if (!st.ok()) return fail(exit_unsolvable, "--cut: " + r.analysis->name + ": " + st.reason);
+            fig.title = plot_title(r);
+            fig.style = job.style;
+            fig.range_db = job.range_db > 0 ? job.range_db : 40;
+        }
         bytes = figures.pattern(fig, job.format,
                                 width   ? width
                                 : polar ? 800
@@ -743,7 +774,8 @@ engine_status apply_config(const CLI::App& app, batch_options& o) {
                                  {"plot-size", &o.plot_size},
                                  {"plot-range", &o.plot_range},
                                  {"far-field", &o.far_field},
-                                 {"far-field-step", &o.far_field_step}};
+                                 {"far-field-step", &o.far_field_step},
+                                 {"cut", &o.cut}};
     std::vector<std::string> keys = {"analysis", "jobs", "quiet"};
     for (const auto& t : texts)
         keys.push_back(t.name);
@@ -832,6 +864,7 @@ int batch_main(int argc, char** argv, const figure_writers& figures) {
     app.add_option("--plot-range", o.plot_range);
     app.add_option("--far-field", o.far_field);
     app.add_option("--far-field-step", o.far_field_step);
+    app.add_option("--cut", o.cut);
     app.add_option("--config", o.config);
     app.add_flag("--strict", o.strict);
     app.add_flag("--list", o.list);

@@ -50,9 +50,9 @@ struct command_options {
 const command_options commands[] = {
     {"run",
      "--sweep --format --out --out-dir --table --shard --jobs --plot --plot-style --plot-size --plot-range --config "
-     "--far-field --far-field-step",
+     "--far-field --far-field-step --cut",
      "--sweep --feed-reflector --format --out --out-dir --table --shard --jobs --plot --plot-style --plot-size "
-     "--plot-range --config --far-field --far-field-step --quiet --strict --list --help --version"},
+     "--plot-range --config --far-field --far-field-step --cut --quiet --strict --list --help --version"},
     {"optimize", "--goal --format --out-dir --plot --seed --jobs --vary --band --method --starts --max-evals",
      "--goal --format --out-dir --plot --seed --jobs --allow-warnings --help --vary --band --method --starts "
      "--max-evals"},
@@ -113,7 +113,7 @@ std::string bash_script() {
            "            --plot-style) reply=(polar rect) ;;\n"
            "            --out|--plot|--config|--far-field) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
            "            --out-dir) COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n"
-           "            --jobs|--shard|--plot-size|--plot-range|--far-field-step|--goal|--seed|--band|--method|"
+           "            --jobs|--shard|--plot-size|--plot-range|--far-field-step|--cut|--goal|--seed|--band|--method|"
            "--starts|--max-evals|--samples) return ;;\n"
            "            --vary|--scatter) reply=($(_miran_words \"$analysis\" numbers)) ;;\n"
            "            --table) reply=($(_miran_words \"$analysis\" tables)) ;;\n"
@@ -176,7 +176,7 @@ std::string zsh_script() {
            "        --plot-style) reply=(polar rect) ;;\n"
            "        --out|--plot|--config|--far-field) _files; return ;;\n"
            "        --out-dir) _files -/; return ;;\n"
-           "        --jobs|--shard|--plot-size|--plot-range|--far-field-step|--goal|--seed|--band|--method|"
+           "        --jobs|--shard|--plot-size|--plot-range|--far-field-step|--cut|--goal|--seed|--band|--method|"
            "--starts|--max-evals|--samples) return ;;\n"
            "        --vary|--scatter) compadd -S '' -- ${=$(_miran_words \"$analysis\" numbers)}; return ;;\n"
            "        --table) reply=(${=$(_miran_words \"$analysis\" tables)}) ;;\n"

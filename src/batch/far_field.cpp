@@ -1,8 +1,8 @@
 #include "batch/far_field.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 #include "batch/writers.h"
 #include "numeric/constants.h"
@@ -93,13 +93,62 @@ std::string far_field_csv(const std::vector<far_field_row>& rows) {
     return out;
 }
 
-std::string far_field_point_path(const std::string& path, size_t point, size_t points) {
-    const std::filesystem::path p(path);
-    const std::string digits = std::to_string(points);
-    std::string number = std::to_string(point + 1);
-    number.insert(0, digits.size() - std::min(digits.size(), number.size()), '0');
-    std::filesystem::path out = p.parent_path() / (p.stem().string() + "-" + number + p.extension().string());
-    return out.string();
+engine_status read_cuts(const std::string& text, std::vector<double>& phi_deg) {
+    phi_deg.clear();
+    if (!text.starts_with("phi="))
+        return refuse("--cut", "\"" + text + "\" is not phi=DEG or phi=DEG,DEG,... (degrees from +x)");
+    const std::string list = text.substr(4);
+    size_t pos = 0;
+    for (;;) {
+        const size_t comma = list.find(',', pos);
+        const std::string item = list.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        double v = 0;
+        if (!read_number(item, v) || !std::isfinite(v) || std::fabs(v) > 1e6)
+            return refuse("--cut", "\"" + item + "\" is no azimuth in degrees");
+        phi_deg.push_back(v);
+        if (comma == std::string::npos) break;
+        pos = comma + 1;
+    }
+    if (phi_deg.size() > max_cuts) return refuse("--cut", "takes at most " + std::to_string(max_cuts) + " azimuths");
+    return computed();
+}
+
+engine_status far_field_cuts(const far_field_pattern& p, const std::vector<double>& phi_deg,
+                             std::vector<figures::pattern_trace>& cuts) {
+    if (!p.status.ok()) return p.status;
+    if (!p.field) return unsolvable("the analysis gave no far field");
+    constexpr double rad = numeric::konst::deg_to_rad_exact;
+    const int half = p.upper_half ? 180 : 360;  // half-degree steps each side of the zenith
+    std::vector<std::vector<double>> gains;
+    double top = numeric::far_field_floor_dbi;
+    for (const double phi : phi_deg) {
+        std::vector<double> g;
+        for (int i = -half; i <= half; ++i) {
+            const double theta = std::abs(i) * 0.5;
+            const numeric::far_field_value e = p.field(theta * rad, (i < 0 ? phi + 180 : phi) * rad);
+            if (!std::isfinite(std::abs(e.e_theta)) || !std::isfinite(std::abs(e.e_phi)))
+                return unsolvable("the far field is not finite at theta " + number_text(theta, false) + ", phi " +
+                                  number_text(i < 0 ? phi + 180 : phi, false) + " degrees");
+            g.push_back(numeric::far_field_gain_dbi(p, e));
+            top = std::max(top, g.back());
+        }
+        gains.push_back(std::move(g));
+    }
+    cuts.clear();
+    for (size_t c = 0; c < phi_deg.size(); ++c) {
+        figures::pattern_trace t;
+        const double peak = *std::max_element(gains[c].begin(), gains[c].end());
+        char label[96];
+        std::snprintf(label, sizeof label, "phi = %s deg, peak %.2f dBi%s", number_text(phi_deg[c], false).c_str(),
+                      peak, p.power == numeric::far_field_power::radiated ? " (directivity)" : "");
+        t.label = label;
+        for (int i = -half; i <= half; ++i) {
+            t.angle_deg.push_back(i * 0.5);
+            t.level_db.push_back(gains[c][static_cast<size_t>(i + half)] - top);
+        }
+        cuts.push_back(std::move(t));
+    }
+    return computed();
 }
 
 }  // namespace miran::batch

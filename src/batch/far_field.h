@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "figures/figures.h"
 #include "numeric/analysis_catalog.h"
 
 namespace miran::batch {
@@ -34,8 +35,16 @@ numeric::engine_status far_field_rows(const numeric::far_field_pattern& p, const
 // theta_deg,phi_deg,e_theta_re,e_theta_im,e_phi_re,e_phi_im,gain_dbi and the rows.
 std::string far_field_csv(const std::vector<far_field_row>& rows);
 
-// The file of sweep point `point` (from 0) of `points`: "far.csv" -> "far-007.csv", the
-// number from 1 and padded to the digits of the last.
-std::string far_field_point_path(const std::string& path, size_t point, size_t points);
+constexpr size_t max_cuts = 10;
+
+// "phi=DEG[,DEG...]": the azimuths of --cut, each finite, at most 10 (refused as --cut).
+numeric::engine_status read_cuts(const std::string& text, std::vector<double>& phi_deg);
+
+// The great circles through the zenith at each azimuth, every half degree: angle 0 is +z,
+// a positive angle theta at phi, a negative one |theta| at phi + 180 (over a ground plane
+// -90 to 90). Levels in dB under the largest gain of all the cuts, each labelled with its
+// own largest gain; unsolvable where the field is not finite.
+numeric::engine_status far_field_cuts(const numeric::far_field_pattern& p, const std::vector<double>& phi_deg,
+                                      std::vector<figures::pattern_trace>& cuts);
 
 }  // namespace miran::batch

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <complex>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "batch/far_field.h"
+#include "batch/registry.h"
+#include "batch/request.h"
 #include "batch_run.h"
 
 using batch_test::lines_of;
@@ -89,6 +93,9 @@ TEST(BatchFarField, LargestGainIsThePrintedGain) {
         {lpda, "forward_gain_db"},
         {folded + " ground=perfect height_cm=7.5", "peak_gain_dbi"},
         {pair + " ground=perfect height_cm=7.5", "peak_gain_dbi"},
+        {"linear-array", "directivity_db"},
+        {"linear-array elements=8 amplitude=chebyshev element=dipole polarization=Y ground_cm=7.5", "directivity_db"},
+        {"planar-array element=rect-patch", "directivity_db"},
     };
     for (const auto& c : cases) {
         const auto r = run(c.args + " --far-field f.csv");
@@ -109,7 +116,9 @@ TEST(BatchFarField, LargestGainIsThePrintedGain) {
 
 // The trapezoid over 2:5 degrees and the kernel's constants (60 ohm against 377) agree
 // with the input power within 0.2 % (measured: 0.0 % for the dipole, 0.05 % for the Yagi,
-// 0.14 % for the LPDA); over a copper wire the sum is the efficiency.
+// 0.14 % for the LPDA); over a copper wire the sum is the efficiency. The arrays' gain is
+// their directivity, so their sum is 1: the 5 x 5 patch array's narrow beam, cut at the
+// horizon, needs 1:2 (its error falls as the step squared: 0.45 % at 2:5, 0.11 % at 1:2).
 TEST(BatchFarField, PowerOverTheSphereIsTheAcceptedPower) {
     struct power_case {
         std::string args;
@@ -117,9 +126,10 @@ TEST(BatchFarField, PowerOverTheSphereIsTheAcceptedPower) {
         size_t rows;
     };
     const power_case cases[] = {
-        {dipole, 1, 91 * 72}, {dipole + " --far-field-step 1:2", 1, 181 * 180},
-        {yagi, 1, 91 * 72},   {lpda, 1, 91 * 72},
-        {pair, 1, 91 * 72},   {folded + " ground=perfect height_cm=7.5", 1, 46 * 72},
+        {dipole, 1, 91 * 72},         {dipole + " --far-field-step 1:2", 1, 181 * 180},
+        {yagi, 1, 91 * 72},           {lpda, 1, 91 * 72},
+        {pair, 1, 91 * 72},           {folded + " ground=perfect height_cm=7.5", 1, 46 * 72},
+        {"linear-array", 1, 91 * 72}, {"planar-array element=rect-patch --far-field-step 1:2", 1, 91 * 180},
     };
     for (const auto& c : cases) {
         const auto r = run(c.args + " --far-field f.csv");
@@ -169,6 +179,174 @@ TEST(BatchFarField, PrincipalCutsAreThePatternTable) {
         }
     }
     EXPECT_GT(compared, 200);
+}
+
+// The planar array's cut table holds E-theta and E-phi apart, under the cut's strongest
+// component: the file's components on the same cut (phi = 30 and 210) give it back.
+TEST(BatchFarField, ArrayComponentsAreItsCutTable) {
+    const std::string args = "planar-array elements_x=4 elements_y=3 element=dipole polarization=X ground_cm=5 "
+                             "amplitude=taylor phase=shift phase_shift_x_deg=40 cut_deg=30 increment_deg=1";
+    const auto r = run(args + " --table pattern --format csv --far-field f.csv --far-field-step 1:30");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::map<std::pair<int, int>, std::pair<double, double>> power;  // (theta, phi) -> |E_theta|^2, |E_phi|^2
+    double peak = 0;
+    for (const auto& line : lines_of(slurp(r.dir / "f.csv"))) {
+        const auto c = split(line);
+        if (c[0] == "theta_deg") continue;
+        const int theta = std::stoi(c[0]), phi = std::stoi(c[1]);
+        if (phi != 30 && phi != 210) continue;
+        const double pt = std::norm(std::complex<double>(std::stod(c[2]), std::stod(c[3])));
+        const double pp = std::norm(std::complex<double>(std::stod(c[4]), std::stod(c[5])));
+        power[{theta, phi}] = {pt, pp};
+        peak = std::max({peak, pt, pp});
+    }
+    const auto lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 182u);
+    int compared = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const auto c = split(lines[i]);
+        const int angle = static_cast<int>(std::lround(std::stod(c[0])));
+        const auto [pt, pp] = power.at({std::abs(angle), angle < 0 ? 210 : 30});
+        for (const auto& [level, p] : {std::pair{std::stod(c[1]), pt}, std::pair{std::stod(c[2]), pp}})
+            if (level > -40) {
+                EXPECT_NEAR(10 * std::log10(p / peak), level, 1e-3) << angle;
+                ++compared;
+            }
+    }
+    EXPECT_GT(compared, 150);
+}
+
+// --cut's great circles are the far field itself: the array's E- and H-plane table over the
+// ground (broadside at the zenith), under the stronger plane's peak as the cuts are under
+// the largest of theirs, is phi = 90 and 0.
+TEST(BatchFarField, CutsThroughTheZenithAreThePatternTable) {
+    const std::string args = pair + " dipole2_feed_re_v=0 dipole2_feed_im_v=1 ground=perfect height_cm=10";
+    const auto table = run(args + " --table pattern --format csv");
+    ASSERT_EQ(table.status, 0) << table.err;
+    const auto* a = miran::batch::find_analysis("finite-array");
+    ASSERT_NE(a, nullptr);
+    std::vector<std::string> words;
+    for (const auto& w : split(args, ' '))
+        if (w.find('=') != std::string::npos) words.push_back(w);
+    miran::batch::request req;
+    ASSERT_TRUE(miran::batch::read_request(*a, words, {}, req).ok());
+    std::vector<miran::figures::pattern_trace> cuts;
+    ASSERT_TRUE(miran::batch::far_field_cuts(a->far_field->build(req.values, {}), {90, 0}, cuts).ok());
+    ASSERT_EQ(cuts.size(), 2u);
+    ASSERT_EQ(cuts[0].angle_deg.size(), 361u);  // -90 to 90 every half degree, over the ground
+    EXPECT_EQ(cuts[0].label.substr(0, 14), "phi = 90 deg, ");
+    const auto lines = lines_of(table.out);
+    int compared = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const auto c = split(lines[i]);
+        const auto at = static_cast<size_t>(2 * (std::stod(c[0]) + 90));
+        ASSERT_EQ(cuts[0].angle_deg[at], std::stod(c[0]));
+        for (size_t plane = 0; plane < 2; ++plane)
+            if (const double level = std::stod(c[1 + plane]); level > -40) {
+                EXPECT_NEAR(cuts[plane].level_db[at], level, 1e-3) << c[0];
+                ++compared;
+            }
+    }
+    EXPECT_GT(compared, 300);
+}
+
+TEST(BatchFarField, CutPlotIsDrawnOrRefused) {
+    const auto ok = run(dipole + " --plot c.png --cut phi=0,45");
+    ASSERT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(slurp(ok.dir / "c.png").substr(1, 3), "PNG");
+    struct bad {
+        std::string args, says;
+    };
+    const bad cases[] = {
+        {dipole + " --cut phi=45", "--cut: needs --plot FILE"},
+        {dipole + " --plot c.png --cut theta=45", "is not phi=DEG"},
+        {dipole + " --plot c.png --cut phi=4x", "\"4x\" is no azimuth"},
+        {dipole + " --plot c.png --cut phi=0,1,2,3,4,5,6,7,8,9,10", "at most 10"},
+        {"dipole-rcs freq_ghz=1 length_cm=15 radius_cm=0.01 --plot c.png --cut phi=0", "no far field to cut"},
+        {"dipole length_cm=15 radius_cm=0.01 --sweep freq_ghz=1:2:0.5 --plot c.png --cut phi=0", "one computation"},
+        {pair + " --plot c.png --cut phi=0 --table pattern", "not --table pattern"},
+    };
+    for (const auto& c : cases) {
+        const auto r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.files(), std::vector<std::string>{}) << c.args;
+    }
+}
+
+// nec2c's pattern of the program's own deck (--format nec, the same frame): the complex
+// E_theta and E_phi at 1 V, direction by direction, within 10 dB of the peak. The dipole
+// over ground agrees to 0.06 dB (its input impedance's share) and 0.6 degrees (measured);
+// the two-dipole array, 5 modes against nec2c's 31 segments, to 0.65 dB and 7 degrees.
+TEST(BatchFarField, FieldsAreNec2cOnTheSameDeck) {
+    if (std::system("command -v nec2c >/dev/null 2>&1") != 0) GTEST_SKIP() << "nec2c is not installed";
+    struct nec_case {
+        std::string args;
+        double db, degrees;
+    };
+    const nec_case cases[] = {
+        {"dipole freq_ghz=1 length_cm=15 radius_cm=0.01 modes=31 ground=perfect height_cm=10", 0.1, 2},
+        {pair + " dipole2_feed_re_v=0 dipole2_feed_im_v=1", 1, 10},
+    };
+    for (const auto& c : cases) {
+        const auto ff = run(c.args + " --far-field f.csv --far-field-step 5:5");
+        ASSERT_EQ(ff.status, 0) << ff.err;
+        const auto deck = run(c.args + " --format nec --out d.nec");
+        ASSERT_EQ(deck.status, 0) << deck.err;
+        const std::string cmd = "cd '" + deck.dir.string() + "' && nec2c -i d.nec -o d.out >/dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        std::map<std::pair<int, int>, std::pair<std::complex<double>, std::complex<double>>> mine;
+        for (const auto& line : lines_of(slurp(ff.dir / "f.csv"))) {
+            const auto v = split(line);
+            if (v[0] == "theta_deg") continue;
+            mine[{std::stoi(v[0]), std::stoi(v[1])}] = {{std::stod(v[2]), std::stod(v[3])},
+                                                        {std::stod(v[4]), std::stod(v[5])}};
+        }
+        // THETA PHI VERTC HORIZ TOTAL AXIAL TILT [SENSE] |E_theta| phase |E_phi| phase.
+        struct nec_row {
+            int theta, phi;
+            double total;
+            std::complex<double> et, ep;
+        };
+        std::vector<nec_row> rows;
+        bool in_pattern = false;
+        for (const auto& line : lines_of(slurp(deck.dir / "d.out"))) {
+            if (line.find("RADIATION PATTERNS") != std::string::npos) in_pattern = true;
+            std::vector<double> n;
+            for (const auto& w : split(line, ' ')) {
+                char* end = nullptr;
+                const double v = std::strtod(w.c_str(), &end);
+                if (!w.empty() && *end == '\0') n.push_back(v);
+            }
+            if (!in_pattern) continue;
+            if (n.size() < 11) {
+                if (!rows.empty()) break;  // the pattern's block ends
+                continue;
+            }
+            const size_t k = n.size();
+            rows.push_back({static_cast<int>(std::lround(n[0])), static_cast<int>(std::lround(n[1])) % 360, n[4],
+                            std::polar(n[k - 4], n[k - 3] * pi / 180), std::polar(n[k - 2], n[k - 1] * pi / 180)});
+        }
+        ASSERT_GT(rows.size(), 600u) << c.args;
+        double peak = -1e9;
+        for (const auto& x : rows)
+            peak = std::max(peak, x.total);
+        int compared = 0;
+        for (const auto& x : rows) {
+            if (x.total < peak - 10) continue;
+            const auto [et, ep] = mine.at({x.theta, x.phi});
+            const double strongest = std::max(std::abs(x.et), std::abs(x.ep));
+            for (const auto& [a, b] : {std::pair{et, x.et}, std::pair{ep, x.ep}}) {
+                if (std::abs(b) < 0.3 * strongest) continue;
+                EXPECT_NEAR(20 * std::log10(std::abs(a) / std::abs(b)), 0, c.db)
+                    << c.args << " " << x.theta << "," << x.phi;
+                EXPECT_NEAR(std::remainder(std::arg(a) - std::arg(b), 2 * pi) * 180 / pi, 0, c.degrees)
+                    << c.args << " " << x.theta << "," << x.phi;
+                ++compared;
+            }
+        }
+        EXPECT_GT(compared, 100) << c.args;
+    }
 }
 
 TEST(BatchFarField, RequestsItCannotBeWrittenForAreRefused) {
