@@ -25,6 +25,7 @@
 
 #include "batch/band.h"
 #include "batch/design_main.h"
+#include "batch/far_field.h"
 #include "batch/optimize.h"
 #include "batch/output_file.h"
 #include "batch/point_runner.h"
@@ -1245,6 +1246,68 @@ void raise_naming(PyObject* type, const std::string& message, const std::string&
 }
 
 }  // namespace
+// miran.far_field: the grid of --far-field as numpy arrays.
+py::object far_field_of(const std::string& name, const py::kwargs& kwargs) {
+    py::kwargs inputs;
+    std::string step = "2:5";
+    for (const auto& [key, value] : kwargs) {
+        if (py::str(key).cast<std::string>() != "step") {
+            inputs[key] = value;
+            continue;
+        }
+        if (is_text(value)) {
+            step = py::str(value);
+        } else {
+            if (!py::isinstance<py::sequence>(value) || py::len(value) != 2)
+                misfit("step", "expects (theta, phi) in degrees or \"THETA:PHI\", not " + type_name(value));
+            const auto seq = py::reinterpret_borrow<py::sequence>(value);
+            step = number_word("step", seq[0]) + ":" + number_word("step", seq[1]);
+        }
+    }
+    const parsed_call c = parse_call(name, inputs, false);
+    const analysis_desc& a = *c.req.analysis;
+    if (!a.far_field) throw refused_error(refuse("name", a.name + " has no far field (no radiation pattern)"));
+    batch::far_field_grid grid;
+    if (auto s = batch::read_far_field_step(step, grid); !s.ok()) throw refused_error(refuse("step", s.reason));
+    run_options options;
+    options.threads = capped_jobs("miran.far_field", c.jobs);
+    options.want_tables = false;
+    std::vector<batch::far_field_row> rows;
+    numeric::far_field_power power = numeric::far_field_power::accepted;
+    bool upper = false;
+    engine_status st;
+    {
+        py::gil_scoped_release unlocked;
+        const numeric::far_field_pattern p = a.far_field->build(c.req.values, options);
+        power = p.power;
+        upper = p.upper_half;
+        st = batch::far_field_rows(p, grid, rows);
+    }
+    if (st.kind == outcome::refused) throw refused_error(st);
+    if (!st.ok()) throw unsolvable_error(a.name + ": " + st.reason);
+    const auto n = static_cast<py::ssize_t>(rows.size());
+    py::array_t<double> theta(n), phi(n), gain(n);
+    py::array_t<std::complex<double>> et(n), ep(n);
+    for (py::ssize_t i = 0; i < n; ++i) {
+        const auto& r = rows[static_cast<size_t>(i)];
+        theta.mutable_at(i) = r.theta_deg;
+        phi.mutable_at(i) = r.phi_deg;
+        et.mutable_at(i) = r.e.e_theta;
+        ep.mutable_at(i) = r.e.e_phi;
+        gain.mutable_at(i) = r.gain_dbi;
+    }
+    py::dict d;
+    d["theta_deg"] = theta;
+    d["phi_deg"] = phi;
+    d["e_theta"] = et;
+    d["e_phi"] = ep;
+    d["gain_dbi"] = gain;
+    d["gain"] = power == numeric::far_field_power::radiated ? "directivity" : "gain";
+    d["upper_half"] = upper;
+    d["frame"] = a.far_field->frame;
+    return d;
+}
+
 }  // namespace miran::python
 
 PYBIND11_MODULE(_core, m) {
@@ -1255,7 +1318,7 @@ PYBIND11_MODULE(_core, m) {
                              unsolvable_text = unsolvable_doc(), caution_text = caution_doc(),
                              model_warning_text = model_warning_doc(), result_text = result_doc(),
                              help_doc_text = help_doc(), optimize_text = optimize_doc(),
-                             tolerance_text = tolerance_doc();
+                             tolerance_text = tolerance_doc(), far_field_text = far_field_doc();
     m.doc() = module_text;
     // Each docstring starts with its own signature, the keyword inputs spelt out.
     py::options options;
@@ -1294,6 +1357,7 @@ PYBIND11_MODULE(_core, m) {
         "analyses", [] { return to_python(catalog_json()); }, analyses_text.c_str());
     m.def("run", &run_analysis, py::arg("name"), py::pos_only(), run_text.c_str());
     m.def("sweep", &sweep_analysis, py::arg("name"), py::pos_only(), sweep_text.c_str());
+    m.def("far_field", &far_field_of, py::arg("name"), py::pos_only(), far_field_text.c_str());
     m.def("touchstone", &touchstone_of, py::arg("result"), py::arg("path") = py::none(), py::arg("z0_ohm") = py::none(),
           touchstone_doc_text.c_str());
     m.def("optimize", &optimize_of, py::arg("name"), py::pos_only(), py::kw_only(), py::arg("vary"), py::arg("goals"),
@@ -1308,6 +1372,6 @@ PYBIND11_MODULE(_core, m) {
     // The docstrings of what the package's Python side adds (miran/_interop.py).
     m.attr("_to_network_doc") = to_network_doc();
     m.attr("_to_dataframe_doc") = to_dataframe_doc();
-    m.attr("__all__") = py::list(py::make_tuple("analyses", "run", "sweep", "touchstone", "optimize", "tolerance",
-                                                "Result", "Unsolvable", "Caution", "ModelWarning"));
+    m.attr("__all__") = py::list(py::make_tuple("analyses", "run", "sweep", "far_field", "touchstone", "optimize",
+                                                "tolerance", "Result", "Unsolvable", "Caution", "ModelWarning"));
 }

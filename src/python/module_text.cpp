@@ -364,6 +364,18 @@ std::string sweep_doc() {
            "analysis's inputs.";
 }
 
+std::string far_field_doc() {
+    return "far_field(name, /, *, step=(2, 5), jobs=0, **inputs) -> dict\n"
+           "\n"
+           "The complex far field of one computation, as `miran run ... --far-field FILE` writes it:\n"
+           "numpy arrays theta_deg, phi_deg (theta 0 to 180 in steps of step[0] degrees, or to 90\n"
+           "over a ground plane; phi 0 up to 360 in steps of step[1], fastest), e_theta and e_phi\n"
+           "(complex, r E in volts with e^-jkr taken out, for the analysis's drive) and gain_dbi;\n"
+           "besides them `gain` (\"gain\" or \"directivity\": what gain_dbi is referred to),\n"
+           "`upper_half` (a ground plane) and `frame` (the axes). miran.help(name) states the frame.\n"
+           "Raises ValueError for an analysis without a far field or inputs it refuses.";
+}
+
 std::string touchstone_doc() {
     return "touchstone(result, path=None, z0_ohm=None) -> str | None\n"
            "\n"
@@ -413,7 +425,8 @@ std::string python_stub() {
            "from numpy.typing import ArrayLike, NDArray\n"
            "\n"
            "__version__: str\n"
-           "__all__ = [\"analyses\", \"run\", \"sweep\", \"touchstone\", \"optimize\", \"tolerance\", \"Result\",\n"
+           "__all__ = [\"analyses\", \"run\", \"sweep\", \"far_field\", \"touchstone\", \"optimize\", \"tolerance\", "
+           "\"Result\",\n"
            "           \"Unsolvable\", \"Caution\", \"ModelWarning\", \"to_network\"]\n"
            "\n"
            "_Masked = numpy.ma.MaskedArray[Any, numpy.dtype[numpy.float64]]\n"
@@ -458,6 +471,9 @@ std::string python_stub() {
            "def touchstone(result: Mapping[str, Any], path: str | os.PathLike[str], z0_ohm: float | None = None) -> "
            "None:\n" +
            docstring(touchstone_doc(), "    ") + "\n" +
+           "def far_field(name: str, /, *, step: tuple[float, float] | str = (2, 5), jobs: int = 0, **inputs: Any) "
+           "-> dict[str, Any]:\n" +
+           docstring(far_field_doc(), "    ") + "\n" +
            "_Bounds = tuple[float, float] | tuple[float, float, float] | str\n"
            "def optimize(\n"
            "    name: str,\n"

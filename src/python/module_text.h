@@ -14,6 +14,7 @@ std::string analyses_doc();
 std::string run_doc();
 std::string sweep_doc();
 std::string touchstone_doc();
+std::string far_field_doc();
 std::string unsolvable_doc();
 std::string caution_doc();
 std::string model_warning_doc();
