@@ -776,7 +776,7 @@ engine_status apply_config(const CLI::App& app, batch_options& o) {
                                  {"far-field", &o.far_field},
                                  {"far-field-step", &o.far_field_step},
                                  {"cut", &o.cut}};
-    std::vector<std::string> keys = {"analysis", "jobs", "quiet"};
+    std::vector<std::string> keys = {"analysis", "jobs", "quiet", "strict"};
     for (const auto& t : texts)
         keys.push_back(t.name);
     for (const auto& e : entries) {
@@ -810,13 +810,13 @@ engine_status apply_config(const CLI::App& app, batch_options& o) {
             if (o.words[0].empty()) o.words[0] = value;
             continue;
         }
-        if (e.key == "jobs" || e.key == "quiet") {
+        if (e.key == "jobs" || e.key == "quiet" || e.key == "strict") {
             if (auto s = one(value); !s.ok()) return s;
             if (app.count("--" + e.key) > 0) continue;
-            if (e.key == "quiet") {
+            if (e.key != "jobs") {
                 if (value != "true" && value != "false")
                     return refuse("--config", where + " is \"" + value + "\", not true or false");
-                o.quiet = value == "true";
+                (e.key == "quiet" ? o.quiet : o.strict) = value == "true";
             } else if (double n = 0; !read_number(value, n) || n != std::floor(n) || n < 1 || n > 1e6) {
                 return refuse("--config", where + " is \"" + value + "\", not a whole number of cores");
             } else {

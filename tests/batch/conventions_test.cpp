@@ -119,12 +119,31 @@ TEST(BatchConventions, ConfigFileEqualsTheCommandLine) {
               batch_test::run("dipole freq_ghz=1 length_cm=15 radius_cm=0.01 --sweep modes=5,7 --format csv").out);
 }
 
+// strict = true in a file is --strict: a warned result (a wire too thick for its kernel) exits 4,
+// in TOML and JSON alike; the command line's --strict holds over the file's false.
+TEST(BatchConventions, StrictFromTheFileAsFromTheCommandLine) {
+    const std::string inputs = "[inputs]\nfreq_ghz = 1\nlength_cm = 15\nradius_cm = 10\n";
+    const fs::path on = write_temp("strict.toml", "analysis = \"dipole\"\nstrict = true\n" + inputs);
+    const fs::path off = write_temp("lenient.toml", "analysis = \"dipole\"\nstrict = false\n" + inputs);
+    const fs::path json = write_temp("strict.json", R"({"analysis": "dipole", "strict": true,
+                                                        "inputs": {"freq_ghz": 1, "length_cm": 15, "radius_cm": 10}})");
+    const auto strict = batch_test::run("--config " + on.string() + " --format csv");
+    EXPECT_EQ(strict.status, 4) << strict.err;
+    EXPECT_EQ(strict.out, batch_test::run("dipole freq_ghz=1 length_cm=15 radius_cm=10 --format csv").out);
+    EXPECT_EQ(batch_test::run("--config " + json.string()).status, 4);
+    EXPECT_EQ(batch_test::run("--config " + off.string()).status, 0);
+    EXPECT_EQ(batch_test::run("--config " + off.string() + " --strict").status, 4);
+    // Nothing warned: strict or not, exit 0.
+    EXPECT_EQ(batch_test::run("--config " + on.string() + " radius_cm=0.01").status, 0);
+}
+
 TEST(BatchConventions, ConfigFileFaultsAreNamed) {
     const std::vector<std::pair<std::string, std::string>> faults = {
         {"analysis = \"dipole\"\nformatt = \"csv\"\n", "formatt is no option (did you mean \"format\"?)"},
         {"analysis = \"dipole\"\n[input]\nfreq_ghz = 1\n", "[input] is no section (inputs or sweep)"},
         {"[inputs]\nfreq_ghz = 1\n", "names no analysis"},
         {"analysis = \"dipole\"\njobs = \"many\"\n", "not a whole number of cores"},
+        {"analysis = \"dipole\"\nstrict = 1\n", "strict is \"1\", not true or false"},
         {"{\"analysis\": \"dipole\", \"inputs\": [1, 2]", "is not a JSON object"},
         {"analysis = \"dipole\"\n[inputs]\nlenght_cm = 15\n", "did you mean \"length_cm\""},
     };
