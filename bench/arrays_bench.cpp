@@ -154,6 +154,32 @@ double single_core_peak_flops() {
     return best;
 }
 
+// The core's clock from a chain of dependent integer adds, one a cycle (0 where not measured),
+// so that times convert to cycles per 16 lanes for the instruction bound (README).
+double clock_hz() {
+#if defined(__x86_64__)
+    double best = 1e30;
+    const long reps = 50'000'000;
+    for (int r = 0; r < 5; ++r) {
+        long x = 0;
+        const auto t0 = clock_type::now();
+        for (long i = 0; i < reps; ++i)
+            asm volatile("add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0" : "+r"(x));
+        benchmark::DoNotOptimize(x);
+        best = std::min(best, std::chrono::duration<double>(clock_type::now() - t0).count());
+    }
+    return 4.0 * double(reps) / best;
+#else
+    return 0;
+#endif
+}
+
+// The fast path's vectors of 16 lanes: a row's samples b = 0..n_theta, padded, on every row.
+double grid_vectors(const array_setup& a) {
+    const double n_theta = directivity_theta_steps(a);
+    return (n_theta + 1) * std::ceil((n_theta + 1) / 16);
+}
+
 int all_threads() { return hardware_threads(); }
 
 float fast_on(vector_unit unit, const array_setup& a, int threads) {
@@ -183,14 +209,15 @@ void bm_fast(benchmark::State& state) {
 
 void print_summary(bool every_reference) {
     const double peak = single_core_peak_flops();
+    const double hz = clock_hz();
     const int cores = all_threads();
     const vector_unit best = best_vector_unit();
-    std::printf("\nvector unit: %s; single-core FMA peak %.1f GFLOP/s (float); %d threads\n", vector_unit_name(best),
-                peak / 1e9, cores);
+    std::printf("\nvector unit: %s; single-core FMA peak %.1f GFLOP/s (float); clock %.2f GHz; %d threads\n",
+                vector_unit_name(best), peak / 1e9, hz / 1e9, cores);
     std::printf("times in ms (best of 3); plain = the portable vector code, fast = %s\n", vector_unit_name(best));
-    std::printf("%-20s %10s %9s %9s %9s %9s %8s %8s %8s %8s %9s %7s %9s %8s\n", "case", "reference", "plain 1",
+    std::printf("%-20s %10s %9s %9s %9s %9s %8s %8s %8s %8s %9s %7s %7s %9s %8s\n", "case", "reference", "plain 1",
                 "plain all", "fast 1", "fast all", "plain/f", "ref/fast", "ref/all", "1/all", "flops/dir", "bound",
-                "fast dB", "f-p dB");
+                "cyc/16", "fast dB", "f-p dB");
     for (const bench_case& c : cases) {
         const array_setup a = make_array(c.nx, c.ny, c.file ? measured : uniform);
         const int big = c.nx * c.ny > 200 ? 1 : 3;
@@ -212,13 +239,15 @@ void print_summary(bool every_reference) {
             std::snprintf(ref_ratio, sizeof ref_ratio, "%.1f", ref / f1);
             std::snprintf(ref_all, sizeof ref_all, "%.1f", ref / fa);
         }
-        std::printf("%-20s %10s %9.1f %9.1f %9.1f %9.1f %8.1f %8s %8s %8.1f %9.0f %6.1fx %9.4f %8.5f\n", c.name,
+        std::printf("%-20s %10s %9.1f %9.1f %9.1f %9.1f %8.1f %8s %8s %8.1f %9.0f %6.1fx %7.1f %9.4f %8.5f\n", c.name,
                     ref_text, p1 * 1e3, pa * 1e3, f1 * 1e3, fa * 1e3, p1 / f1, ref_ratio, ref_all, f1 / fa, flops,
-                    bound, fast_db, fast_db - plain_db);
+                    bound, f1 * hz / grid_vectors(a), fast_db, fast_db - plain_db);
     }
-    std::printf("plain/f: plain over fast, one thread; ref/fast: reference over fast, one thread; ref/all: the\n"
-                "reference over fast on all; 1/all: fast on one thread over fast on all; bound: fast on one thread\n"
-                "over its flops at the measured peak; f-p dB: the fast path's directivity less the plain path's\n");
+    std::printf(
+        "plain/f: plain over fast, one thread; ref/fast: reference over fast, one thread; ref/all: the\n"
+        "reference over fast on all; 1/all: fast on one thread over fast on all; bound: fast on one thread\n"
+        "over its flops at the measured peak; cyc/16: fast on one thread, clock cycles per 16 lanes of a row\n"
+        "(against the kernel's instruction bound, README); f-p dB: the fast path's directivity less the plain's\n");
 }
 
 void print_crossover() {
