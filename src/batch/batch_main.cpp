@@ -491,9 +491,11 @@ int run_sweep(const request& r, const batch_options& o, const row_shape& shape, 
     options.want_tables = wants_tables(r, o, job);
 
     // An input that is not swept and already refused at the first point is a fault of the
-    // command, not of some points: refused at once, with nothing written.
+    // command, not of some points: refused at once, with nothing written. The point is the
+    // sweep's first all the same, not computed twice.
+    analysis_result r0;
     if (points.count > 0) {
-        const analysis_result r0 = compute_point(*r.analysis, point_values(r, points.at(0)), options);
+        r0 = compute_point(*r.analysis, point_values(r, points.at(0)), options);
         bool swept = false;
         for (const auto& axis : r.sweeps)
             swept = swept || axis.name == r0.status.input;
@@ -535,7 +537,7 @@ int run_sweep(const request& r, const batch_options& o, const row_shape& shape, 
     };
     h.write = [&](std::string_view text) { return ok = ok && put(s, text); };
     h.progress = [&bar](size_t done) { progress_update(bar, done); };
-    const sweep_outcome done = run_points(r, points, o.jobs, options, h);
+    const sweep_outcome done = run_points(r, points, o.jobs, options, h, points.count > 0 ? &r0 : nullptr);
     progress_finish(bar, points.count);
     if (!done.error.empty()) {
         if (s.to_file) atomic_discard(s.atomic);

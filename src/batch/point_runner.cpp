@@ -76,13 +76,15 @@ struct serial_runner {
     const point_range& points;
     const run_options& options;
     const point_handlers& h;
+    const analysis_result* first;  // point 0's result, computed already
     point_cursor cursor;
     std::string text;
     sweep_outcome out;
     clock_type::time_point last_write = clock_type::now();
 
-    serial_runner(const request& req, const point_range& p, const run_options& o, const point_handlers& hs)
-        : r(req), points(p), options(o), h(hs), cursor(req) {}
+    serial_runner(const request& req, const point_range& p, const run_options& o, const point_handlers& hs,
+                  const analysis_result* known)
+        : r(req), points(p), options(o), h(hs), first(known), cursor(req) {}
 
     bool flush() {
         if (!text.empty() && h.write && !h.write(text)) out.stopped = true;
@@ -93,7 +95,7 @@ struct serial_runner {
 
     bool step(size_t i) {
         const size_t point = points.at(i);
-        const analysis_result res = compute_point(*r.analysis, cursor.at(point), options);
+        const analysis_result res = i == 0 && first ? *first : compute_point(*r.analysis, cursor.at(point), options);
         if (!res.status.ok()) ++out.failed;
         if (h.prepare) h.prepare(point, res, text);
         if (h.take) h.take(point, res);
@@ -203,9 +205,9 @@ struct parallel_runner {
 }  // namespace
 
 sweep_outcome run_points(const request& r, const point_range& points, int jobs, const run_options& options,
-                         const point_handlers& h) {
+                         const point_handlers& h, const analysis_result* first) {
     const int most = jobs > 0 ? usable_jobs(jobs) : hardware_threads();
-    serial_runner serial(r, points, options, h);
+    serial_runner serial(r, points, options, h, first);
     if (most <= 1 || points.count <= 1) {
         for (size_t i = 0; i < points.count; ++i)
             if (!serial.step(i)) return serial.out;
@@ -215,12 +217,16 @@ sweep_outcome run_points(const request& r, const point_range& points, int jobs, 
     // Engines that spread over cores themselves stay on one when the points already do.
     run_options one = options;
     one.threads = 1;
-    serial_runner probe(r, points, one, h);
-    const auto began = clock_type::now();
+    serial_runner probe(r, points, one, h, first);
     size_t i = 0;
+    // A point handed in costs nothing: the probe times the ones after it.
+    if (first && !probe.step(i++)) return probe.out;
+    const size_t untimed = i;
+    const auto began = clock_type::now();
     while (i < points.count && clock_type::now() - began < probe_time)
         if (!probe.step(i++)) return probe.out;
-    const double cost = std::chrono::duration<double>(clock_type::now() - began).count() / static_cast<double>(i);
+    const double cost =
+        std::chrono::duration<double>(clock_type::now() - began).count() / static_cast<double>(i - untimed);
     const size_t left = points.count - i;
     const double work = cost * static_cast<double>(left);
     size_t workers = jobs > 0 ? static_cast<size_t>(most)

@@ -55,8 +55,10 @@ struct sweep_outcome {
 // Workers claim blocks of points and the writer is woken once a block. `jobs` 0 chooses
 // from the cost of the first points, so that a cheap sweep stays on the calling
 // thread; any count is capped at usable_jobs. Memory stays bounded whatever the grid's
-// size (workers run at most a few blocks ahead of the writer).
+// size (workers run at most a few blocks ahead of the writer). `first`, where given, is
+// the result of the range's first point, computed already (a caller's check of the
+// inputs): it is handed on as it is, not computed again.
 sweep_outcome run_points(const request& r, const point_range& points, int jobs, const numeric::run_options& options,
-                         const point_handlers& handlers);
+                         const point_handlers& handlers, const numeric::analysis_result* first = nullptr);
 
 }  // namespace miran::batch

@@ -2,6 +2,7 @@
 // point is computed once, taken and written in grid order, and the failures counted.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ struct run_record {
     sweep_outcome outcome;
 };
 
-run_record run(const request& r, const point_range& points, int jobs) {
+run_record run(const request& r, const point_range& points, int jobs, const analysis_result* first = nullptr) {
     run_record rec;
     row_shape shape;
     make_row_shape(r, "", shape);
@@ -40,7 +41,7 @@ run_record run(const request& r, const point_range& points, int jobs) {
         rec.text += text;
         return true;
     };
-    rec.outcome = run_points(r, points, jobs, run_options{}, h);
+    rec.outcome = run_points(r, points, jobs, run_options{}, h, first);
     return rec;
 }
 
@@ -78,6 +79,31 @@ TEST(PointRunner, EveryJobCountGivesThePointsInGridOrder) {
             EXPECT_EQ(many.outcome.failed, c.failed) << c.label << ", jobs " << jobs;
             EXPECT_FALSE(many.outcome.stopped) << c.label << ", jobs " << jobs;
         }
+    }
+}
+
+TEST(PointRunner, AFirstPointHandedInIsNotComputedAgain) {
+    // The command line computes a sweep's first point to check its inputs; the runner takes
+    // that result for the point and computes only the rest, the rows as before.
+    request r = study("microstrip", {"eps_r=4.4", "height_cm=0.16"}, {"width_cm=0.01:0.5:0.001"});
+    analysis_desc counted = *r.analysis;
+    std::atomic<size_t> calls{0};
+    counted.run = [&calls, run = counted.run](const input_values& v, const run_options& o) {
+        ++calls;
+        return run(v, o);
+    };
+    r.analysis = &counted;
+    const point_range points = shard_points(grid_size(r.sweeps), 2, 3);
+    for (int jobs : {1, 4, 0}) {
+        calls = 0;
+        const run_record plain = run(r, points, jobs);
+        EXPECT_EQ(calls, points.count) << "jobs " << jobs;
+        const analysis_result first = compute_point(counted, point_values(r, points.at(0)), run_options{});
+        calls = 0;
+        const run_record reused = run(r, points, jobs, &first);
+        EXPECT_EQ(calls, points.count - 1) << "jobs " << jobs;
+        EXPECT_EQ(reused.text, plain.text) << "jobs " << jobs;
+        EXPECT_EQ(reused.taken, plain.taken) << "jobs " << jobs;
     }
 }
 
