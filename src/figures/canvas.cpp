@@ -196,6 +196,14 @@ std::string canvas::finish() {
     return std::move(bytes_);
 }
 
+bool image_size_ok(int width_px, int height_px, std::string& error) {
+    if (width_px < 64 || height_px < 64 || width_px > 8192 || height_px > 8192) {
+        error = "image size must be 64 to 8192 pixels a side";
+        return false;
+    }
+    return true;
+}
+
 double nice_step(double lo, double hi, int divisions) {
     const double span = std::abs(hi - lo);
     if (!(span > 0) || !std::isfinite(span)) return 1;

@@ -11,10 +11,6 @@
 
 namespace miran::figures {
 
-struct rgb {
-    double r, g, b;
-};
-
 // Colours of successive curves: distinct in print and for common colour blindness
 // (the series repeats after trace_colour_count).
 rgb trace_colour(size_t index);
@@ -71,6 +67,9 @@ private:
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
 };
+
+// A figure's size within 64 to 8192 pixels a side; else `error` says so.
+bool image_size_ok(int width_px, int height_px, std::string& error);
 
 // Round numbers for an axis from lo to hi: the step (1, 2 or 5 times a power of ten)
 // that gives about `divisions` intervals.

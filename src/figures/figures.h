@@ -12,6 +12,10 @@ namespace miran::figures {
 
 enum class image_format { png, svg, pdf };
 
+struct rgb {
+    double r, g, b;
+};
+
 // The format a file name asks for by its ending (.png, .svg, .pdf, any case).
 bool image_format_for(const std::string& path, image_format& format);
 
@@ -128,6 +132,32 @@ struct histogram {
 };
 histogram histogram_of(const std::vector<double>& samples);
 
+// A far field on a theta/phi grid, drawn as a shaded surface whose radius follows the gain
+// (seen from a fixed point) or as a map of theta against phi; both coloured by gain with a
+// dBi colour bar.
+enum class sphere_style { surface, map };
+
+struct sphere_figure {
+    std::string title;
+    std::vector<double> theta_deg;  // increasing, within 0 to 180
+    std::vector<double> phi_deg;    // increasing, spanning at most 360
+    std::vector<double> gain_dbi;   // theta-major: gain_dbi[i * phi_deg.size() + j]; NaN: not drawn
+    sphere_style style = sphere_style::surface;
+    double range_db = 40;  // radius and colour run from the largest gain down this far
+};
+
+// The surface's fixed view: orthographic, from azimuth 45 and elevation 30 degrees, so
+// that x points to the lower left, y to the lower right and z up.
+struct view_point {
+    double x, y, depth;  // x to the right, y up, depth toward the viewer
+};
+view_point project_view(double x, double y, double z);
+// The surface's radius for a gain: 1 at the largest, 0 at range_db below it and lower.
+double surface_radius(double gain_dbi, double max_dbi, double range_db);
+// The colour scale from the floor (0) to the largest gain (1), clamped; its lightness rises
+// throughout, so the order survives a grey print.
+rgb level_colour(double fraction);
+
 // Any geometry the inputs cannot give (no points, a size below 64 pixels or above
 // 8192) is refused with `error` set and an empty result.
 std::string render_pattern_figure(const pattern_figure& fig, image_format format, int width_px, int height_px,
@@ -136,5 +166,7 @@ std::string render_impedance_figure(const impedance_figure& fig, image_format fo
                                     std::string& error);
 std::string render_chart_figure(const chart_figure& fig, image_format format, int width_px, int height_px,
                                 std::string& error);
+std::string render_sphere_figure(const sphere_figure& fig, image_format format, int width_px, int height_px,
+                                 std::string& error);
 
 }  // namespace miran::figures

@@ -170,10 +170,7 @@ std::string marker_x_text(const impedance_figure& fig, double x) {
 
 std::string render_impedance_figure(const impedance_figure& fig, image_format format, int width_px, int height_px,
                                     std::string& error) {
-    if (width_px < 64 || height_px < 64 || width_px > 8192 || height_px > 8192) {
-        error = "image size must be 64 to 8192 pixels a side";
-        return {};
-    }
+    if (!image_size_ok(width_px, height_px, error)) return {};
     if (!(fig.z0_ohm > 0) || !std::isfinite(fig.z0_ohm)) {
         error = "the reference impedance must be positive";
         return {};

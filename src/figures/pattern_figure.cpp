@@ -123,21 +123,9 @@ void draw_rectangular(canvas& c, const pattern_figure& fig, double left, double 
 
 }  // namespace
 
-namespace {
-
-bool size_ok(int w, int h, std::string& error) {
-    if (w < 64 || h < 64 || w > 8192 || h > 8192) {
-        error = "image size must be 64 to 8192 pixels a side";
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 std::string render_pattern_figure(const pattern_figure& fig, image_format format, int width_px, int height_px,
                                   std::string& error) {
-    if (!size_ok(width_px, height_px, error)) return {};
+    if (!image_size_ok(width_px, height_px, error)) return {};
     if (fig.cuts.empty()) {
         error = "no pattern to plot";
         return {};

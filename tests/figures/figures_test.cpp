@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -131,6 +133,29 @@ impedance_figure two_traces_against_angle() {
     return fig;
 }
 
+// A rectangular aperture along +z, uniform across x and cosine across y, in steps of 5
+// degrees over the whole sphere (phi 0 to 355): side lobes in the one plane, none in the other.
+sphere_figure aperture_sphere(sphere_style style) {
+    sphere_figure fig;
+    fig.title = "test-far-field rectangular aperture";
+    fig.style = style;
+    for (int t = 0; t <= 180; t += 5)
+        fig.theta_deg.push_back(t);
+    for (int p = 0; p < 360; p += 5)
+        fig.phi_deg.push_back(p);
+    for (double t : fig.theta_deg)
+        for (double p : fig.phi_deg) {
+            const double th = t * M_PI / 180, ph = p * M_PI / 180;
+            const double ux = 8 * std::sin(th) * std::cos(ph), uy = 6 * std::sin(th) * std::sin(ph);
+            const double sinc = ux == 0 ? 1 : std::sin(ux) / ux;
+            const double q = 2 * uy / M_PI,
+                         taper = std::abs(std::abs(q) - 1) < 1e-9 ? M_PI / 4 : std::cos(uy) / (1 - q * q);
+            const double f = (1 + std::cos(th)) / 2 * sinc * taper;
+            fig.gain_dbi.push_back(10 * std::log10(std::max(f * f, 1e-12)) + 15);
+        }
+    return fig;
+}
+
 std::string reference_path(const std::string& name) {
     return std::string(MIRAN_TEST_DIR) + "/reference/" + name + ".png";
 }
@@ -183,6 +208,9 @@ TEST(Figures, EachKindLooksAsItsReference) {
         {"pattern-overlay", render_pattern_figure(overlaid_pattern(), image_format::png, 480, 520, error)},
         {"impedance-angle", render_impedance_figure(two_traces_against_angle(), image_format::png, 800, 440, error)},
         {"impedance-design", render_impedance_figure(with_design_value(), image_format::png, 800, 520, error)},
+        {"sphere-surface",
+         render_sphere_figure(aperture_sphere(sphere_style::surface), image_format::png, 560, 480, error)},
+        {"sphere-map", render_sphere_figure(aperture_sphere(sphere_style::map), image_format::png, 640, 400, error)},
     };
     for (const auto& k : kinds) {
         ASSERT_FALSE(k.png.empty()) << k.name << ": " << error;
@@ -231,6 +259,34 @@ TEST(Figures, RefusesWhatItCannotDraw) {
     error.clear();
     EXPECT_TRUE(render_impedance_figure(bad_reference, image_format::svg, 800, 400, error).empty());
     EXPECT_FALSE(error.empty());
+
+    const struct {
+        const char* fault;
+        void (*spoil)(sphere_figure&);
+    } bad_grids[] = {
+        {"a gain short", [](sphere_figure& f) { f.gain_dbi.pop_back(); }},
+        {"one phi", [](sphere_figure& f) { f.phi_deg.resize(1), f.gain_dbi.resize(f.theta_deg.size()); }},
+        {"theta past 180", [](sphere_figure& f) { f.theta_deg.back() = 181; }},
+        {"theta repeated", [](sphere_figure& f) { f.theta_deg[2] = f.theta_deg[1]; }},
+        {"phi over a turn", [](sphere_figure& f) { f.phi_deg.back() = 400; }},
+        {"no finite gain", [](sphere_figure& f) { std::fill(f.gain_dbi.begin(), f.gain_dbi.end(), NAN); }},
+        {"range 0", [](sphere_figure& f) { f.range_db = 0; }},
+    };
+    for (const auto& b : bad_grids) {
+        sphere_figure fig = aperture_sphere(sphere_style::surface);
+        b.spoil(fig);
+        error.clear();
+        EXPECT_TRUE(render_sphere_figure(fig, image_format::png, 400, 400, error).empty()) << b.fault;
+        EXPECT_FALSE(error.empty()) << b.fault;
+    }
+    // A null (minus infinity) is the floor and a NaN a hole; neither stops the drawing.
+    sphere_figure holes = aperture_sphere(sphere_style::surface);
+    holes.gain_dbi[40] = -INFINITY;
+    holes.gain_dbi[41] = NAN;
+    for (sphere_style style : {sphere_style::surface, sphere_style::map}) {
+        holes.style = style;
+        EXPECT_FALSE(render_sphere_figure(holes, image_format::svg, 400, 400, error).empty()) << error;
+    }
 
     // Levels and impedances that are not finite are left out of the curves, not drawn wild.
     pattern_figure odd = two_cut_pattern(pattern_style::polar);
@@ -355,6 +411,129 @@ TEST(Figures, ChartPanelsAndHistogramBins) {
     EXPECT_EQ(png.compare(1, 3, "PNG"), 0);
     EXPECT_TRUE(render_chart_figure({"empty", {}}, image_format::png, 640, 300, error).empty());
     EXPECT_EQ(error, "no panel to draw");
+}
+
+TEST(Figures, FarFieldGeometry) {
+    // The fixed view is a rotation: lengths kept, the viewer's direction (azimuth 45,
+    // elevation 30 degrees) straight out of the page, z up and tilted toward the viewer.
+    const double az = M_PI / 4, el = M_PI / 6;
+    const view_point toward = project_view(std::cos(el) * std::cos(az), std::cos(el) * std::sin(az), std::sin(el));
+    EXPECT_NEAR(toward.x, 0, 1e-12);
+    EXPECT_NEAR(toward.y, 0, 1e-12);
+    EXPECT_NEAR(toward.depth, 1, 1e-12);
+    const view_point up = project_view(0, 0, 1);
+    EXPECT_NEAR(up.x, 0, 1e-12);
+    EXPECT_NEAR(up.y, std::cos(el), 1e-12);
+    EXPECT_NEAR(up.depth, std::sin(el), 1e-12);
+    const view_point x_axis = project_view(1, 0, 0), y_axis = project_view(0, 1, 0);
+    EXPECT_LT(x_axis.x, 0);  // x to the lower left, y to the lower right
+    EXPECT_LT(x_axis.y, 0);
+    EXPECT_GT(y_axis.x, 0);
+    EXPECT_LT(y_axis.y, 0);
+    for (const auto& p : {std::array<double, 3>{0.3, -0.7, 0.2}, {-1.5, 2.0, 0.5}, {0, 0, -2}}) {
+        const view_point v = project_view(p[0], p[1], p[2]);
+        EXPECT_NEAR(v.x * v.x + v.y * v.y + v.depth * v.depth, p[0] * p[0] + p[1] * p[1] + p[2] * p[2], 1e-12);
+    }
+
+    const struct {
+        double gain, max, range, radius;
+    } radii[] = {{12, 12, 40, 1},   {-28, 12, 40, 0},       {-60, 12, 40, 0}, {2, 12, 40, 0.75},
+                 {7, 12, 20, 0.75}, {-INFINITY, 12, 40, 0}, {NAN, 12, 40, 0}};
+    for (const auto& r : radii)
+        EXPECT_DOUBLE_EQ(surface_radius(r.gain, r.max, r.range), r.radius) << r.gain << " of " << r.max;
+
+    // The scale's lightness rises from the floor to the top, and it holds its ends.
+    auto lightness = [](rgb c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; };
+    for (int k = 1; k <= 100; ++k)
+        EXPECT_GT(lightness(level_colour(k / 100.0)), lightness(level_colour((k - 1) / 100.0))) << k;
+    EXPECT_EQ(lightness(level_colour(-1)), lightness(level_colour(0)));
+    EXPECT_EQ(lightness(level_colour(2)), lightness(level_colour(1)));
+    EXPECT_GT(level_colour(1).r, 0.9);  // yellow at the top, violet at the floor
+    EXPECT_GT(level_colour(0).b, level_colour(0).g);
+}
+
+// Where pixels of a colour lie: their count and centre (x, y).
+struct colour_spot {
+    size_t count = 0;
+    double x = 0, y = 0;
+};
+colour_spot find_colour(const image& im, rgb c, int x_limit) {
+    colour_spot s;
+    for (int y = 0; y < im.height; ++y)
+        for (int x = 0; x < x_limit; ++x) {
+            const unsigned char* p = &im.rgba[(static_cast<size_t>(y) * im.width + x) * 4];
+            if (std::abs(p[0] - c.r * 255) < 3 && std::abs(p[1] - c.g * 255) < 3 && std::abs(p[2] - c.b * 255) < 3) {
+                ++s.count;
+                s.x += x;
+                s.y += y;
+            }
+        }
+    if (s.count) s.x /= s.count, s.y /= s.count;
+    return s;
+}
+
+TEST(Figures, FarFieldMapPutsThetaDownAndPhiAcross) {
+    // The upper hemisphere 10 dBi, the lower at the floor: the map's top in the scale's top
+    // colour, its bottom in the floor's. Then the same split in phi: left against right.
+    for (bool split_theta : {true, false}) {
+        sphere_figure fig;
+        fig.style = sphere_style::map;
+        for (int t = 0; t <= 180; t += 10)
+            fig.theta_deg.push_back(t);
+        for (int p = 0; p < 360; p += 10)
+            fig.phi_deg.push_back(p);
+        for (double t : fig.theta_deg)
+            for (double p : fig.phi_deg)
+                fig.gain_dbi.push_back((split_theta ? t < 90 : p < 180) ? 10 : -50);
+        std::string error;
+        image im;
+        ASSERT_TRUE(decode_png(render_sphere_figure(fig, image_format::png, 640, 400, error), im)) << error;
+        const colour_spot top = find_colour(im, level_colour(1), im.width),
+                          floor = find_colour(im, level_colour(0), im.width);
+        ASSERT_GT(top.count, 10000u);
+        ASSERT_GT(floor.count, 10000u);
+        if (split_theta) {
+            EXPECT_LT(top.y + 50, floor.y);
+        } else {
+            EXPECT_LT(top.x + 100, floor.x);
+            EXPECT_NEAR(top.y, floor.y, 5);
+        }
+    }
+}
+
+TEST(Figures, FarFieldSurfacePaintsNearFacetsLast) {
+    // A full lobe toward the viewer and one 30 dB down away from it: both project onto the
+    // middle of the surface, where the near lobe's tip (the scale's yellow) must show, not the
+    // far lobe's violet and blue facets behind it.
+    const double az = M_PI / 4, el = M_PI / 6;
+    const double view[3] = {std::cos(el) * std::cos(az), std::cos(el) * std::sin(az), std::sin(el)};
+    sphere_figure fig;
+    for (int t = 0; t <= 180; t += 3)
+        fig.theta_deg.push_back(t);
+    for (int p = 0; p < 360; p += 3)
+        fig.phi_deg.push_back(p);
+    for (double t : fig.theta_deg)
+        for (double p : fig.phi_deg) {
+            const double th = t * M_PI / 180, ph = p * M_PI / 180;
+            const double c =
+                std::sin(th) * std::cos(ph) * view[0] + std::sin(th) * std::sin(ph) * view[1] + std::cos(th) * view[2];
+            const double near = c > 0 ? std::pow(c, 8) : 0, far = c < 0 ? 1e-3 * std::pow(-c, 8) : 0;
+            fig.gain_dbi.push_back(10 * std::log10(std::max({near, far, 1e-9})));
+        }
+    std::string error;
+    image im;
+    ASSERT_TRUE(decode_png(render_sphere_figure(fig, image_format::png, 560, 480, error), im)) << error;
+    // The surface's extent: its coloured pixels (the axes are grey), left of the colour bar.
+    int x0 = im.width, x1 = 0, y0 = im.height, y1 = 0;
+    for (int y = 0; y < im.height; ++y)
+        for (int x = 0; x < im.width * 3 / 4; ++x) {
+            const unsigned char* p = &im.rgba[(static_cast<size_t>(y) * im.width + x) * 4];
+            if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 40)
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    ASSERT_GT(x1 - x0, 40);
+    const unsigned char* middle = &im.rgba[(static_cast<size_t>((y0 + y1) / 2) * im.width + (x0 + x1) / 2) * 4];
+    EXPECT_GT(middle[0], middle[2] + 60) << "the middle is not the near lobe's tip";
 }
 
 TEST(Figures, FormatFromTheFileName) {
