@@ -110,6 +110,40 @@ analysis_result run_conical(int kind, const conical_horn_inputs& in, const run_o
     return r;
 }
 
+// The horns' far fields: the relative field scaled to the printed directivity at boresight.
+const char* horn_gain = "directivity: the pattern scaled so that boresight is directivity_db";
+const char* horn_frame = "the aperture in the xy plane, boresight +z, its E field along x (the E-plane is phi = 0, "
+                         "the H-plane phi = 90 deg); theta to 90 deg, where the patterns' model ends";
+
+template <class field_t>
+numeric::far_field_pattern horn_far_field_of(const engine_status& status, float directivity_db, field_t field) {
+    if (!status.ok()) return {status, {}};
+    return numeric::relative_half_space_field(
+        [field = std::move(field)](double theta, double phi) {
+            const horn_far_field e = field(theta, phi);
+            return numeric::far_field_value{e.e_theta, e.e_phi};
+        },
+        directivity_db);
+}
+
+numeric::far_field_desc rectangular_far_field(int kind) {
+    return {[kind](const input_values& v, const run_options&) {
+                const rectangular_horn_inputs in = rectangular_horn_of(v);
+                const rectangular_horn_results h = rectangular_horn_characteristics(kind, in);
+                return horn_far_field_of(h.status, h.directivity_db, rectangular_horn_field(kind, in));
+            },
+            horn_frame, horn_gain, "directivity_db"};
+}
+
+numeric::far_field_desc conical_far_field(int kind) {
+    return {[kind](const input_values& v, const run_options&) {
+                const conical_horn_inputs in = conical_horn_of(v);
+                const conical_horn_results h = conical_horn_characteristics(kind, in);
+                return horn_far_field_of(h.status, h.directivity_db, conical_horn_field(kind, in));
+            },
+            horn_frame, horn_gain, "directivity_db"};
+}
+
 // The reflector's inputs as its run takes them: the dish in metres (with the cos^N
 // exponent), the feed as chosen and, for feed=file, the names and texts of both files.
 struct feed_file {
@@ -244,19 +278,24 @@ std::vector<analysis_desc> build() {
     std::vector<analysis_desc> c;
     c.push_back(horn("e-sectoral-horn", "E-plane Sectoral Horn", {freq(), e_dim, h_dim, length(), increment()},
                      {phase, opt_e, directivity()}, rectangular_horn_of, rectangular(e_plane_sectoral)));
+    c.back().far_field = rectangular_far_field(e_plane_sectoral);
     c.push_back(horn("h-sectoral-horn", "H-plane Sectoral Horn", {freq(), e_dim, h_dim, length(), increment()},
                      {phase, opt_h, directivity()}, rectangular_horn_of, rectangular(h_plane_sectoral)));
+    c.back().far_field = rectangular_far_field(h_plane_sectoral);
     c.push_back(
         horn("pyramidal-horn", "Pyramidal Horn", {freq(), e_dim, h_dim, length(), increment()},
              {output("phase_error_e_deg", "deg", "maximum E-plane phase error", "###.#"),
               output("phase_error_h_deg", "deg", "maximum H-plane phase error", "###.#"), opt_e, opt_h, directivity()},
              rectangular_horn_of, rectangular(pyramidal)));
+    c.back().far_field = rectangular_far_field(pyramidal);
     const auto radius = number_input("radius_cm", "cm", "aperture radius", 0, "> 0", true);
     const auto opt_radius = output("optimum_radius_cm", "cm", "optimum aperture radius", "###.#");
     c.push_back(horn("conical-horn", "Conical Horn", {freq(), radius, length(), increment()},
                      {phase, opt_radius, directivity()}, conical_horn_of, conical(smooth_conical)));
+    c.back().far_field = conical_far_field(smooth_conical);
     c.push_back(horn("corrugated-horn", "Corrugated Conical Horn", {freq(), radius, length(), increment()},
                      {phase, opt_radius, directivity()}, conical_horn_of, conical(corrugated_conical)));
+    c.back().far_field = conical_far_field(corrugated_conical);
 
     analysis_desc refl;
     refl.name = "reflector";

@@ -2,6 +2,7 @@
 // Steps of the horn and reflector computations, exposed for tests. They check
 // nothing: they assume entries that rectangular_horn_check, conical_horn_check or
 // reflector_check accepted. Every other caller goes through those headers.
+#include <complex>
 #include <vector>
 
 #include "aperture/conical_horn.h"
@@ -20,6 +21,17 @@ float power_level_db(float relative_power);
 
 // The progress step after point i of n: 10 i / n rounded.
 int progress_step(int i, int n);
+
+// The aperture factors behind those rules against the direction sine u in their plane (1 at
+// boresight, the flared H-plane's before its normalisation); each rule is the obliquity
+// (1 + cos theta) / 2 times its factor's magnitude at u = sin theta.
+struct aperture_factor {
+    float magnitude = 0, phase_rad = 0;
+};
+aperture_factor flared_e_factor(float s, float b_w, float u);
+float cosine_factor(float a_w, float u);
+float uniform_factor(float b_w, float u);
+std::complex<float> flared_h_factor(float t, float a_w, float u);
 
 // The four relative-field rules of the rectangular horns; theta in radians, 1 at boresight.
 // Flared E-plane: s = b^2 / (8 lambda L), b_w = b / lambda.
@@ -41,14 +53,14 @@ float corrugated_efficiency(float s);
 // round(1.5 a / lambda + 2), at least 2 and at most 8.
 int ring_count(float radius_m, float lambda_m);
 
-// Integral of exp(-i k rho^2 / (2 L)) over each ring, indexed 1..nr.
-struct ring_integrals {
-    int count = 0;
-    float width_m = 0;
-    std::vector<float> re;
-    std::vector<float> im;
-};
 ring_integrals conical_ring_integrals(const conical_horn_inputs& in);
+
+// The ring sums of the E- and H-plane fields towards a direction of these sine and cosine.
+struct conical_sums {
+    std::complex<float> e, h;
+};
+conical_sums conical_ring_sums(int kind, const conical_horn_inputs& in, const ring_integrals& rings, float st,
+                               float ct);
 
 // Half-angle of the rim seen from the focus. Beyond 90 degrees for f/D < 0.25.
 float subtended_half_angle(float f_over_d, float diameter_m);

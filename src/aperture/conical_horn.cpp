@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <string>
 #include <vector>
 
@@ -133,14 +134,45 @@ ring_integrals conical_ring_integrals(const conical_horn_inputs& in) {
     return rings;
 }
 
+conical_sums conical_ring_sums(int kind, const conical_horn_inputs& in, const ring_integrals& rings, float st,
+                               float ct) {
+    const float k = two_pi / wavelength_m(in.freq_ghz);
+    const float a = in.radius_m;
+    float pe_re = 0, pe_im = 0, ph_re = 0, ph_im = 0;
+    for (int j = 1; j <= rings.count; ++j) {
+        const float rho = (static_cast<float>(j) - 0.5f) * rings.width_m;
+        const float y = k * rho * st;
+        const float rj_re = rings.re[static_cast<size_t>(j)], rj_im = rings.im[static_cast<size_t>(j)];
+        if (kind == corrugated_conical) {
+            const float x = 2.405f * rho / a;
+            const float w = bessel_j0(x) * bessel_j0(y) * rho;
+            pe_re += w * rj_re;
+            pe_im += w * rj_im;
+        } else {
+            const float x = 1.841f * rho / a;
+            const float big_a = bessel_j0(x) * bessel_j0(y);
+            const float big_b = bessel_j2(x) * bessel_j2(y);
+            const float we = (big_a - big_b) * rho;
+            const float wh = (big_a + big_b) * rho * ct;
+            pe_re += we * rj_re;
+            pe_im += we * rj_im;
+            ph_re += wh * rj_re;
+            ph_im += wh * rj_im;
+        }
+    }
+    if (kind == corrugated_conical) {
+        ph_re = pe_re;
+        ph_im = pe_im;
+    }
+    return {{pe_re, pe_im}, {ph_re, ph_im}};
+}
+
 engine_status conical_horn_patterns(int kind, const conical_horn_inputs& in, horn_pattern_store& store,
                                     const progress_fn& progress) {
     const engine_status status = conical_horn_characteristics(kind, in).status;
     if (!status.ok()) return status;
     reset_pattern_store(store, in.increment_deg);
     const ring_integrals rings = conical_ring_integrals(in);
-    const float k = two_pi / wavelength_m(in.freq_ghz);
-    const float a = in.radius_m;
     const int n = store.n;
     auto report = [&](int step) {
         if (progress) progress(step);
@@ -150,35 +182,9 @@ engine_status conical_horn_patterns(int kind, const conical_horn_inputs& in, hor
     float reference = 0;
     for (int i = 0; i <= n; ++i) {
         const float theta = static_cast<float>(i) * in.increment_deg * konst::deg_to_rad_f;
-        const float st = std::sin(theta), ct = std::cos(theta);
-        float pe_re = 0, pe_im = 0, ph_re = 0, ph_im = 0;
-        for (int j = 1; j <= rings.count; ++j) {
-            const float rho = (static_cast<float>(j) - 0.5f) * rings.width_m;
-            const float y = k * rho * st;
-            const float rj_re = rings.re[static_cast<size_t>(j)], rj_im = rings.im[static_cast<size_t>(j)];
-            if (kind == corrugated_conical) {
-                const float x = 2.405f * rho / a;
-                const float w = bessel_j0(x) * bessel_j0(y) * rho;
-                pe_re += w * rj_re;
-                pe_im += w * rj_im;
-            } else {
-                const float x = 1.841f * rho / a;
-                const float big_a = bessel_j0(x) * bessel_j0(y);
-                const float big_b = bessel_j2(x) * bessel_j2(y);
-                const float we = (big_a - big_b) * rho;
-                const float wh = (big_a + big_b) * rho * ct;
-                pe_re += we * rj_re;
-                pe_im += we * rj_im;
-                ph_re += wh * rj_re;
-                ph_im += wh * rj_im;
-            }
-        }
-        if (kind == corrugated_conical) {
-            ph_re = pe_re;
-            ph_im = pe_im;
-        }
-        const float p_e = pe_re * pe_re + pe_im * pe_im;
-        const float p_h = ph_re * ph_re + ph_im * ph_im;
+        const conical_sums p = conical_ring_sums(kind, in, rings, std::sin(theta), std::cos(theta));
+        const float p_e = p.e.real() * p.e.real() + p.e.imag() * p.e.imag();
+        const float p_h = p.h.real() * p.h.real() + p.h.imag() * p.h.imag();
         if (i == 0) reference = p_e;
         const float le = reference > 0.0f ? power_level_db(p_e / reference) : level_floor_db;
         const float lh = reference > 0.0f ? power_level_db(p_h / reference) : level_floor_db;
@@ -188,6 +194,22 @@ engine_status conical_horn_patterns(int kind, const conical_horn_inputs& in, hor
     }
     report(11);
     return computed();
+}
+
+conical_horn_field::conical_horn_field(int kind, const conical_horn_inputs& in)
+    : kind_(kind), in_(in), rings_(conical_ring_integrals(in)) {
+    const conical_sums p = conical_ring_sums(kind, in, rings_, 0, 1);
+    reference_ = std::sqrt(static_cast<double>(p.e.real() * p.e.real() + p.e.imag() * p.e.imag()));
+}
+
+horn_far_field conical_horn_field::operator()(double theta_rad, double phi_rad) const {
+    if (!(theta_rad <= konst::pi_exact / 2 + 1E-12) || !(reference_ > 0)) return {};
+    // The circular aperture's field along x: E_theta carries the E-plane (phi = 0) factor
+    // and E_phi the H-plane's, as for any aperture of that symmetry.
+    const conical_sums p = conical_ring_sums(kind_, in_, rings_, static_cast<float>(std::sin(theta_rad)),
+                                             static_cast<float>(std::cos(theta_rad)));
+    return {std::complex<double>(p.e) / reference_ * std::cos(phi_rad),
+            -std::complex<double>(p.h) / reference_ * std::sin(phi_rad)};
 }
 
 }  // namespace miran::aperture

@@ -9,6 +9,8 @@
 //   increment_deg  0 < d <= 90, at most 3,599 points (pattern_increment_check)
 // and results within single precision: a phase error, optimum radius or directivity
 // that overflows or vanishes is refused naming the entry it grows or shrinks with.
+#include <vector>
+
 #include "aperture/horn_pattern.h"
 #include "numeric/status.h"
 
@@ -46,5 +48,30 @@ conical_horn_results conical_horn_characteristics(int kind, const conical_horn_i
 // what conical_horn_characteristics refuses and then leaves the store as it was.
 numeric::engine_status conical_horn_patterns(int kind, const conical_horn_inputs& in, horn_pattern_store& store,
                                              const numeric::progress_fn& progress = {});
+
+// Integral of exp(-i k rho^2 / (2 L)) over each ring, indexed 1..nr.
+struct ring_integrals {
+    int count = 0;
+    float width_m = 0;
+    std::vector<float> re;
+    std::vector<float> im;
+};
+
+// The far field relative to boresight's (1 there) in any direction, from the same ring sums
+// as the patterns: the aperture in the xy plane with its E field along x (the E-plane is
+// phi = 0, the H-plane phi = 90 degrees), boresight +z; zero beyond 90 degrees off
+// boresight, where the patterns' model ends. Assumes inputs that
+// conical_horn_characteristics computes.
+class conical_horn_field {
+public:
+    conical_horn_field(int kind, const conical_horn_inputs& in);
+    horn_far_field operator()(double theta_rad, double phi_rad) const;
+
+private:
+    int kind_;
+    conical_horn_inputs in_;
+    ring_integrals rings_;
+    double reference_ = 0;
+};
 
 }  // namespace miran::aperture

@@ -2,6 +2,7 @@
 // The pattern store the horn analyses share: one angle array and an E-plane and
 // an H-plane level array, indexed 1..N with boresight at n + 1, symmetric, and
 // floored at -60 dB.
+#include <complex>
 #include <functional>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct horn_pattern_store {
 };
 
 constexpr float level_floor_db = -60.0f;
+
+// A horn's far field towards one direction: E_theta and E_phi relative to boresight's field.
+struct horn_far_field {
+    std::complex<double> e_theta, e_phi;
+};
 
 // Increments the horns accept, refused as increment_deg otherwise: 0 < d <= 90 (at least
 // 3 points) and no more than the 3,599 points a plot holds.

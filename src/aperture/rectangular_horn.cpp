@@ -1,6 +1,7 @@
 #include "aperture/rectangular_horn.h"
 
 #include <cmath>
+#include <complex>
 #include <string>
 #include <vector>
 
@@ -130,50 +131,66 @@ rectangular_horn_results rectangular_horn_characteristics(int kind, const rectan
     return r;
 }
 
-float flared_e_field(float s, float b_w, float theta_rad) {
+aperture_factor flared_e_factor(float s, float b_w, float u) {
     const float big_r = 2.0f * std::sqrt(s);
     const float k = b_w / (4.0f * s);
-    const float sg = std::sin(theta_rad);
     float c0 = 0, s0 = 0, c1 = 0, s1 = 0, c2 = 0, s2 = 0;
     fresnel_cs(big_r, c0, s0);
-    fresnel_cs((-1.0f - k * sg) * big_r, c1, s1);
-    fresnel_cs((1.0f - k * sg) * big_r, c2, s2);
+    fresnel_cs((-1.0f - k * u) * big_r, c1, s1);
+    fresnel_cs((1.0f - k * u) * big_r, c2, s2);
     const float n0 = c0 * c0 + s0 * s0;
-    return (std::cos(theta_rad) + 1.0f) * 0.25f * std::sqrt((squared(c1 - c2) + squared(s1 - s2)) / n0);
+    // The aperture's quadratic phase completed to a square leaves k L u^2 / 2 outside the
+    // Fresnel integrals, with L / lambda = b_w^2 / (8 s).
+    return {0.5f * std::sqrt((squared(c1 - c2) + squared(s1 - s2)) / n0),
+            std::atan2(s1 - s2, c2 - c1) + pi * b_w * b_w * u * u / (8.0f * s)};
+}
+
+float flared_e_field(float s, float b_w, float theta_rad) {
+    return (std::cos(theta_rad) + 1.0f) * 0.5f * flared_e_factor(s, b_w, std::sin(theta_rad)).magnitude;
+}
+
+float cosine_factor(float a_w, float u) {
+    const float x = 2.0f * a_w * u;
+    const float den = 1.0f - x * x;
+    // 2 a_w u = 1 is a removable singularity: its limit is pi / 4.
+    return std::fabs(den) >= 0.01f ? std::cos(pi * a_w * u) / den : 0.785398f;
 }
 
 float cosine_field(float a_w, float theta_rad) {
-    const float sg = std::sin(theta_rad);
-    const float x = 2.0f * a_w * sg;
-    const float den = 1.0f - x * x;
-    // 2 a_w sin(theta) = 1 is a removable singularity: its limit is pi / 4.
-    const float g = std::fabs(den) >= 0.01f ? std::cos(pi * a_w * sg) / den : 0.785398f;
-    return std::fabs((std::cos(theta_rad) + 1.0f) * 0.5f * g);
+    return std::fabs((std::cos(theta_rad) + 1.0f) * 0.5f * cosine_factor(a_w, std::sin(theta_rad)));
+}
+
+float uniform_factor(float b_w, float u) {
+    const float y = pi * b_w * u;
+    return y == 0.0f ? 1.0f : std::sin(y) / y;
 }
 
 float uniform_field(float b_w, float theta_rad) {
     if (theta_rad <= 0.001f) return 1.0f;
-    const float y = pi * b_w * std::sin(theta_rad);
-    return std::fabs((std::cos(theta_rad) + 1.0f) * 0.5f * std::sin(y) / y);
+    return std::fabs((std::cos(theta_rad) + 1.0f) * 0.5f * uniform_factor(b_w, std::sin(theta_rad)));
 }
 
-float flared_h_magnitude(float t, float a_w, float theta_rad) {
+std::complex<float> flared_h_factor(float t, float a_w, float u) {
     const float big_r = 2.0f * std::sqrt(t);
     const float p = pi / (8.0f * t);
     const float k = a_w / (4.0f * t);
-    const float sg = std::sin(theta_rad);
-    const float f1 = squared(a_w * sg + 0.5f) * p;
-    const float f2 = squared(a_w * sg - 0.5f) * p;
+    const float f1 = squared(a_w * u + 0.5f) * p;
+    const float f2 = squared(a_w * u - 0.5f) * p;
     const float shift = 0.125f / t;
     float c1a = 0, s1a = 0, c2a = 0, s2a = 0, c1b = 0, s1b = 0, c2b = 0, s2b = 0;
-    fresnel_cs((-1.0f - k * sg - shift) * big_r, c1a, s1a);
-    fresnel_cs((1.0f - k * sg - shift) * big_r, c2a, s2a);
-    fresnel_cs((-1.0f - k * sg + shift) * big_r, c1b, s1b);
-    fresnel_cs((1.0f - k * sg + shift) * big_r, c2b, s2b);
+    fresnel_cs((-1.0f - k * u - shift) * big_r, c1a, s1a);
+    fresnel_cs((1.0f - k * u - shift) * big_r, c2a, s2a);
+    fresnel_cs((-1.0f - k * u + shift) * big_r, c1b, s1b);
+    fresnel_cs((1.0f - k * u + shift) * big_r, c2b, s2b);
     const float cf1 = std::cos(f1), sf1 = std::sin(f1), cf2 = std::cos(f2), sf2 = std::sin(f2);
     const float re = (c2a - c1a) * cf1 + (s2a - s1a) * sf1 + (c2b - c1b) * cf2 + (s2b - s1b) * sf2;
     const float im = (s1a - s2a) * cf1 + (c2a - c1a) * sf1 + (s1b - s2b) * cf2 + (c2b - c1b) * sf2;
-    return std::sqrt(re * re + im * im);
+    return {re, im};
+}
+
+float flared_h_magnitude(float t, float a_w, float theta_rad) {
+    const std::complex<float> h = flared_h_factor(t, a_w, std::sin(theta_rad));
+    return std::sqrt(h.real() * h.real() + h.imag() * h.imag());
 }
 
 engine_status rectangular_horn_patterns(int kind, const rectangular_horn_inputs& in, horn_pattern_store& store,
@@ -212,6 +229,36 @@ engine_status rectangular_horn_patterns(int kind, const rectangular_horn_inputs&
         report(11);
     }
     return computed();
+}
+
+rectangular_horn_field::rectangular_horn_field(int kind, const rectangular_horn_inputs& in) : kind_(kind) {
+    const float lambda = wavelength_m(in.freq_ghz);
+    a_w_ = in.a_h_plane_m / lambda;
+    b_w_ = in.b_e_plane_m / lambda;
+    s_ = in.b_e_plane_m * in.b_e_plane_m / (8.0f * lambda * in.length_m);
+    t_ = in.a_h_plane_m * in.a_h_plane_m / (8.0f * lambda * in.length_m);
+    if (kind != e_plane_sectoral) h0_ = flared_h_magnitude(t_, a_w_, 0);
+}
+
+horn_far_field rectangular_horn_field::operator()(double theta_rad, double phi_rad) const {
+    if (!(theta_rad <= konst::pi_exact / 2 + 1E-12)) return {};
+    // The aperture's E field along x: x is the E-plane dimension, y the H-plane one.
+    const auto u_e = static_cast<float>(std::sin(theta_rad) * std::cos(phi_rad));
+    const auto u_h = static_cast<float>(std::sin(theta_rad) * std::sin(phi_rad));
+    std::complex<double> e, h;
+    if (kind_ == h_plane_sectoral) {
+        e = uniform_factor(b_w_, u_e);
+    } else {
+        const aperture_factor f = flared_e_factor(s_, b_w_, u_e);
+        e = std::polar<double>(f.magnitude, f.phase_rad);
+    }
+    if (kind_ == e_plane_sectoral)
+        h = cosine_factor(a_w_, u_h);
+    else
+        h = h0_ > 0.0f ? std::complex<double>(flared_h_factor(t_, a_w_, u_h)) / static_cast<double>(h0_) : 0.0;
+    // The Huygens source's obliquity, as in the principal-plane rules.
+    const std::complex<double> f = (std::cos(theta_rad) + 1) * 0.5 * e * h;
+    return {f * std::cos(phi_rad), -f * std::sin(phi_rad)};
 }
 
 }  // namespace miran::aperture

@@ -53,4 +53,19 @@ rectangular_horn_results rectangular_horn_characteristics(int kind, const rectan
 numeric::engine_status rectangular_horn_patterns(int kind, const rectangular_horn_inputs& in, horn_pattern_store& store,
                                                  const numeric::progress_fn& progress = {});
 
+// The far field relative to boresight's (1 there) in any direction, from the same aperture
+// factors as the patterns: the aperture in the xy plane with its E field along x (the
+// E-plane is phi = 0, the H-plane phi = 90 degrees), boresight +z. The patterns' models end
+// 90 degrees off boresight, and so does the field: zero beyond. Assumes inputs that
+// rectangular_horn_characteristics computes.
+class rectangular_horn_field {
+public:
+    rectangular_horn_field(int kind, const rectangular_horn_inputs& in);
+    horn_far_field operator()(double theta_rad, double phi_rad) const;
+
+private:
+    int kind_;
+    float a_w_ = 0, b_w_ = 0, s_ = 0, t_ = 0, h0_ = 0;
+};
+
 }  // namespace miran::aperture

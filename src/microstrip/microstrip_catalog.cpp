@@ -171,6 +171,32 @@ analysis_result run_aperture_coupled(const aperture_request& q, const run_option
     return r;
 }
 
+// The far field at the centre frequency, from the same run's checks and directivity.
+template <class geometry_fn>
+numeric::far_field_desc patch_far_field_desc(const analysis_desc& a, geometry_fn geometry_of) {
+    return {[run = a.run, geometry_of](const input_values& v, const run_options& opt) {
+                run_options outputs_only = opt;
+                outputs_only.want_tables = false;
+                const analysis_result r = run(v, outputs_only);
+                if (!r.status.ok()) return numeric::far_field_pattern{r.status, {}};
+                double centre_ghz = 0, directivity_db = 0;
+                for (const auto& x : r.values) {
+                    if (x.name == "centre_freq_ghz") centre_ghz = x.value;
+                    if (x.name == "directivity_db") directivity_db = x.value;
+                }
+                const patch_far_field field(geometry_of(v), static_cast<float>(centre_ghz));
+                return numeric::relative_half_space_field(
+                    [field](double theta, double phi) {
+                        const patch_far_value e = field(theta, phi);
+                        return numeric::far_field_value{e.e_theta, e.e_phi};
+                    },
+                    directivity_db);
+            },
+            "the patch in the xy plane over its ground plane, z up, its resonant length along x (the E-plane is "
+            "phi = 0, the H-plane phi = 90 deg), at centre_freq_ghz",
+            "directivity: the element field scaled so that boresight is directivity_db", "directivity_db"};
+}
+
 // The patch screens plot with three rings.
 const table_desc pattern_table = {"pattern",
                                   "E- and H-plane patterns at the centre frequency, -90 to 90 degrees",
@@ -236,6 +262,8 @@ analysis_desc probe_fed(bool rect) {
         a, [rect](const input_values& v) { return probe_request_of(rect, v); },
         [rect](const probe_request& q, const run_options& o) { return run_probe_fed(rect, q, o); });
     a.envelope = {patch_substrate_limit()};
+    a.far_field = patch_far_field_desc(
+        a, [rect](const input_values& v) { return probe_patch_geometry(rect, probe_request_of(rect, v).patch); });
     add_reflection(a, {.table = "impedance",
                        .axis_column = "freq_ghz",
                        .axis_is_frequency = true,
@@ -273,6 +301,8 @@ std::vector<analysis_desc> build() {
     ac.tables = {{"impedance", "input impedance at five frequencies about the center", cols}, pattern_table};
     set_typed_run(ac, aperture_request_of, run_aperture_coupled);
     ac.envelope = {patch_substrate_limit()};
+    ac.far_field = patch_far_field_desc(
+        ac, [](const input_values& v) { return aperture_patch_geometry(aperture_request_of(v).in); });
     add_reflection(ac, {.table = "impedance",
                         .axis_column = "freq_ghz",
                         .axis_is_frequency = true,

@@ -148,4 +148,19 @@ patch_directivity patch_directivity_db(const patch_geometry& g, float freq_ghz,
     return out;
 }
 
+patch_far_field::patch_far_field(const patch_geometry& g, float freq_ghz) : g_(g), k_rad_per_m_(wavenumber(freq_ghz)) {
+    float et = 0, ep = 0;
+    if (patch_field(g_, k_rad_per_m_, 0, 1, 0, 1, et, ep).ok()) boresight_ = std::hypot(et, ep);
+}
+
+patch_far_value patch_far_field::operator()(double theta_rad, double phi_rad) const {
+    if (!(theta_rad <= konst::pi_exact / 2 + 1E-12) || !(boresight_ > 0)) return {};
+    float et = 0, ep = 0;
+    if (!patch_field(g_, k_rad_per_m_, static_cast<float>(std::sin(theta_rad)), static_cast<float>(std::cos(theta_rad)),
+                     static_cast<float>(std::sin(phi_rad)), static_cast<float>(std::cos(phi_rad)), et, ep)
+             .ok())
+        return {};
+    return {et / boresight_, ep / boresight_};
+}
+
 }  // namespace miran::microstrip

@@ -52,4 +52,22 @@ struct patch_directivity {
 patch_directivity patch_directivity_db(const patch_geometry& g, float freq_ghz,
                                        const std::function<void(int)>& progress = {});
 
+// The far field at freq_ghz relative to boresight's (1 there), from the same element field as
+// the cuts: the patch in the xy plane over its ground plane, z up, its resonant length along
+// x (the E-plane is phi = 0, the H-plane phi = 90 degrees); zero below the ground plane.
+// Assumes a geometry and frequency that patch_pattern_check accepts.
+struct patch_far_value {
+    double e_theta = 0, e_phi = 0;
+};
+class patch_far_field {
+public:
+    patch_far_field(const patch_geometry& g, float freq_ghz);
+    patch_far_value operator()(double theta_rad, double phi_rad) const;
+
+private:
+    patch_geometry g_;
+    float k_rad_per_m_;
+    double boresight_ = 0;
+};
+
 }  // namespace miran::microstrip

@@ -193,6 +193,16 @@ double far_field_gain_dbi(const far_field_pattern& p, const far_field_value& v) 
     return std::max(far_field_floor_dbi, 10 * std::log10(g));
 }
 
+far_field_pattern relative_half_space_field(std::function<far_field_value(double, double)> field,
+                                            double directivity_db) {
+    far_field_pattern p;
+    p.field = std::move(field);
+    p.gain_per_v2 = std::pow(10.0, directivity_db / 10);
+    p.power = far_field_power::radiated;
+    p.upper_half = true;
+    return p;
+}
+
 bool read_number(std::string_view text, double& value) {
     while (!text.empty() && text.front() == ' ')
         text.remove_prefix(1);

@@ -198,6 +198,12 @@ struct far_field_desc {
 constexpr double far_field_floor_dbi = -200;
 double far_field_gain_dbi(const far_field_pattern& p, const far_field_value& v);
 
+// A relative field (|E|^2 = 1 in the direction the directivity is printed for) with that
+// directivity, over the half-space theta <= 90 degrees (a patch's ground plane, a horn's
+// forward space): the pattern a horn or a patch gives.
+far_field_pattern relative_half_space_field(std::function<far_field_value(double, double)> field,
+                                            double directivity_db);
+
 struct analysis_desc {
     std::string name;   // as typed on the command line: dipole
     std::string title;  // the menu item

@@ -80,6 +80,21 @@ const std::string pair = "finite-array freq_ghz=1 dipoles=2 length_cm=14.5 radiu
 const std::string folded = "folded-dipole freq_ghz=1 length_cm=14.5 radius1_cm=0.1 radius2_cm=0.1 separation_cm=1 "
                            "modes=11";
 
+// X-band horns with the phase errors of practice (up to 85 degrees), and the guide's patches.
+const std::string horns[] = {
+    "e-sectoral-horn freq_ghz=10 e_plane_cm=10 h_plane_cm=2.286 length_cm=30",
+    "h-sectoral-horn freq_ghz=10 e_plane_cm=1.016 h_plane_cm=13 length_cm=30",
+    "pyramidal-horn freq_ghz=10 e_plane_cm=10 h_plane_cm=13 length_cm=30",
+    "conical-horn freq_ghz=10 radius_cm=4 length_cm=30",
+    "corrugated-horn freq_ghz=10 radius_cm=4 length_cm=30",
+};
+const std::string patches[] = {
+    "rect-patch length_cm=3 width_cm=4 eps_r=2.2 height_cm=.158 probe_cm=0.5",
+    "circ-patch radius_cm=2 eps_r=2.2 height_cm=.158",
+    "aperture-patch eps_r=2.2 height_cm=.16 length_cm=4 width_cm=3 feed_eps_r=2.2 feed_height_cm=.16 "
+    "slot_length_cm=1.2 slot_width_cm=.1 feed_width_cm=.5 stub_length_cm=.6",
+};
+
 // Each case's strongest direction lies on the default 2:5 grid (broadside, the zenith, +x).
 TEST(BatchFarField, LargestGainIsThePrintedGain) {
     struct peak_case {
@@ -96,6 +111,14 @@ TEST(BatchFarField, LargestGainIsThePrintedGain) {
         {"linear-array", "directivity_db"},
         {"linear-array elements=8 amplitude=chebyshev element=dipole polarization=Y ground_cm=7.5", "directivity_db"},
         {"planar-array element=rect-patch", "directivity_db"},
+        {horns[0], "directivity_db"},
+        {horns[1], "directivity_db"},
+        {horns[2], "directivity_db"},
+        {horns[3], "directivity_db"},
+        {horns[4], "directivity_db"},
+        {patches[0], "directivity_db"},
+        {patches[1], "directivity_db"},
+        {patches[2], "directivity_db"},
     };
     for (const auto& c : cases) {
         const auto r = run(c.args + " --far-field f.csv");
@@ -126,10 +149,18 @@ TEST(BatchFarField, PowerOverTheSphereIsTheAcceptedPower) {
         size_t rows;
     };
     const power_case cases[] = {
-        {dipole, 1, 91 * 72},         {dipole + " --far-field-step 1:2", 1, 181 * 180},
-        {yagi, 1, 91 * 72},           {lpda, 1, 91 * 72},
-        {pair, 1, 91 * 72},           {folded + " ground=perfect height_cm=7.5", 1, 46 * 72},
-        {"linear-array", 1, 91 * 72}, {"planar-array element=rect-patch --far-field-step 1:2", 1, 91 * 180},
+        {dipole, 1, 91 * 72},
+        {dipole + " --far-field-step 1:2", 1, 181 * 180},
+        {yagi, 1, 91 * 72},
+        {lpda, 1, 91 * 72},
+        {pair, 1, 91 * 72},
+        {folded + " ground=perfect height_cm=7.5", 1, 46 * 72},
+        {"linear-array", 1, 91 * 72},
+        {"planar-array element=rect-patch --far-field-step 1:2", 1, 91 * 180},
+        // A patch's directivity is its own field's integral (Simpson over 24 intervals).
+        {patches[0], 1, 46 * 72},
+        {patches[1], 1, 46 * 72},
+        {patches[2], 1, 46 * 72},
     };
     for (const auto& c : cases) {
         const auto r = run(c.args + " --far-field f.csv");
@@ -349,6 +380,45 @@ TEST(BatchFarField, FieldsAreNec2cOnTheSameDeck) {
     }
 }
 
+// A horn's or a patch's pattern table is its phi = 0 (E-plane) and phi = 90 (H-plane) cuts
+// below the largest gain, the negative angles at phi + 180: to the table's printed 0.01 dB
+// (half of it, and the program's dB factor 0.4343 against 1 / ln 10, 0.0008 dB at -60).
+TEST(BatchFarField, HornAndPatchCutsAreTheirPatternTables) {
+    std::vector<std::string> cases;
+    for (const auto& h : horns)
+        cases.push_back(h + " increment_deg=1");
+    cases.insert(cases.end(), std::begin(patches), std::end(patches));
+    for (const auto& args : cases) {
+        const auto r = run(args + " --table pattern --format csv --far-field f.csv --far-field-step 1:90");
+        ASSERT_EQ(r.status, 0) << args << "\n" << r.err;
+        std::map<std::pair<int, int>, double> gain;
+        double peak = -1e9;
+        for (const auto& x : read_far_field(slurp(r.dir / "f.csv"))) {
+            gain[{static_cast<int>(x.theta), static_cast<int>(x.phi)}] = x.gain_dbi;
+            peak = std::max(peak, x.gain_dbi);
+        }
+        EXPECT_EQ(gain.size(), 91u * 4) << args << ": theta to 90 only";
+        const auto lines = lines_of(r.out);
+        ASSERT_EQ(lines.size(), 182u) << args;
+        int compared = 0;
+        for (size_t i = 1; i < lines.size(); ++i) {
+            const auto c = split(lines[i]);
+            const int angle = static_cast<int>(std::lround(std::stod(c[0])));
+            const double e = std::stod(c[1]), h = std::stod(c[2]);
+            const int theta = std::abs(angle);
+            if (e > -60) {
+                EXPECT_NEAR(gain.at({theta, angle < 0 ? 180 : 0}) - peak, e, 0.0058) << args << " E at " << angle;
+                ++compared;
+            }
+            if (h > -60) {
+                EXPECT_NEAR(gain.at({theta, angle < 0 ? 270 : 90}) - peak, h, 0.0058) << args << " H at " << angle;
+                ++compared;
+            }
+        }
+        EXPECT_GT(compared, 150) << args;
+    }
+}
+
 TEST(BatchFarField, RequestsItCannotBeWrittenForAreRefused) {
     struct bad {
         std::string args, says;
@@ -365,6 +435,8 @@ TEST(BatchFarField, RequestsItCannotBeWrittenForAreRefused) {
         {"dipole length_cm=15 radius_cm=0.01 --sweep freq_ghz=1:2:0.5 --far-field f.csv", "--far-field"},
         {"lpda lower_freq_ghz=1 upper_freq_ghz=2 gain_db=8 radius_cm=0.2 --far-field f.csv", "analyse: must be yes"},
         {"dipole freq_ghz=1 length_cm=15 radius_cm=-1 --far-field f.csv", "radius_cm"},
+        {"pyramidal-horn freq_ghz=10 e_plane_cm=10 h_plane_cm=13 length_cm=0 --far-field f.csv", "length_cm"},
+        {"circ-patch radius_cm=2 eps_r=0.5 height_cm=.158 --far-field f.csv", "eps_r"},
     };
     for (const auto& c : cases) {
         const auto r = run(c.args);
