@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the plots the README shows (docs/plots/), with the batch mode's own
 # commands as the README prints them: the dipole's impedance across its band
-# (Smith chart, VSWR, return loss), the pyramidal horn's worked example and a
-# horizontal dipole's elevation cuts over ground at four heights; and the guide's
-# designs to a goal (docs/guide.md, "Design to a goal") with their search and spreads.
+# (Smith chart, VSWR, return loss), the pyramidal horn's worked example (its cuts,
+# and its far field as a surface) and a horizontal dipole's elevation cuts over
+# ground at four heights; and the guide's designs to a goal (docs/guide.md, "Design
+# to a goal") with their search and spreads.
 #   scripts/plots.sh [BUILD-DIR]     (default: build; the program is built first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +17,8 @@ cd "$out"
 "$miran" run dipole length_cm=15 radius_cm=0.01 --sweep freq_ghz=0.8:1.2:0.01 --format s1p \
   --plot dipole-smith.png >/dev/null
 "$miran" run pyramidal-horn freq_ghz=10 e_plane_cm=10 h_plane_cm=12 length_cm=30 --plot pyramidal-horn.png >/dev/null
+"$miran" run pyramidal-horn freq_ghz=10 e_plane_cm=10 h_plane_cm=12 length_cm=30 --plot pyramidal-horn-3d.png \
+  --plot-style 3d >/dev/null
 "$miran" run dipole freq_ghz=0.3 length_cm=48 radius_cm=0.1 modes=15 ground=perfect \
   --sweep height_cm=25:100:25 --table elevation --plot dipole-elevation.png >/dev/null
 "$miran" optimize yagi freq_ghz=0.145 directors=4 radius_cm=.5 modes=3 \

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,9 @@ const char* usage = "Usage: miran run ANALYSIS NAME=VALUE ... [options]\n"
                     "                           chooses them where there are both)\n"
                     "  --cut phi=DEG[,DEG...]   with --plot: the far field's great circles through the zenith\n"
                     "                           at these azimuths (theta from +z; the far-field analyses)\n"
-                    "  --plot-style polar|rect  pattern plots: polar (default) or rectangular\n"
+                    "  --plot-style STYLE       pattern plots: polar (default) or rect; or the far field over the\n"
+                    "                           --far-field-step grid: 3d (a shaded surface) or map (theta against\n"
+                    "                           phi), coloured in dBi\n"
                     "  --plot-size WxH|W:H      image size in pixels (points for .svg and .pdf), or W:H in\n"
                     "                           centimetres (default for .pdf: an A4 landscape page)\n"
                     "  --plot-range DB          pattern plots: levels down to -DB (default as the screen's plot)\n"
@@ -255,11 +258,14 @@ struct band_job {
     int threads = 0;
     std::vector<band_sample> samples;
     const figure_writers* figures = nullptr;
+    // --plot-style 3d or map: the far field of the one computation instead of a table's.
+    std::optional<figures::sphere_style> sphere;
+    far_field_grid far_grid;
 
     bool active() const { return touchstone || plot; }
     band_needs needs() const {
-        return {touchstone || (plot && kind == plot_kind::impedance && cut_phi_deg.empty()),
-                plot && kind == plot_kind::pattern ? pattern : nullptr};
+        return {touchstone || (plot && !sphere && kind == plot_kind::impedance && cut_phi_deg.empty()),
+                plot && !sphere && kind == plot_kind::pattern ? pattern : nullptr};
     }
 };
 
@@ -317,14 +323,28 @@ engine_status read_band_job(const batch_options& o, const request& r, band_job& 
             return refuse("--plot", "\"" + o.plot + "\" does not end in .png, .svg or .pdf");
         if (o.plot_style == "rect")
             job.style = pattern_style::rectangular;
+        else if (o.plot_style == "3d" || o.plot_style == "map")
+            job.sphere = o.plot_style == "3d" ? figures::sphere_style::surface : figures::sphere_style::map;
         else if (!o.plot_style.empty() && o.plot_style != "polar")
-            return refuse("--plot-style", "\"" + o.plot_style + "\" is not polar or rect");
+            return refuse("--plot-style", "\"" + o.plot_style + "\" is not polar, rect, 3d or map" +
+                                              did_you_mean(o.plot_style, {"polar", "rect", "3d", "map"}));
         if (!o.plot_size.empty())
             if (auto s = read_plot_size(o.plot_size, job); !s.ok()) return s;
         if (!o.plot_range.empty() &&
             (!read_number(o.plot_range, job.range_db) || !(job.range_db > 0 && job.range_db <= 1000)))
             return refuse("--plot-range", "\"" + o.plot_range + "\" is not a range of dB above 0, at most 1000");
-        if (!o.cut.empty()) {
+        if (job.sphere) {
+            if (!o.cut.empty()) return refuse("--cut", "draws pattern cuts, not --plot-style " + o.plot_style);
+            if (!r.analysis->far_field)
+                return refuse("--plot-style", o.plot_style + " draws the far field, and " + r.analysis->name +
+                                                  " has none (no radiation pattern)");
+            if (!r.sweeps.empty())
+                return refuse("--plot-style", o.plot_style +
+                                                  " draws the far field of one computation: give the swept input "
+                                                  "one value");
+            job.far_grid = o.far_grid;
+            job.threads = o.jobs;
+        } else if (!o.cut.empty()) {
             if (!r.analysis->far_field)
                 return refuse("--cut", r.analysis->name + " has no far field to cut (no radiation pattern)");
             if (!r.sweeps.empty())
@@ -347,6 +367,47 @@ engine_status read_band_job(const batch_options& o, const request& r, band_job& 
     return computed();
 }
 
+// The far field's rows (theta-major, phi fastest) as the figure's grid.
+figures::sphere_figure sphere_plot(const request& r, const std::vector<far_field_row>& rows,
+                                   figures::sphere_style style, double range_db) {
+    figures::sphere_figure fig;
+    fig.title = plot_title(r);
+    fig.style = style;
+    fig.range_db = range_db;
+    for (const auto& row : rows) {
+        if (fig.theta_deg.empty() || row.theta_deg != fig.theta_deg.back()) fig.theta_deg.push_back(row.theta_deg);
+        if (fig.theta_deg.size() == 1) fig.phi_deg.push_back(row.phi_deg);
+        fig.gain_dbi.push_back(row.gain_dbi);
+    }
+    return fig;
+}
+
+// --plot-style 3d or map: the far field over the --far-field-step grid, built for the plot.
+int write_sphere_plot(const request& r, const band_job& job, int width, int height) {
+    const analysis_desc& a = *r.analysis;
+    run_options options;
+    options.want_tables = false;
+    options.threads = job.threads;
+    std::vector<far_field_row> rows;
+    const engine_status st = far_field_rows(a.far_field->build(r.values, options), job.far_grid, rows);
+    if (st.kind == outcome::refused) return refused(st);
+    if (!st.ok()) return fail(exit_unsolvable, "--plot: " + a.name + ": " + st.reason);
+    const figures::sphere_figure fig = sphere_plot(r, rows, *job.sphere, job.range_db > 0 ? job.range_db : 40);
+    std::string error;
+    const bool surface = job.sphere == figures::sphere_style::surface;
+    const std::string bytes = job.figures->sphere(fig, job.format,
+                                                  width     ? width
+                                                  : surface ? 900
+                                                            : 1100,
+                                                  height    ? height
+                                                  : surface ? 800
+                                                            : 640,
+                                                  error);
+    if (bytes.empty()) return fail(exit_unsolvable, "--plot: " + error);
+    if (!write_file_atomically(job.plot_path, bytes, error)) return fail(exit_io, error);
+    return exit_ok;
+}
+
 // Draws the plot and writes it through a temporary file; an exit status, or exit_ok.
 int write_plot(const request& r, const band_job& job) {
     const figure_writers& figures = *job.figures;
@@ -360,6 +421,7 @@ int write_plot(const request& r, const band_job& job) {
         width = a4_width_pt;
         height = a4_height_pt;
     }
+    if (job.sphere) return write_sphere_plot(r, job, width, height);
     if (job.kind == plot_kind::impedance) {
         const impedance_figure fig = impedance_plot(r, job.samples);
         bytes = figures.impedance(fig, job.format, width ? width : 1200, height ? height : 640, error);
@@ -396,8 +458,13 @@ int write_plot(const request& r, const band_job& job) {
 }
 
 engine_status read_far_field_options(batch_options& o, const request& r) {
+    if (!o.plot.empty() && (o.plot_style == "3d" || o.plot_style == "map") && o.far_field.empty()) {
+        if (!o.far_field_step.empty()) return read_far_field_step(o.far_field_step, o.far_grid);
+        return computed();
+    }
     if (o.far_field.empty()) {
-        if (!o.far_field_step.empty()) return refuse("--far-field-step", "needs --far-field FILE");
+        if (!o.far_field_step.empty())
+            return refuse("--far-field-step", "needs --far-field FILE (or --plot-style 3d or map)");
         return computed();
     }
     const analysis_desc& a = *r.analysis;
@@ -708,7 +775,7 @@ int run_request(batch_options o, const figure_writers& figures) {
     }
     band_job job;
     if (auto s = read_band_job(o, r, job); !s.ok()) return refused(s);
-    if (job.plot && (!figures.pattern || !figures.impedance)) return batch_needs_figures;
+    if (job.plot && (!figures.pattern || !figures.impedance || !figures.sphere)) return batch_needs_figures;
     job.figures = &figures;
     if (r.sweeps.empty()) {
         if (!o.shard.empty()) return refused(refuse("--shard", "needs a --sweep to divide"));

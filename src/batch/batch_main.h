@@ -17,6 +17,8 @@ struct figure_writers {
                              std::string& error) = nullptr;
     std::string (*chart)(const figures::chart_figure&, figures::image_format, int width_px, int height_px,
                          std::string& error) = nullptr;
+    std::string (*sphere)(const figures::sphere_figure&, figures::image_format, int width_px, int height_px,
+                          std::string& error) = nullptr;
 };
 constexpr int batch_needs_figures = -1;
 

@@ -110,7 +110,7 @@ std::string bash_script() {
     out += analysis_finder("2", "n - 1");
     out += "        case $prev in\n"
            "            --format) reply=(text json csv s1p snp nec) ;;\n"
-           "            --plot-style) reply=(polar rect) ;;\n"
+           "            --plot-style) reply=(polar rect 3d map) ;;\n"
            "            --out|--plot|--config|--far-field) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
            "            --out-dir) COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n"
            "            --jobs|--shard|--plot-size|--plot-range|--far-field-step|--cut|--goal|--seed|--band|--method|"
@@ -173,7 +173,7 @@ std::string zsh_script() {
     out += ""
            "    case $prev in\n"
            "        --format) reply=(text json csv s1p snp nec) ;;\n"
-           "        --plot-style) reply=(polar rect) ;;\n"
+           "        --plot-style) reply=(polar rect 3d map) ;;\n"
            "        --out|--plot|--config|--far-field) _files; return ;;\n"
            "        --out-dir) _files -/; return ;;\n"
            "        --jobs|--shard|--plot-size|--plot-range|--far-field-step|--cut|--goal|--seed|--band|--method|"

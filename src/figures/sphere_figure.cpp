@@ -121,13 +121,14 @@ void draw_surface(canvas& c, const grid& g, double left, double top, double righ
             point[i * g.n_phi + j] = p;
             reach[0] = std::max(reach[0], p.x), reach[1] = std::max(reach[1], p.y), reach[2] = std::max(reach[2], p.z);
         }
-    // Each axis a little beyond the surface, so that its tip and name stand clear of it.
+    // Each axis a little beyond the surface, so that its tip and name stand clear of it, and
+    // never so short that it hides in a dip of the pattern.
     const struct {
         vec3 tip;
         const char* name;
-    } axes[] = {{{std::max(0.3, 1.2 * reach[0]), 0, 0}, "x"},
-                {{0, std::max(0.3, 1.2 * reach[1]), 0}, "y"},
-                {{0, 0, std::max(0.3, 1.2 * reach[2])}, "z"}};
+    } axes[] = {{{1.2 * std::max(0.75, reach[0]), 0, 0}, "x"},
+                {{0, 1.2 * std::max(0.75, reach[1]), 0}, "y"},
+                {{0, 0, 1.2 * std::max(0.75, reach[2])}, "z"}};
     auto label_at = [](vec3 tip) {
         const double k = 1 + 0.12 / std::sqrt(dot(tip, tip));
         return project_view(tip.x * k, tip.y * k, tip.z * k);
@@ -147,18 +148,35 @@ void draw_surface(canvas& c, const grid& g, double left, double top, double righ
     const double cx = (left + right) / 2 - scale * (x0 + x1) / 2, cy = (top + bottom) / 2 + scale * (y0 + y1) / 2;
     auto to_px = [&](view_point v) { return std::array<double, 2>{cx + scale * v.x, cy - scale * v.y}; };
 
-    // The axes first, so the surface hides their inner part.
-    c.line_width(1);
+    // The axes in short pieces that take their place among the facets: hidden inside the
+    // surface, drawn over it where they come out.
+    struct piece {
+        view_point from, to;
+        double depth;
+    };
+    std::vector<piece> pieces;
+    constexpr int pieces_per_axis = 32;
+    for (const auto& a : axes)
+        for (int q = 0; q < pieces_per_axis; ++q) {
+            const double u0 = static_cast<double>(q) / pieces_per_axis,
+                         u1 = static_cast<double>(q + 1) / pieces_per_axis;
+            const view_point p0 = project_view(a.tip.x * u0, a.tip.y * u0, a.tip.z * u0);
+            const view_point p1 = project_view(a.tip.x * u1, a.tip.y * u1, a.tip.z * u1);
+            pieces.push_back({p0, p1, (p0.depth + p1.depth) / 2});
+        }
+    std::stable_sort(pieces.begin(), pieces.end(), [](const piece& a, const piece& b) { return a.depth < b.depth; });
     const rgb axis_grey{0.45, 0.45, 0.45};
-    for (const auto& a : axes) {
-        const auto o = to_px(project_view(0, 0, 0)), t = to_px(project_view(a.tip.x, a.tip.y, a.tip.z));
+    size_t next_piece = 0;
+    auto draw_pieces_to = [&](double depth) {
+        c.line_width(1);
         c.set_colour(axis_grey);
-        cairo_move_to(cr, o[0], o[1]);
-        cairo_line_to(cr, t[0], t[1]);
+        for (; next_piece < pieces.size() && pieces[next_piece].depth <= depth; ++next_piece) {
+            const auto a = to_px(pieces[next_piece].from), b = to_px(pieces[next_piece].to);
+            cairo_move_to(cr, a[0], a[1]);
+            cairo_line_to(cr, b[0], b[1]);
+        }
         cairo_stroke(cr);
-        const auto l = to_px(label_at(a.tip));
-        c.text(l[0], l[1], a.name, font_px, align::centre, axis_grey);
-    }
+    };
 
     struct facet {
         std::array<size_t, 4> corner;
@@ -187,8 +205,9 @@ void draw_surface(canvas& c, const grid& g, double left, double top, double righ
     const double light_elevation = view_elevation_rad + 25 * deg, light_azimuth = view_azimuth_rad + 40 * deg;
     const vec3 light{std::cos(light_elevation) * std::cos(light_azimuth),
                      std::cos(light_elevation) * std::sin(light_azimuth), std::sin(light_elevation)};
-    c.line_width(0.6);
     for (const facet& f : facets) {
+        draw_pieces_to(f.depth);
+        c.line_width(0.6);
         const vec3 n = cross(point[f.corner[2]] - point[f.corner[0]], point[f.corner[3]] - point[f.corner[1]]);
         const double len = std::sqrt(dot(n, n));
         const double lambert = len > 0 ? std::abs(dot(n, light)) / len : 1;
@@ -206,6 +225,11 @@ void draw_surface(canvas& c, const grid& g, double left, double top, double righ
         // The outline in the facet's own colour closes the hairline gaps anti-aliasing leaves.
         cairo_fill_preserve(cr);
         cairo_stroke(cr);
+    }
+    draw_pieces_to(INFINITY);
+    for (const auto& a : axes) {
+        const auto l = to_px(label_at(a.tip));
+        c.text(l[0], l[1], a.name, font_px, align::centre, axis_grey);
     }
 }
 

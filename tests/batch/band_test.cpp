@@ -302,6 +302,10 @@ TEST(BatchPlot, EachKindIsAFileItsReadersTake) {
         {"infinite-array e_spacing_cm=15 h_spacing_cm=15 length_cm=12 width_cm=.1 thickness_cm=2 eps_r=2.55 "
          "freq_ghz=1 step_deg=10",
          "i.pdf"},
+        // The far field of one computation: a surface or a theta/phi map, on any grid.
+        {horn + "--plot-style 3d --plot-size 400x360", "h.png"},
+        {"rect-patch length_cm=3 width_cm=4 eps_r=2.2 height_cm=.158 probe_cm=0.5 --plot-style map", "p.svg"},
+        {"dipole freq_ghz=1 length_cm=15 radius_cm=0.01 --plot-style 3d --far-field-step 5:10", "d.pdf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args + " --plot " + c.file);
@@ -376,7 +380,13 @@ TEST(BatchPlot, RefusedBeforeAnythingIsComputed) {
         {"pyramidal-horn e_plane_cm=10 h_plane_cm=12 length_cm=30 --sweep freq_ghz=1:12:1 --plot h.png",
          "--plot: 12 curves"},
         {dipole_band + " --plot-style rect", "--plot-style: needs --plot FILE"},
-        {dipole_band + " --plot d.png --plot-style spiral", "--plot-style: \"spiral\" is not polar or rect"},
+        {dipole_band + " --plot d.png --plot-style spiral", "--plot-style: \"spiral\" is not polar, rect, 3d or map"},
+        {dipole_band + " --plot d.png --plot-style 3D", "(did you mean \"3d\"?)"},
+        {"microstrip eps_r=2.2 height_cm=.158 width_cm=.5 --plot m.png --plot-style 3d",
+         "--plot-style: 3d draws the far field, and microstrip has none"},
+        {dipole_band + " --plot d.png --plot-style map", "map draws the far field of one computation"},
+        {"dipole freq_ghz=1 length_cm=15 radius_cm=0.01 --plot d.png --plot-style 3d --far-field-step 7:5",
+         "--far-field-step: theta step \"7\" must divide 90"},
         {dipole_band + " --plot d.png --plot-size 10x10", "--plot-size:"},
         {dipole_band + " --plot d.png --plot-size 640", "--plot-size:"},
         {dipole_band + " --plot d.png --plot-range 0", "--plot-range:"},
