@@ -142,10 +142,7 @@ void draw_histogram(canvas& c, const chart_panel& p, double left, double top, do
 
 std::string render_chart_figure(const chart_figure& fig, image_format format, int width_px, int height_px,
                                 std::string& error) {
-    if (width_px < 64 || height_px < 64 || width_px > 8192 || height_px > 8192) {
-        error = "image size must be 64 to 8192 pixels a side";
-        return {};
-    }
+    if (!image_size_ok(width_px, height_px, error)) return {};
     if (fig.panels.empty()) {
         error = "no panel to draw";
         return {};

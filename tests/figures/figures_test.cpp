@@ -135,24 +135,32 @@ impedance_figure two_traces_against_angle() {
 
 // A rectangular aperture along +z, uniform across x and cosine across y, in steps of 5
 // degrees over the whole sphere (phi 0 to 355): side lobes in the one plane, none in the other.
-sphere_figure aperture_sphere(sphere_style style) {
+// gain(theta, phi) in degrees over the sphere in steps of step_deg (phi 0 up to 360).
+template <class gain_fn>
+sphere_figure sphere_grid(int step_deg, gain_fn gain) {
     sphere_figure fig;
-    fig.title = "test-far-field rectangular aperture";
-    fig.style = style;
-    for (int t = 0; t <= 180; t += 5)
+    for (int t = 0; t <= 180; t += step_deg)
         fig.theta_deg.push_back(t);
-    for (int p = 0; p < 360; p += 5)
+    for (int p = 0; p < 360; p += step_deg)
         fig.phi_deg.push_back(p);
     for (double t : fig.theta_deg)
-        for (double p : fig.phi_deg) {
-            const double th = t * M_PI / 180, ph = p * M_PI / 180;
-            const double ux = 8 * std::sin(th) * std::cos(ph), uy = 6 * std::sin(th) * std::sin(ph);
-            const double sinc = ux == 0 ? 1 : std::sin(ux) / ux;
-            const double q = 2 * uy / M_PI,
-                         taper = std::abs(std::abs(q) - 1) < 1e-9 ? M_PI / 4 : std::cos(uy) / (1 - q * q);
-            const double f = (1 + std::cos(th)) / 2 * sinc * taper;
-            fig.gain_dbi.push_back(10 * std::log10(std::max(f * f, 1e-12)) + 15);
-        }
+        for (double p : fig.phi_deg)
+            fig.gain_dbi.push_back(gain(t, p));
+    return fig;
+}
+
+sphere_figure aperture_sphere(sphere_style style) {
+    sphere_figure fig = sphere_grid(5, [](double t, double p) {
+        const double th = t * M_PI / 180, ph = p * M_PI / 180;
+        const double ux = 8 * std::sin(th) * std::cos(ph), uy = 6 * std::sin(th) * std::sin(ph);
+        const double sinc = ux == 0 ? 1 : std::sin(ux) / ux;
+        const double q = 2 * uy / M_PI,
+                     taper = std::abs(std::abs(q) - 1) < 1e-9 ? M_PI / 4 : std::cos(uy) / (1 - q * q);
+        const double f = (1 + std::cos(th)) / 2 * sinc * taper;
+        return 10 * std::log10(std::max(f * f, 1e-12)) + 15;
+    });
+    fig.title = "test-far-field rectangular aperture";
+    fig.style = style;
     return fig;
 }
 
@@ -476,15 +484,9 @@ TEST(Figures, FarFieldMapPutsThetaDownAndPhiAcross) {
     // The upper hemisphere 10 dBi, the lower at the floor: the map's top in the scale's top
     // colour, its bottom in the floor's. Then the same split in phi: left against right.
     for (bool split_theta : {true, false}) {
-        sphere_figure fig;
+        sphere_figure fig =
+            sphere_grid(10, [split_theta](double t, double p) { return (split_theta ? t < 90 : p < 180) ? 10 : -50; });
         fig.style = sphere_style::map;
-        for (int t = 0; t <= 180; t += 10)
-            fig.theta_deg.push_back(t);
-        for (int p = 0; p < 360; p += 10)
-            fig.phi_deg.push_back(p);
-        for (double t : fig.theta_deg)
-            for (double p : fig.phi_deg)
-                fig.gain_dbi.push_back((split_theta ? t < 90 : p < 180) ? 10 : -50);
         std::string error;
         image im;
         ASSERT_TRUE(decode_png(render_sphere_figure(fig, image_format::png, 640, 400, error), im)) << error;
@@ -507,19 +509,13 @@ TEST(Figures, FarFieldSurfacePaintsNearFacetsLast) {
     // far lobe's violet and blue facets behind it.
     const double az = M_PI / 4, el = M_PI / 6;
     const double view[3] = {std::cos(el) * std::cos(az), std::cos(el) * std::sin(az), std::sin(el)};
-    sphere_figure fig;
-    for (int t = 0; t <= 180; t += 3)
-        fig.theta_deg.push_back(t);
-    for (int p = 0; p < 360; p += 3)
-        fig.phi_deg.push_back(p);
-    for (double t : fig.theta_deg)
-        for (double p : fig.phi_deg) {
-            const double th = t * M_PI / 180, ph = p * M_PI / 180;
-            const double c =
-                std::sin(th) * std::cos(ph) * view[0] + std::sin(th) * std::sin(ph) * view[1] + std::cos(th) * view[2];
-            const double near = c > 0 ? std::pow(c, 8) : 0, far = c < 0 ? 1e-3 * std::pow(-c, 8) : 0;
-            fig.gain_dbi.push_back(10 * std::log10(std::max({near, far, 1e-9})));
-        }
+    const sphere_figure fig = sphere_grid(3, [&view](double t, double p) {
+        const double th = t * M_PI / 180, ph = p * M_PI / 180;
+        const double c =
+            std::sin(th) * std::cos(ph) * view[0] + std::sin(th) * std::sin(ph) * view[1] + std::cos(th) * view[2];
+        const double near = c > 0 ? std::pow(c, 8) : 0, far = c < 0 ? 1e-3 * std::pow(-c, 8) : 0;
+        return 10 * std::log10(std::max({near, far, 1e-9}));
+    });
     std::string error;
     image im;
     ASSERT_TRUE(decode_png(render_sphere_figure(fig, image_format::png, 560, 480, error), im)) << error;
