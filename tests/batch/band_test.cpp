@@ -387,6 +387,8 @@ TEST(BatchPlot, RefusedBeforeAnythingIsComputed) {
         {dipole_band + " --plot d.png --plot-style map", "map draws the far field of one computation"},
         {"dipole freq_ghz=1 length_cm=15 radius_cm=0.01 --plot d.png --plot-style 3d --far-field-step 7:5",
          "--far-field-step: theta step \"7\" must divide 90"},
+        {"dipole freq_ghz=1 length_cm=15 radius_cm=0.01 --plot d.png --plot-style 3d --cut phi=0",
+         "--cut: draws pattern cuts, not --plot-style 3d"},
         {dipole_band + " --plot d.png --plot-size 10x10", "--plot-size:"},
         {dipole_band + " --plot d.png --plot-size 640", "--plot-size:"},
         {dipole_band + " --plot d.png --plot-range 0", "--plot-range:"},
