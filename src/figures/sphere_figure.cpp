@@ -72,7 +72,7 @@ bool check_grid(const sphere_figure& fig, std::string& error) {
 }
 
 // Colour bar from max - range to max with labels in dBi on round values, the largest gain
-// written at its top.
+// written at its top and the floor at its foot.
 void draw_colour_bar(canvas& c, const grid& g, double left, double top, double bottom, double font_px) {
     cairo_t* cr = c.cr();
     const double w = font_px * 1.2, h = bottom - top;
@@ -99,6 +99,7 @@ void draw_colour_bar(canvas& c, const grid& g, double left, double top, double b
         c.text(left + w + small * 0.6, y, axis_number(v, decimals), small);
     }
     c.text(left + w / 2, top - small * 1.2, axis_number(g.max_dbi, 2) + " dBi", small, align::centre);
+    c.text(left + w / 2, bottom + small * 1.2, axis_number(lo, 2), small, align::centre);
     cairo_save(cr);
     cairo_translate(cr, left + w + small * 4.2, (top + bottom) / 2);
     cairo_rotate(cr, M_PI / 2);
