@@ -13,6 +13,8 @@ namespace miran::numeric {
 
 namespace {
 
+const std::string z0_input = "z0_ohm";
+
 template <class map>
 const auto& declared(const map& m, std::string_view name, std::vector<std::string>* undeclared) {
     static const typename map::mapped_type none{};
@@ -75,6 +77,9 @@ std::vector<std::string> catalog_faults(const analysis_desc& a) {
                 std::find(choice->choices.begin(), choice->choices.end(), in.file.choice) == choice->choices.end())
                 faults.push_back(in.name + " is read with " + in.file.choice_input + "=" + in.file.choice);
         }
+    // The batch mode reads these by name: the reference of S11, the frequency of a deck.
+    if (a.impedance) input_named(z0_input, "impedance");
+    if (a.nec_deck) input_named("freq_ghz", "nec_deck");
     if (a.impedance) {
         const impedance_desc& z = *a.impedance;
         if (!z.freq_input.empty()) input_named(z.freq_input, "impedance freq_input");
@@ -232,8 +237,6 @@ std::vector<std::string> pattern_lines(const result_table& t, size_t level_colum
 }
 
 namespace {
-
-const std::string z0_input = "z0_ohm";
 
 std::vector<output_desc> reflection_outputs() {
     return {output("s11_re", "", "S11, real part", "##.####"), output("s11_im", "", "S11, imaginary part", "##.####"),

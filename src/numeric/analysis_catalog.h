@@ -239,7 +239,8 @@ void set_typed_run(analysis_desc& a, read_fn read, compute_fn compute) {
 }
 
 // What is wrong with an entry's names: each name it refers to (in its impedance, its file
-// inputs, the reads of its typed conversion on the defaults) that it does not declare, as
+// inputs, the reads of its typed conversion on the defaults) or the batch mode reads of it
+// (z0_ohm with an impedance, freq_ghz with a NEC deck) that it does not declare, as
 // "read_inputs reads freq_gz". Empty for a sound entry.
 std::vector<std::string> catalog_faults(const analysis_desc& a);
 

@@ -18,6 +18,11 @@ std::string joined(const std::vector<std::string>& faults) {
 
 TEST(CatalogNames, EveryEntryNamesOnlyItsOwnInputs) {
     for (const analysis_desc* a : all_analyses()) {
+        // --format snp writes the matrix at each freq_ghz.
+        for (const auto& t : a->tables)
+            if (t.name == "impedance_matrix") {
+                EXPECT_TRUE(a->input("freq_ghz")) << a->name;
+            }
         EXPECT_TRUE(catalog_faults(*a).empty()) << a->name << joined(catalog_faults(*a));
         if (const analysis_desc* chain = find_feed_reflector_chain(a->name)) {
             EXPECT_TRUE(catalog_faults(*chain).empty())
@@ -40,8 +45,6 @@ TEST(CatalogNames, AMisspeltNameIsNamedWhereverItIs) {
                     number_input("length_cm", "cm", "length", 10, "> 0"),
                     choice_input("source", "source", {"typed", "file"}, "typed"),
                     file_input("source_file", "data", "a file", {"a data file", 100, "source", file_choice})};
-        a.impedance = impedance_desc{};
-        a.impedance->freq_input = freq_input;
         set_typed_run(
             a,
             [read](const input_values& v) {
@@ -56,6 +59,7 @@ TEST(CatalogNames, AMisspeltNameIsNamedWhereverItIs) {
                 r.set("length_m", t.length_m);
                 return r;
             });
+        add_reflection(a, {.freq_input = freq_input});
         return a;
     };
     using list = std::vector<std::string>;
